@@ -1,0 +1,27 @@
+#pragma once
+// The INI file service: reads a whole INI-style file into two tables, answers lookups and
+// changes from them and writes the file back when it is closed after a change. One file is
+// open at a time; the tables are process-wide and live in the Context.
+
+#include <cstdint>
+#include <string>
+
+#include "support/context.h"
+#include "support/variant.h"
+
+namespace orlenta::ini {
+
+// True when the file was read to its end. While reading, failures pass to the caller.
+bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message);
+// Writes the file back when it was changed. While writing, failures pass to the caller.
+void CloseIni(Context& ctx);
+std::string FindeIniEintrag(Context& ctx, const std::string& section, const std::string& key,
+                            bool message);
+std::string InputIniString(Context& ctx, const std::string& section, const std::string& key,
+                           bool message);
+int16_t InputIniBoolean(Context& ctx, const std::string& section, const std::string& key,
+                        bool message);
+void OutputIni(Context& ctx, const Variant& value, const std::string& section,
+               const std::string& key);
+
+}  // namespace orlenta::ini

@@ -1,0 +1,54 @@
+#pragma once
+// Makes any one platform operation fail, named by the operation and, where it has one, its
+// argument: ("GetValue", "parameter<.pass_2>"), ("footer.enabled", "10"), ("QueryPermission").
+// Every operation checks in here first, which also gives a log of every call made.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/failure.h"
+
+namespace orlenta::memory {
+
+// The failure an injected fault raises: the automation error a failing outside object gives.
+inline constexpr int32_t kInjectedNumber = -2147467259;  // 0x80004005, unspecified error
+inline constexpr const char* kInjectedDescription = "Unspecified error";
+inline constexpr const char* kInjectedSource = "Platform";
+
+struct Call {
+  std::string operation;
+  std::string argument;
+  bool operator==(const Call&) const = default;
+};
+
+class Faults {
+ public:
+  // The next call of the operation (with that argument; empty: any argument) fails.
+  void failNext(std::string operation, std::string argument = {});
+  // Every call fails until healed.
+  void failAlways(std::string operation, std::string argument = {});
+  void heal();
+
+  // Records the call and throws when a fault is armed for it.
+  void check(const std::string& operation, const std::string& argument = {});
+  // False instead of throwing, for operations whose failure is not an exception.
+  bool fails(const std::string& operation, const std::string& argument = {});
+
+  const std::vector<Call>& calls() const { return calls_; }
+  void clearCalls() { calls_.clear(); }
+  // How many armed faults have fired.
+  int fired() const { return fired_; }
+
+ private:
+  struct Armed {
+    std::string operation, argument;
+    bool always;
+  };
+  std::vector<Armed> armed_;
+  std::vector<Call> calls_;
+  int fired_ = 0;
+};
+
+}  // namespace orlenta::memory

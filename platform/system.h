@@ -1,0 +1,67 @@
+#pragma once
+// What the control needs of the machine it runs on: screen metrics, its own file name,
+// modal message boxes, picture files and text files.
+
+#include <memory>
+#include <string>
+
+namespace orlenta {
+
+class ScreenMetrics {
+ public:
+  virtual ~ScreenMetrics() = default;
+  virtual float twipsPerPixelX() = 0;
+  virtual float twipsPerPixelY() = 0;
+};
+
+class ComponentFile {
+ public:
+  virtual ~ComponentFile() = default;
+  // The full file name of the component that contains the control (".../Orlenta.ocx").
+  virtual std::string fileName() = 0;
+};
+
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  // A modal message box with only an OK button and no title of its own; returns when closed.
+  virtual void showMessage(const std::string& text) = 0;
+};
+
+// A loaded picture; only the host that loaded it knows what it holds.
+class Picture {
+ public:
+  virtual ~Picture() = default;
+  // The full path it was loaded from.
+  virtual const std::string& path() const = 0;
+};
+using PicturePtr = std::shared_ptr<const Picture>;
+
+class PictureLoader {
+ public:
+  virtual ~PictureLoader() = default;
+  // Loads a BMP or GIF file; throws a Failure when it cannot.
+  virtual PicturePtr load(const std::string& fullPath) = 0;
+};
+
+// One text file opened for reading, line by line.
+class LineReader {
+ public:
+  virtual ~LineReader() = default;
+  // The next line without its end (CRLF, LF or a lone CR); false at the end of the file.
+  // Throws a Failure when reading fails.
+  virtual bool readLine(std::string& line) = 0;
+};
+
+class FileStore {
+ public:
+  virtual ~FileStore() = default;
+  // nullptr when the file cannot be opened (missing, no access, not a file, bad name).
+  virtual std::unique_ptr<LineReader> openForReading(const std::string& path) = 0;
+  // Replaces the file's contents as a whole: afterwards the file holds either its old or its
+  // new contents, never a mixture, also after a crash. Throws a Failure and leaves the old
+  // contents when it cannot.
+  virtual void replaceContents(const std::string& path, const std::string& contents) = 0;
+};
+
+}  // namespace orlenta

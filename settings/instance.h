@@ -1,0 +1,56 @@
+#pragma once
+// One instance of the control: its state, its surface and the elements hosted on it, and the
+// process-wide context it shares with the other instances.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/hosted_elements.h"
+#include "support/context.h"
+#include "support/indexed.h"
+#include "support/variant.h"
+
+namespace orlenta {
+
+inline constexpr int32_t kHellgrau = 0xC0C0C0;
+
+// Configuration of one footer key 1 to 10, filled on show.
+struct FussTaste {
+  std::string Bild;
+  int16_t Belegt = kFalse;
+};
+
+// Booleans hold True as -1 and False as 0; 16-bit integers are signed.
+struct InstanceState {
+  std::string OCXName;
+  int16_t AktuelleMaschine = 0;
+  int16_t AktuelleStufe = 0;
+  int16_t BearbeitungErlaubt = kFalse;
+  int16_t Geaendert = kFalse;
+  int16_t OkEscAktiv = kFalse;
+  Indexed<int32_t, 1, 11> TastenFarben;
+  int16_t GewaehlteStufe = 0;
+  Indexed<FussTaste, 1, 10> FussTasten;
+  std::string BildPfad;
+
+  // The password level table.
+  Indexed<std::string, 1, 5> Passwort;
+  Indexed<int16_t, 1, 5> TastaturFreigabe;
+  Indexed<int16_t, 1, 5> Schluessel1Freigabe;
+  Indexed<int16_t, 1, 5> Schluessel2Freigabe;
+  Indexed<int16_t, 1, 5> Schluessel3Freigabe;
+
+  InstanceState() { TastenFarben.fill(kHellgrau); }
+};
+
+struct Instance {
+  Instance(Context& context, ContainerSite site)
+      : ctx(context), surface(site.surface), el(site.elements) {}
+
+  Context& ctx;
+  Surface* surface;
+  HostedElements el;
+  InstanceState s;
+};
+
+}  // namespace orlenta

@@ -1,0 +1,22 @@
+#pragma once
+// Reading and writing the password level table, and enabling the footer around them.
+
+#include <cstdint>
+#include <string>
+
+#include "settings/instance.h"
+
+namespace orlenta {
+
+// Fills the table from the process variables and brings the screen into the viewing state.
+void WerteLesen(Instance& in);
+// Writes the table to the process variables and to "Parameter\Program.ini".
+void WerteSchreiben(Instance& in);
+// True (any non-zero value) enables the footer keys in use, False disables them all.
+void FußzeileFreigabe(Instance& in, int16_t& Freigabe);
+
+// The picture file names of a level's four enabling keys, by flag value.
+std::string tastaturBild(const Instance& in, int16_t flag);
+std::string schluesselBild(const Instance& in, int16_t flag);
+
+}  // namespace orlenta
