@@ -1,11 +1,6 @@
 #include "shell/orlenta.h"
-#include "shell/screen.h"
 
 namespace orlenta {
-void UserControl_Initialize(Instance&) {}
-void UserControl_Show(Instance&) {}
-void UserControl_Resize(Instance&) {}
-void Rahmen(Instance&, Variant&, Variant&, Variant&, int16_t&) {}
 void UserControl_Terminate(Instance&) {}
 Orlenta::Orlenta(Context& ctx, ContainerSite site) : in_(ctx, site) {}
 void Orlenta::Initialize() noexcept {}

@@ -1,0 +1,5 @@
+#include "shell/screen.h"
+
+namespace orlenta {
+void UserControl_Show(Instance&) {}
+}  // namespace orlenta
