@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "memory/faults.h"
+#include "runtime/faults.h"
 #include "platform/elements.h"
 #include "runtime/input_line_model.h"
 #include "shell/layout/design_layout.h"
 
 namespace orlenta::memory {
+
+using runtime::Call;
+using runtime::Faults;
+using runtime::kInjectedNumber;
+
 
 // The font object an element's "Font" answers with: "Size", "Name", "Bold".
 class MemoryFont : public Dispatch {

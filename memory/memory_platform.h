@@ -11,13 +11,18 @@
 #include <memory>
 #include <string>
 
-#include "memory/faults.h"
+#include "runtime/faults.h"
 #include "memory/memory_elements.h"
 #include "memory/memory_services.h"
 #include "platform/hosted_elements.h"
 #include "support/context.h"
 
 namespace orlenta::memory {
+
+using runtime::Call;
+using runtime::Faults;
+using runtime::kInjectedNumber;
+
 
 // The elements and the surface of one control instance, created from the design layout.
 class MemorySite {

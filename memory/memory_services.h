@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "memory/faults.h"
+#include "runtime/faults.h"
 #include "platform/services.h"
 #include "platform/system.h"
 
 namespace orlenta::memory {
+
+using runtime::Call;
+using runtime::Faults;
+using runtime::kInjectedNumber;
+
 
 class MemoryVariables : public VariableAccess {
  public:

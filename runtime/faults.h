@@ -10,7 +10,7 @@
 
 #include "support/failure.h"
 
-namespace orlenta::memory {
+namespace orlenta::runtime {
 
 // The failure an injected fault raises: the automation error a failing outside object gives.
 inline constexpr int32_t kInjectedNumber = -2147467259;  // 0x80004005, unspecified error
@@ -51,4 +51,4 @@ class Faults {
   int fired_ = 0;
 };
 
-}  // namespace orlenta::memory
+}  // namespace orlenta::runtime

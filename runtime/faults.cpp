@@ -1,8 +1,8 @@
-#include "memory/faults.h"
+#include "runtime/faults.h"
 
 #include <algorithm>
 
-namespace orlenta::memory {
+namespace orlenta::runtime {
 
 void Faults::failNext(std::string operation, std::string argument) {
   armed_.push_back({std::move(operation), std::move(argument), false});
@@ -29,4 +29,4 @@ void Faults::check(const std::string& operation, const std::string& argument) {
   if (fails(operation, argument)) throw Failure(kInjectedNumber, kInjectedDescription, kInjectedSource);
 }
 
-}  // namespace orlenta::memory
+}  // namespace orlenta::runtime
