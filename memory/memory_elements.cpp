@@ -12,7 +12,9 @@ std::string elementId(const design::Element& d) {
   return id;
 }
 
-std::string pictureName(const PicturePtr& picture) { return picture ? picture->path() : ""; }
+std::string pictureName(const PicturePtr& picture) {
+  return picture ? picture->path() : "";
+}
 
 }  // namespace
 
@@ -31,7 +33,10 @@ void MemoryFont::put(std::string_view member, const Variant& value) {
 MemoryElement::MemoryElement(Faults& faults, const design::Element& d)
     : faults_(faults), id_(elementId(d)), className_(design::className(d.kind)) {
   if (d.kind == design::Kind::Line) {
-    properties_ = {{"X1", d.left}, {"Y1", d.top}, {"X2", d.width}, {"Y2", d.height},
+    properties_ = {{"X1", d.left},
+                   {"Y1", d.top},
+                   {"X2", d.width},
+                   {"Y2", d.height},
                    {"Visible", Variant::boolean(d.visible)}};
     return;
   }
@@ -141,7 +146,9 @@ void MemoryLabel::setCaption(const std::string& caption) {
   store("Caption", caption);
 }
 
-std::string MemoryLabel::caption() const { return toText(property("Caption")); }
+std::string MemoryLabel::caption() const {
+  return toText(property("Caption"));
+}
 
 void MemoryLabel::touch() {
   if (enabled() && visible()) raiseClick();
@@ -198,14 +205,17 @@ void MemoryInputLine::setVisible(bool v) {
   store("Visible", Variant::boolean(v));
 }
 
-bool MemoryInputLine::shown() const { return MemoryElement::visible(); }
+bool MemoryInputLine::shown() const {
+  return MemoryElement::visible();
+}
 
 void MemoryInputLine::touch() {
   if (shown() && click_) click_();
 }
 
 MemoryFooter::Key& MemoryFooter::at(int key) {
-  if (key < 1 || key > 11) throw Failure(err::kSubscript, standardDescription(err::kSubscript), "Fußzeile");
+  if (key < 1 || key > 11)
+    throw Failure(err::kSubscript, standardDescription(err::kSubscript), "Fußzeile");
   return keys[static_cast<size_t>(key)];
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/faults.h"
 #include "platform/elements.h"
+#include "runtime/faults.h"
 #include "runtime/input_line_model.h"
 #include "shell/layout/design_layout.h"
 
@@ -18,7 +18,6 @@ namespace orlenta::memory {
 using runtime::Call;
 using runtime::Faults;
 using runtime::kInjectedNumber;
-
 
 // The font object an element's "Font" answers with: "Size", "Name", "Bold".
 class MemoryFont : public Dispatch {

@@ -15,12 +15,24 @@ MemorySite::MemorySite(Faults& faults) : surface(faults) {
       case design::Kind::RuntimeKey:
         e = std::make_unique<MemoryKey>(faults, d, focusCount, focused);
         break;
-      case design::Kind::Label: e = std::make_unique<MemoryLabel>(faults, d); break;
-      case design::Kind::Image: e = std::make_unique<MemoryImage>(faults, d); break;
-      case design::Kind::InputLine: e = std::make_unique<MemoryInputLine>(faults, d); break;
-      case design::Kind::Footer: e = std::make_unique<MemoryFooter>(faults, d); break;
-      case design::Kind::LanguageSelector: e = std::make_unique<MemoryLanguage>(faults, d); break;
-      default: e = std::make_unique<MemoryElement>(faults, d); break;
+      case design::Kind::Label:
+        e = std::make_unique<MemoryLabel>(faults, d);
+        break;
+      case design::Kind::Image:
+        e = std::make_unique<MemoryImage>(faults, d);
+        break;
+      case design::Kind::InputLine:
+        e = std::make_unique<MemoryInputLine>(faults, d);
+        break;
+      case design::Kind::Footer:
+        e = std::make_unique<MemoryFooter>(faults, d);
+        break;
+      case design::Kind::LanguageSelector:
+        e = std::make_unique<MemoryLanguage>(faults, d);
+        break;
+      default:
+        e = std::make_unique<MemoryElement>(faults, d);
+        break;
     }
     elements_[e->id()] = std::move(e);
   }

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "runtime/faults.h"
 #include "memory/memory_elements.h"
 #include "memory/memory_services.h"
 #include "platform/hosted_elements.h"
+#include "runtime/faults.h"
 #include "support/context.h"
 
 namespace orlenta::memory {
@@ -22,7 +22,6 @@ namespace orlenta::memory {
 using runtime::Call;
 using runtime::Faults;
 using runtime::kInjectedNumber;
-
 
 // The elements and the surface of one control instance, created from the design layout.
 class MemorySite {
@@ -72,7 +71,9 @@ class MemoryPlatform {
 
   // Shorthands for tests.
   std::vector<Report>& reports() { return objects.reports; }
-  void set(const std::string& variable, Variant value) { variables->values[variable] = std::move(value); }
+  void set(const std::string& variable, Variant value) {
+    variables->values[variable] = std::move(value);
+  }
 };
 
 }  // namespace orlenta::memory

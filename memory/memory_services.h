@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "runtime/faults.h"
 #include "platform/services.h"
 #include "platform/system.h"
+#include "runtime/faults.h"
 
 namespace orlenta::memory {
 
 using runtime::Call;
 using runtime::Faults;
 using runtime::kInjectedNumber;
-
 
 class MemoryVariables : public VariableAccess {
  public:
@@ -144,7 +143,7 @@ class MemoryObjects : public ObjectFactory {
   std::shared_ptr<ErrMessageServer> createErrMessageServer() override;
 
   std::vector<Report> reports;
-  int closed = 0;          // CloseMe calls
+  int closed = 0;  // CloseMe calls
   int serversCreated = 0;
 
  private:

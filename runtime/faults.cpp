@@ -12,7 +12,9 @@ void Faults::failAlways(std::string operation, std::string argument) {
   armed_.push_back({std::move(operation), std::move(argument), true});
 }
 
-void Faults::heal() { armed_.clear(); }
+void Faults::heal() {
+  armed_.clear();
+}
 
 bool Faults::fails(const std::string& operation, const std::string& argument) {
   calls_.push_back({operation, argument});
@@ -26,7 +28,8 @@ bool Faults::fails(const std::string& operation, const std::string& argument) {
 }
 
 void Faults::check(const std::string& operation, const std::string& argument) {
-  if (fails(operation, argument)) throw Failure(kInjectedNumber, kInjectedDescription, kInjectedSource);
+  if (fails(operation, argument))
+    throw Failure(kInjectedNumber, kInjectedDescription, kInjectedSource);
 }
 
 }  // namespace orlenta::runtime

@@ -24,16 +24,28 @@ void InputLineModel::key(int16_t code) {
     case 1008:
       if (cursor_ > 0) setText(text_.substr(0, cursor_ - 1) + text_.substr(cursor_), cursor_ - 1);
       return;
-    case 1013: return end(text_);
-    case 1027: return end(startText_);
-    case 2011: cursor_ = 0; return;
-    case 2013:
-      if (cursor_ < text_.size()) setText(text_.substr(0, cursor_) + text_.substr(cursor_ + 1), cursor_);
+    case 1013:
+      return end(text_);
+    case 1027:
+      return end(startText_);
+    case 2011:
+      cursor_ = 0;
       return;
-    case 2014: cursor_ = text_.size(); return;
-    case 2020: if (cursor_ > 0) --cursor_; return;
-    case 2022: if (cursor_ < text_.size()) ++cursor_; return;
-    default: break;
+    case 2013:
+      if (cursor_ < text_.size())
+        setText(text_.substr(0, cursor_) + text_.substr(cursor_ + 1), cursor_);
+      return;
+    case 2014:
+      cursor_ = text_.size();
+      return;
+    case 2020:
+      if (cursor_ > 0) --cursor_;
+      return;
+    case 2022:
+      if (cursor_ < text_.size()) ++cursor_;
+      return;
+    default:
+      break;
   }
   if (code < 1 || code > 254) return;
   if (static_cast<int>(text_.size()) >= laenge_) return;

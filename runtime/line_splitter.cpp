@@ -11,7 +11,8 @@ bool LineSplitter::next(std::string& line) {
     return true;
   }
   line.assign(rest_.substr(0, end));
-  const size_t skip = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n' ? 2 : 1;
+  const size_t skip =
+      rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n' ? 2 : 1;
   rest_.remove_prefix(end + skip);
   return true;
 }

@@ -15,11 +15,23 @@ PanelServices& Context::panel() {
   return element(panel_.get());
 }
 
-ObjectFactory& Context::objects() { return element(platform_.objects); }
-ScreenMetrics& Context::screen() { return element(platform_.screen); }
-ComponentFile& Context::component() { return element(platform_.component); }
-MessageBoxes& Context::messages() { return element(platform_.messages); }
-PictureLoader& Context::pictures() { return element(platform_.pictures); }
-FileStore& Context::files() { return element(platform_.files); }
+ObjectFactory& Context::objects() {
+  return element(platform_.objects);
+}
+ScreenMetrics& Context::screen() {
+  return element(platform_.screen);
+}
+ComponentFile& Context::component() {
+  return element(platform_.component);
+}
+MessageBoxes& Context::messages() {
+  return element(platform_.messages);
+}
+PictureLoader& Context::pictures() {
+  return element(platform_.pictures);
+}
+FileStore& Context::files() {
+  return element(platform_.files);
+}
 
 }  // namespace orlenta

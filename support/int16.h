@@ -16,8 +16,14 @@ inline int16_t narrow(long long value) {
   return static_cast<int16_t>(value);
 }
 
-inline int16_t add(int16_t a, int16_t b) { return narrow(static_cast<long long>(a) + b); }
-inline int16_t sub(int16_t a, int16_t b) { return narrow(static_cast<long long>(a) - b); }
-inline int16_t mul(int16_t a, int16_t b) { return narrow(static_cast<long long>(a) * b); }
+inline int16_t add(int16_t a, int16_t b) {
+  return narrow(static_cast<long long>(a) + b);
+}
+inline int16_t sub(int16_t a, int16_t b) {
+  return narrow(static_cast<long long>(a) - b);
+}
+inline int16_t mul(int16_t a, int16_t b) {
+  return narrow(static_cast<long long>(a) * b);
+}
 
 }  // namespace orlenta::i16

@@ -28,8 +28,8 @@ void ErrMessage(Context& ctx, double Nummer, const std::string& Beschreibung,
     r.ErrServer = ctx.objects().createErrMessageServer();
     created = true;
   }
-  element(r.ErrServer.get()).ErrMessage(Nummer, Beschreibung, Quelle, reportText(r, Prozedur),
-                                        created);
+  element(r.ErrServer.get())
+      .ErrMessage(Nummer, Beschreibung, Quelle, reportText(r, Prozedur), created);
   // The count stops at its 16-bit maximum: it only needs to stay above 0 once a report went out.
   if (r.ErrAnzahl < std::numeric_limits<int16_t>::max()) ++r.ErrAnzahl;
 }

@@ -14,8 +14,12 @@ inline const std::string kArabisch = "Ch-1.param_client<.arabisch>";
 inline const std::string kHintergrundgrafik = "Ch-1.param_client<.hintergrundgrafik>";
 
 // The five variables of level i, in the order they are read and written.
-inline std::string passwort(int16_t i) { return "parameter<.pass_" + std::to_string(i) + ">"; }
-inline std::string tastatur(int16_t i) { return "parameter<.pass_" + std::to_string(i) + "_tast>"; }
+inline std::string passwort(int16_t i) {
+  return "parameter<.pass_" + std::to_string(i) + ">";
+}
+inline std::string tastatur(int16_t i) {
+  return "parameter<.pass_" + std::to_string(i) + "_tast>";
+}
 inline std::string schluessel(int16_t i, int k) {
   return "parameter<.pass_" + std::to_string(i) + "_schl_" + std::to_string(k) + ">";
 }

@@ -52,9 +52,8 @@ double numberOf(const Variant& v) {
 // Nearest integer, halves to even, within [lo, hi].
 long long roundedInRange(double value, long long lo, long long hi) {
   if (!std::isfinite(value)) throw failure(err::kOverflow);
-  const double rounded = value - std::floor(value) == 0.5
-                             ? 2.0 * std::round(value / 2.0)
-                             : std::round(value);
+  const double rounded =
+      value - std::floor(value) == 0.5 ? 2.0 * std::round(value / 2.0) : std::round(value);
   if (rounded < static_cast<double>(lo) || rounded > static_cast<double>(hi))
     throw failure(err::kOverflow);
   return static_cast<long long>(rounded);
@@ -74,7 +73,9 @@ std::string currencyText(int64_t scaled) {
   return text;
 }
 
-std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string twoDigits(int v) {
+  return (v < 10 ? "0" : "") + std::to_string(v);
+}
 
 // ISO form of a date serial: the date alone at midnight, the time alone on day 0.
 std::string dateText(double serial) {
@@ -117,50 +118,64 @@ std::string shortest(T value) {
 
 VarType Variant::type() const {
   static constexpr std::array<VarType, 13> kCodes = {
-      VarType::Empty,  VarType::Null,   VarType::Integer, VarType::Long,   VarType::Single,
-      VarType::Double, VarType::Currency, VarType::Date,  VarType::String, VarType::Object,
-      VarType::Error,  VarType::Boolean, VarType::Byte};
+      VarType::Empty,  VarType::Null,     VarType::Integer, VarType::Long,   VarType::Single,
+      VarType::Double, VarType::Currency, VarType::Date,    VarType::String, VarType::Object,
+      VarType::Error,  VarType::Boolean,  VarType::Byte};
   return kCodes[value_.index()];
 }
 
 bool Variant::operator==(const Variant& other) const {
   if (value_.index() != other.value_.index()) return false;
   return std::visit(
-      Overloaded{[](const Empty&, const auto&) { return true; },
-                 [](const Null&, const auto&) { return true; },
-                 [&](const Boolean& b, const auto&) { return b.value == other.get<Boolean>()->value; },
-                 [&](const Currency& c, const auto&) {
-                   return c.scaled == other.get<Currency>()->scaled;
-                 },
-                 [&](const Date& d, const auto&) { return d.serial == other.get<Date>()->serial; },
-                 [&](const ErrorCode& e, const auto&) {
-                   return e.code == other.get<ErrorCode>()->code;
-                 },
-                 [&](const auto& mine, const auto&) {
-                   using T = std::decay_t<decltype(mine)>;
-                   return mine == *other.get<T>();
-                 }},
+      Overloaded{
+          [](const Empty&, const auto&) { return true; },
+          [](const Null&, const auto&) { return true; },
+          [&](const Boolean& b, const auto&) { return b.value == other.get<Boolean>()->value; },
+          [&](const Currency& c, const auto&) { return c.scaled == other.get<Currency>()->scaled; },
+          [&](const Date& d, const auto&) { return d.serial == other.get<Date>()->serial; },
+          [&](const ErrorCode& e, const auto&) { return e.code == other.get<ErrorCode>()->code; },
+          [&](const auto& mine, const auto&) {
+            using T = std::decay_t<decltype(mine)>;
+            return mine == *other.get<T>();
+          }},
       value_, value_);
 }
 
-std::string invariantNumber(double value) { return shortest(value); }
-std::string invariantNumber(float value) { return shortest(value); }
+std::string invariantNumber(double value) {
+  return shortest(value);
+}
+std::string invariantNumber(float value) {
+  return shortest(value);
+}
 
 std::string toText(const Variant& v) {
   switch (v.type()) {
-    case VarType::Empty: return "";
-    case VarType::Null: throw failure(err::kInvalidNull);
-    case VarType::Boolean: return v.get<Variant::Boolean>()->value != 0 ? "True" : "False";
-    case VarType::Integer: return std::to_string(*v.get<int16_t>());
-    case VarType::Long: return std::to_string(*v.get<int32_t>());
-    case VarType::Byte: return std::to_string(*v.get<uint8_t>());
-    case VarType::Single: return shortest(*v.get<float>());
-    case VarType::Double: return shortest(*v.get<double>());
-    case VarType::Currency: return currencyText(v.get<Variant::Currency>()->scaled);
-    case VarType::Date: return dateText(v.get<Variant::Date>()->serial);
-    case VarType::String: return *v.get<std::string>();
-    case VarType::Error: return "Error " + std::to_string(v.get<Variant::ErrorCode>()->code);
-    case VarType::Object: break;
+    case VarType::Empty:
+      return "";
+    case VarType::Null:
+      throw failure(err::kInvalidNull);
+    case VarType::Boolean:
+      return v.get<Variant::Boolean>()->value != 0 ? "True" : "False";
+    case VarType::Integer:
+      return std::to_string(*v.get<int16_t>());
+    case VarType::Long:
+      return std::to_string(*v.get<int32_t>());
+    case VarType::Byte:
+      return std::to_string(*v.get<uint8_t>());
+    case VarType::Single:
+      return shortest(*v.get<float>());
+    case VarType::Double:
+      return shortest(*v.get<double>());
+    case VarType::Currency:
+      return currencyText(v.get<Variant::Currency>()->scaled);
+    case VarType::Date:
+      return dateText(v.get<Variant::Date>()->serial);
+    case VarType::String:
+      return *v.get<std::string>();
+    case VarType::Error:
+      return "Error " + std::to_string(v.get<Variant::ErrorCode>()->code);
+    case VarType::Object:
+      break;
   }
   throw failure(err::kTypeMismatch);
 }
@@ -187,7 +202,9 @@ int32_t toLong(const Variant& v) {
                                              std::numeric_limits<int32_t>::max()));
 }
 
-uint8_t toByte(const Variant& v) { return static_cast<uint8_t>(roundedInRange(numberOf(v), 0, 255)); }
+uint8_t toByte(const Variant& v) {
+  return static_cast<uint8_t>(roundedInRange(numberOf(v), 0, 255));
+}
 
 float toSingle(const Variant& v) {
   if (auto* f = v.get<float>()) {
@@ -200,6 +217,8 @@ float toSingle(const Variant& v) {
   return static_cast<float>(d);
 }
 
-double toDouble(const Variant& v) { return numberOf(v); }
+double toDouble(const Variant& v) {
+  return numberOf(v);
+}
 
 }  // namespace orlenta

@@ -31,16 +31,26 @@ enum class VarType : int16_t {
 // Booleans are 16-bit: True is -1, False is 0.
 inline constexpr int16_t kTrue = -1;
 inline constexpr int16_t kFalse = 0;
-inline constexpr int16_t boolean16(bool b) { return b ? kTrue : kFalse; }
+inline constexpr int16_t boolean16(bool b) {
+  return b ? kTrue : kFalse;
+}
 
 class Variant {
  public:
   struct Empty {};
   struct Null {};
-  struct Boolean { int16_t value; };
-  struct Currency { int64_t scaled; };  // the amount times 10000
-  struct Date { double serial; };       // days since 30 December 1899, time as the fraction
-  struct ErrorCode { int32_t code; };
+  struct Boolean {
+    int16_t value;
+  };
+  struct Currency {
+    int64_t scaled;
+  };  // the amount times 10000
+  struct Date {
+    double serial;
+  };  // days since 30 December 1899, time as the fraction
+  struct ErrorCode {
+    int32_t code;
+  };
   using Object = std::shared_ptr<Dispatch>;
 
   Variant() = default;
@@ -67,7 +77,9 @@ class Variant {
   bool isNull() const { return type() == VarType::Null; }
 
   template <class T>
-  const T* get() const { return std::get_if<T>(&value_); }
+  const T* get() const {
+    return std::get_if<T>(&value_);
+  }
 
   bool operator==(const Variant& other) const;
 
