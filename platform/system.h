@@ -62,6 +62,13 @@ class FileStore {
   // new contents, never a mixture, also after a crash. Throws a Failure and leaves the old
   // contents when it cannot.
   virtual void replaceContents(const std::string& path, const std::string& contents) = 0;
+  // True when anything stands under the name, also a file that cannot be read or a folder, so
+  // that a writer can tell a missing file from one it could not open. A store that cannot
+  // tell answers false.
+  virtual bool exists(const std::string& path) {
+    (void)path;
+    return false;
+  }
 };
 
 }  // namespace orlenta
