@@ -15,6 +15,11 @@ PanelServices& Context::panel() {
   return element(panel_.get());
 }
 
+const std::string& Context::currentProcedure() const {
+  static const std::string none;
+  return running.empty() ? none : *running.back();
+}
+
 ObjectFactory& Context::objects() {
   return element(platform_.objects);
 }

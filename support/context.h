@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/services.h"
 #include "platform/system.h"
@@ -68,6 +69,11 @@ class Context {
   ReporterState reporter;
   // The INI file service's tables, created by the service on its first use.
   std::shared_ptr<ini::IniTables> iniTables;
+
+  // The names of the procedures running now, innermost last: lets a host or a test tell which
+  // procedure made a platform call.
+  std::vector<const std::string*> running;
+  const std::string& currentProcedure() const;
 
  private:
   Platform platform_;

@@ -22,7 +22,12 @@ namespace orlenta {
 
 class Procedure {
  public:
-  Procedure(Context& ctx, std::string name) : ctx_(ctx), name_(std::move(name)) {}
+  Procedure(Context& ctx, std::string name) : ctx_(ctx), name_(std::move(name)) {
+    ctx_.running.push_back(&name_);
+  }
+  ~Procedure() { ctx_.running.pop_back(); }
+  Procedure(const Procedure&) = delete;
+  Procedure& operator=(const Procedure&) = delete;
 
   const std::string& name() const { return name_; }
   Context& context() const { return ctx_; }

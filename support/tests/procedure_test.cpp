@@ -121,6 +121,16 @@ TEST_F(ProcedureTest, ForeignExceptionsBecomeFailures) {
   EXPECT_EQ(mp.reports()[0].description.find("value"), std::string::npos);
 }
 
+TEST_F(ProcedureTest, TheContextKnowsWhichProcedureRuns) {
+  EXPECT_EQ(ctx.currentProcedure(), "");
+  {
+    Procedure outer(ctx, "Fußzeile_TasteClick");
+    Procedure inner(ctx, "WerteSchreiben");
+    EXPECT_EQ(ctx.currentProcedure(), "WerteSchreiben");
+  }
+  EXPECT_EQ(ctx.currentProcedure(), "");
+}
+
 TEST_F(ProcedureTest, HoleBildLoadsThroughResolvePath) {
   PicturePtr picture = HoleBild(ctx, "Standard\\service_1280.bmp");
   ASSERT_TRUE(picture);
