@@ -3,6 +3,7 @@
 // argument: ("GetValue", "parameter<.pass_2>"), ("footer.enabled", "10"), ("QueryPermission").
 // Every operation checks in here first, which also gives a log of every call made.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@ inline constexpr const char* kInjectedSource = "Platform";
 struct Call {
   std::string operation;
   std::string argument;
+  std::string procedure;  // the control's procedure that made the call, where `caller` tells
   bool operator==(const Call&) const = default;
 };
 
@@ -38,6 +40,9 @@ class Faults {
 
   const std::vector<Call>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
+  // Names the procedure making each call, e.g. [&] { return ctx.currentProcedure(); }.
+  std::function<std::string()> caller;
+
   // How many armed faults have fired.
   int fired() const { return fired_; }
 
