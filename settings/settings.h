@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings/instance.h"
+#include "support/procedure.h"
 
 namespace orlenta {
 
@@ -18,5 +19,12 @@ void FußzeileFreigabe(Instance& in, int16_t& Freigabe);
 // The picture file names of a level's four enabling keys, by flag value.
 std::string tastaturBild(const Instance& in, int16_t flag);
 std::string schluesselBild(const Instance& in, int16_t flag);
+
+// Footer keys 10 and 11 back from OK and ESC to their configured picture and code, each
+// operation a step of p. Reading and writing the settings both end an edit this way.
+void normaleFussTasten(Instance& in, Procedure& p);
+
+// The Program.ini section of a level: "Password1" to "Password5".
+std::string passwortSektion(int16_t level);
 
 }  // namespace orlenta

@@ -1,0 +1,50 @@
+#include "settings/settings.h"
+
+namespace orlenta {
+
+namespace {
+
+constexpr int16_t kErsteTaste = 1;
+constexpr int16_t kLetzteKonfigurierteTaste = 10;
+constexpr int16_t kExitTaste = 11;
+
+uint8_t tastenNummer(int16_t n) {
+  return static_cast<uint8_t>(n);
+}
+
+void freigeben(Instance& in, Procedure& p) {
+  InstanceState& s = in.s;
+  p.loop(
+      kErsteTaste, [] { return kLetzteKonfigurierteTaste; }, 1,
+      [&](int16_t n) {
+        if (p.when([&] { return s.FussTasten(n).Belegt != 0; }))
+          p.step([&] { element(in.el.Fußzeile).setKeyEnabled(tastenNummer(n), true); });
+        p.step([&] { element(in.el.Fußzeile).setKeyColour(tastenNummer(n), s.TastenFarben(n)); });
+      });
+  // The exit key keeps the grey of the last disable.
+  p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kExitTaste, true); });
+}
+
+// The colours are saved first, so that the next enable can give every key its own back.
+void sperren(Instance& in, Procedure& p) {
+  InstanceState& s = in.s;
+  p.loop(
+      kErsteTaste, [] { return kExitTaste; }, 1,
+      [&](int16_t n) {
+        p.step([&] { s.TastenFarben(n) = toLong(element(in.el.Fußzeile).keyColour(n)); });
+        p.step([&] { element(in.el.Fußzeile).setKeyEnabled(tastenNummer(n), false); });
+        p.step([&] { element(in.el.Fußzeile).setKeyColour(tastenNummer(n), kHellgrau); });
+      });
+}
+
+}  // namespace
+
+void FußzeileFreigabe(Instance& in, int16_t& Freigabe) {
+  Procedure p(in.ctx, "FußzeileFreigabe");
+  if (p.when([&] { return Freigabe != 0; }))
+    freigeben(in, p);
+  else
+    sperren(in, p);
+}
+
+}  // namespace orlenta
