@@ -1,9 +1,180 @@
 #include "support/resolution.h"
 
+#include <cmath>
+
+#include "support/failure.h"
+#include "support/int16.h"
+#include "support/procedure.h"
+#include "support/text.h"
+#include "support/variable_names.h"
+
 namespace orlenta {
-std::string HoleOCXNamen(Context&) { return {}; }
-void HoleAufloesung(Context&, int16_t) {}
-void PosObjekt(Context&, Dispatch&, float, float, float, float, int16_t, int16_t, int16_t, int16_t,
-               int16_t, int16_t) {}
-int16_t KorrekturTwipPix(Context&, float, int16_t, int16_t, int16_t) { return 0; }
+
+namespace {
+
+// The screen height that belongs to a resolution width; 0 for a width not in the table.
+int16_t hoeheZu(int16_t breite) {
+  switch (breite) {
+    case 800:
+      return 600;
+    case 1024:
+      return 768;
+    case 1280:
+      return 1024;
+    default:
+      return 0;
+  }
+}
+
+// Single-precision division; the runtime fails a division by zero rather than give infinity.
+float geteilt(float zaehler, float nenner) {
+  if (nenner == 0) throw failure(err::kDivisionByZero);
+  const float q = zaehler / nenner;
+  if (!std::isfinite(q)) throw failure(err::kOverflow);
+  return q;
+}
+
+// The twips of one pixel of the design, as the routines compare them: twips² / design twips.
+float pixelSchritt(float twips, int16_t basisTwips) {
+  return geteilt(twips * twips, static_cast<float>(basisTwips));
+}
+
+Dispatch& schriftVon(Dispatch& objekt) {
+  const Variant font = objekt.get("Font");
+  const Variant::Object* o = font.get<Variant::Object>();
+  if (o == nullptr || !*o) throw failure(err::kObjectNotSet);
+  return **o;
+}
+
+bool istLaufzeitText(const Dispatch& objekt) {
+  return equalsIgnoringCase(objekt.className(), "VWSINDEX");
+}
+
+// One of Height, Left, Top, Width: the given value as it is, or the current one scaled and
+// brought down onto whole pixels when the screen does not run at the design resolution.
+void platziere(Procedure& p, Dispatch& objekt, std::string_view name, float wert, bool skalieren,
+               float faktor, float schritt, float twips) {
+  p.step([&] {
+    if (wert != 0) {
+      objekt.put(name, wert);
+    } else if (skalieren) {
+      const float pixel = std::floor(geteilt(toSingle(objekt.get(name)) * faktor, schritt));
+      const float neu = pixel * twips;
+      if (!std::isfinite(neu)) throw failure(err::kOverflow);
+      objekt.put(name, neu);
+    }
+  });
+}
+
+void schriftAnpassen(Procedure& p, Dispatch& objekt, int16_t MinSchrift, int16_t BasisAufloesung,
+                     int16_t OhneSpiegelung) {
+  const ResolutionValues& r = p.context().resolution;
+  int16_t groesse = 0;
+  // A size that could not be read at all is not written: the element keeps the font it has.
+  bool gelesen = false;
+  p.step([&] {
+    groesse = toInteger(schriftVon(objekt).get("Size"));
+    gelesen = true;
+  });
+  if (r.Aufloesung != BasisAufloesung) {
+    p.step([&] {
+      const float skaliert = r.FaktorY * toSingle(schriftVon(objekt).get("Size"));
+      groesse = i16::narrow(static_cast<long long>(std::floor(skaliert)));
+      gelesen = true;
+    });
+    if (groesse < MinSchrift) groesse = MinSchrift;
+  }
+  if (!gelesen) return;
+  if (istLaufzeitText(objekt)) {
+    p.step([&] { objekt.put("FontClass", "LSU" + std::to_string(groesse)); });
+    if (OhneSpiegelung == 0 && r.Arabisch != 0) {
+      if (p.when([&] {
+            const int16_t a = toInteger(objekt.get("Alignment"));
+            return a >= 0 && a <= 2;
+          }))
+        p.step([&] { objekt.put("Alignment", i16::add(toInteger(objekt.get("Alignment")), 3)); });
+    }
+  } else {
+    p.step([&] { schriftVon(objekt).put("Size", static_cast<float>(groesse)); });
+  }
+}
+
+}  // namespace
+
+std::string HoleOCXNamen(Context& ctx) {
+  Procedure p(ctx, "HoleOCXNamen");
+  std::string name;
+  p.step([&] {
+    std::string datei = ctx.component().fileName();
+    const auto pfadEnde = datei.find_last_of("/\\");
+    if (pfadEnde != std::string::npos) datei.erase(0, pfadEnde + 1);
+    const auto punkt = datei.find_last_of('.');
+    if (punkt != std::string::npos) datei.erase(punkt);
+    name = std::move(datei);
+  });
+  return name;
+}
+
+void HoleAufloesung(Context& ctx, int16_t BasisAufloesung) {
+  Procedure p(ctx, "HoleAufloesung");
+  ResolutionValues& r = ctx.resolution;
+  int16_t designHoehe = 0;
+  p.step([&] { designHoehe = hoeheZu(BasisAufloesung); });
+  p.step([&] { r.Aufloesung = toInteger(ctx.variables().GetValue(vars::kAufloesung)); });
+  if (p.when([&] { return r.Aufloesung > BasisAufloesung || r.Aufloesung < 800; }))
+    p.step([&] { r.Aufloesung = BasisAufloesung; });
+  p.step([&] { r.AufloesungText = std::to_string(r.Aufloesung); });
+  p.step([&] { r.TwipsProPixelX = ctx.screen().twipsPerPixelX(); });
+  p.step([&] { r.TwipsProPixelY = ctx.screen().twipsPerPixelY(); });
+  p.step([&] {
+    if (BasisAufloesung == 0) throw failure(err::kDivisionByZero);
+    r.FaktorX = static_cast<float>(static_cast<double>(r.Aufloesung) / BasisAufloesung);
+  });
+  // A width between 800 and the design that is not in the table leaves FaktorY as it was.
+  const int16_t hoehe = hoeheZu(r.Aufloesung);
+  if (hoehe != 0)
+    p.step([&] {
+      if (designHoehe == 0) throw failure(err::kDivisionByZero);
+      r.FaktorY = static_cast<float>(static_cast<double>(hoehe) / designHoehe);
+    });
+  p.step([&] { r.Arabisch = toBoolean(ctx.variables().GetValue(vars::kArabisch)); });
+}
+
+void PosObjekt(Context& ctx, Dispatch& Objekt, float Hoehe, float Links, float Oben, float Breite,
+               int16_t SchriftAnpassen, int16_t MinSchrift, int16_t BasisAufloesung,
+               int16_t BasisTwipsX, int16_t BasisTwipsY, int16_t OhneSpiegelung) {
+  Procedure p(ctx, "PosObjekt");
+  const ResolutionValues& r = ctx.resolution;
+  float fx = 0;
+  float fy = 0;
+  p.step([&] { fx = pixelSchritt(r.TwipsProPixelX, BasisTwipsX); });
+  p.step([&] { fy = pixelSchritt(r.TwipsProPixelY, BasisTwipsY); });
+
+  if (SchriftAnpassen == kTrue)
+    schriftAnpassen(p, Objekt, MinSchrift, BasisAufloesung, OhneSpiegelung);
+
+  const bool skalieren = r.Aufloesung != BasisAufloesung;
+  platziere(p, Objekt, "Height", Hoehe, skalieren, r.FaktorY, fy, r.TwipsProPixelY);
+  platziere(p, Objekt, "Left", Links, skalieren, r.FaktorX, fx, r.TwipsProPixelX);
+  platziere(p, Objekt, "Top", Oben, skalieren, r.FaktorY, fy, r.TwipsProPixelY);
+  platziere(p, Objekt, "Width", Breite, skalieren, r.FaktorX, fx, r.TwipsProPixelX);
+}
+
+int16_t KorrekturTwipPix(Context& ctx, float Distanz, int16_t Waagerecht, int16_t BasisTwipsX,
+                         int16_t BasisTwipsY) {
+  Procedure p(ctx, "KorrekturTwipPix");
+  const ResolutionValues& r = ctx.resolution;
+  float schritt = 0;
+  int16_t ergebnis = 0;
+  p.step([&] {
+    schritt = Waagerecht == kTrue ? pixelSchritt(r.TwipsProPixelX, BasisTwipsX)
+                                  : pixelSchritt(r.TwipsProPixelY, BasisTwipsY);
+  });
+  p.step([&] {
+    const float twips = std::floor(geteilt(Distanz, schritt)) * std::floor(schritt);
+    ergebnis = toInteger(Variant(twips));
+  });
+  return ergebnis;
+}
+
 }  // namespace orlenta
