@@ -3,9 +3,11 @@
 // password entry and the enabling toggles. Every handler reports its failures and returns.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "settings/instance.h"
+#include "support/procedure.h"
 
 namespace orlenta {
 
@@ -31,5 +33,18 @@ void Tastatur_Click(Instance& in, int16_t& Index);
 void SchlüsselSchalter1_Click(Instance& in, int16_t& Index);
 void SchlüsselSchalter2_Click(Instance& in, int16_t& Index);
 void SchlüsselSchalter3_Click(Instance& in, int16_t& Index);
+
+// Helpers shared by the handlers.
+
+// True when Index names a level the operator may operate: 1 to AktuelleStufe and 1 to 5. The
+// handlers do not rely on disabled elements raising no events.
+bool stufeBedienbar(const InstanceState& s, int16_t Index);
+// The language text "Standard.15000" in a message box, as one step of p.
+void meldeBearbeitungGesperrt(Instance& in, Procedure& p);
+
+// The input line's key input code for a key of the hardware keyboard, or none.
+std::optional<int16_t> keyDownCode(int16_t KeyCode);
+std::optional<int16_t> keyPressCode(int16_t KeyAscii);
+std::optional<int16_t> cursorCode(int16_t Index);
 
 }  // namespace orlenta

@@ -30,6 +30,9 @@ struct InstanceState {
   int16_t OkEscAktiv = kFalse;
   Indexed<int32_t, 1, 11> TastenFarben;
   int16_t GewaehlteStufe = 0;
+  // The selected level's password when its entry started: an entry that ends with another
+  // text is a change, also when no change was pending any more by then.
+  std::string EingabeStarttext;
   Indexed<FussTaste, 1, 10> FussTasten;
   std::string BildPfad;
 

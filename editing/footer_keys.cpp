@@ -1,0 +1,36 @@
+#include "editing/editing.h"
+#include "settings/settings.h"
+
+namespace orlenta {
+
+namespace {
+
+constexpr int16_t kOk = 10;
+constexpr int16_t kEsc = 11;
+
+// OK saves the whole table, but only when something is pending.
+void ok(Instance& in, Procedure& p) {
+  InstanceState& s = in.s;
+  p.step([&] { s.OkEscAktiv = kFalse; });
+  if (p.when([&] { return s.Geaendert == kTrue; })) p.step([&] { WerteSchreiben(in); });
+}
+
+// ESC discards every pending change by reading all settings back.
+void esc(Instance& in, Procedure& p) {
+  InstanceState& s = in.s;
+  if (!p.when([&] { return s.OkEscAktiv != 0; })) return;
+  p.step([&] { s.OkEscAktiv = kFalse; });
+  if (p.when([&] { return s.Geaendert == kTrue; })) p.step([&] { WerteLesen(in); });
+}
+
+}  // namespace
+
+void Fußzeile_TasteClick(Instance& in, int16_t& Taste) {
+  Procedure p(in.ctx, "Fußzeile_TasteClick");
+  if (Taste == kOk)
+    ok(in, p);
+  else if (Taste == kEsc)
+    esc(in, p);
+}
+
+}  // namespace orlenta
