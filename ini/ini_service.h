@@ -11,6 +11,9 @@
 
 namespace orlenta::ini {
 
+// The process-wide tables (ini/ini_tables.h), created on first use.
+IniTables& iniTablesOf(Context& ctx);
+
 // True when the file was read to its end. While reading, failures pass to the caller.
 bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message);
 // Writes the file back when it was changed. While writing, failures pass to the caller.

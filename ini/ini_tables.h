@@ -1,0 +1,100 @@
+#pragma once
+// The INI file service's module state: the tables of the open file's sections and entries,
+// allocated once at their full size, with an index that finds the first section of a name and
+// the first entry of a key without scanning.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/indexed.h"
+#include "support/variant.h"
+
+namespace orlenta::ini {
+
+struct IniSektion {
+  std::string Name;
+  std::string NameGross;
+  int16_t ErsterEintrag = 0;
+  // Below ErsterEintrag when the section has no entries.
+  int16_t LetzterEintrag = 0;
+};
+
+struct IniEintrag {
+  std::string Name;
+  std::string NameGross;
+  std::string Wert;
+};
+
+inline constexpr int16_t kMaxSektionen = 1000;
+inline constexpr int16_t kMaxEintraege = 10000;
+
+// What the tables hold in relation to IniDatei, which decides whether CloseIni may write them.
+enum class IniHerkunft {
+  // Not the contents of IniDatei (a read that failed or was refused, a name that could not be
+  // resolved, a change beyond the limits): never written, so the file stays as it is.
+  Keine,
+  // IniDatei as read to its end, plus the changes since.
+  Datei,
+  // Nothing stood under IniDatei: the changes create it.
+  Neu,
+};
+
+class IniTables {
+ public:
+  IniTables();
+
+  Indexed<IniSektion, 0, kMaxSektionen> IniSektionen;
+  Indexed<IniEintrag, 0, kMaxEintraege> IniEintraege;
+  int16_t AnzahlSektionen = 0;
+  int16_t AnzahlEintraege = 0;
+  int16_t IniOffen = kFalse;
+  int16_t IniGeaendert = kFalse;
+  std::string IniDatei;
+  IniHerkunft Herkunft = IniHerkunft::Keine;
+
+  // Empties both tables for the next file.
+  void clear();
+
+  // The first section whose NameGross equals the name in upper case, 0 when there is none.
+  int16_t findSection(std::string_view name) const;
+  // The first entry of the section whose NameGross equals the key in upper case, 0 when none.
+  int16_t findEntry(int16_t section, std::string_view key) const;
+
+  // Appends a section after the last one, with no entries yet. Fails beyond the limit.
+  void appendSection(std::string_view name);
+  // Appends an entry after the last one, as the last entry of the last section (if any).
+  void appendEntry(std::string_view name, std::string_view value);
+  // Inserts an entry at the end of the section, moving every later entry and the ranges of
+  // the later sections up by one. Fails beyond the limit and then changes nothing.
+  void insertEntry(int16_t section, std::string_view name, std::string_view value);
+
+ private:
+  // One slot of the open-addressing index: a table position, never a copy of a name. A slot
+  // belongs to the current file only when it carries the current generation, so emptying the
+  // tables costs nothing however large the last file was.
+  struct Slot {
+    uint32_t hash = 0;
+    uint16_t generation = 0;
+    int16_t section = 0;
+    // The entry's place within its section: inserts only ever append to a section, so this
+    // stays valid while the entries themselves move.
+    int16_t offset = 0;
+  };
+  static constexpr size_t kSectionSlots = 2048;
+  static constexpr size_t kEntrySlots = 16384;
+
+  void indexSection(int16_t section);
+  void indexEntry(int16_t section, int16_t entry);
+
+  std::array<Slot, kSectionSlots> sectionSlots_;
+  std::array<Slot, kEntrySlots> entrySlots_;
+  uint16_t generation_ = 1;
+};
+
+// The failures of a file or a change beyond what the tables hold.
+Failure tooManySections();
+Failure tooManyEntries();
+
+}  // namespace orlenta::ini
