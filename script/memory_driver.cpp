@@ -1,0 +1,297 @@
+#include "script/memory_driver.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "shell/identity.h"
+#include "shell/layout/design_layout.h"
+
+namespace orlenta::script {
+
+namespace {
+
+std::string lowered(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; });
+  return s;
+}
+
+std::string safeText(const Variant& v) {
+  try {
+    return toText(v);
+  } catch (const Failure&) {
+    return {};
+  }
+}
+
+identity::MemberId memberOf(const std::string& operation) {
+  using identity::MemberId;
+  if (operation == "FußzeileFreigabe") return MemberId::FußzeileFreigabe;
+  if (operation == "Rahmen") return MemberId::Rahmen;
+  if (operation == "WerteLesen") return MemberId::WerteLesen;
+  if (operation == "WerteSchreiben") return MemberId::WerteSchreiben;
+  return MemberId::KeyClick;
+}
+
+}  // namespace
+
+// Panel folders come from Windows, where names are matched in any letter case: the control
+// asks for "standard\empty_...", the folder is called Standard.
+class MemoryDriver::PanelPictures : public PictureLoader {
+ public:
+  explicit PanelPictures(memory::MemoryPlatform& mp) : mp_(mp) {}
+  PicturePtr load(const std::string& fullPath) override {
+    const std::string wanted = lowered(fullPath);
+    const bool present = std::any_of(mp_.files.files.begin(), mp_.files.files.end(),
+                                     [&](const auto& f) { return lowered(f.first) == wanted; });
+    if (!present) mp_.pictures.missing.insert(fullPath);
+    return mp_.pictures.load(fullPath);
+  }
+
+ private:
+  memory::MemoryPlatform& mp_;
+};
+
+MemoryDriver::MemoryDriver()
+    : pictures_(std::make_unique<PanelPictures>(mp_)), ctx_([this] {
+        Platform p = mp_.platform();
+        p.pictures = pictures_.get();
+        return p;
+      }()) {}
+
+MemoryDriver::~MemoryDriver() = default;
+
+std::optional<std::string> MemoryDriver::loadPanel(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return "not a folder: " + folder.string();
+  fs::recursive_directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) return "cannot read " + it->path().string();
+    const std::string rel = it->path().lexically_relative(folder).generic_string();
+    mp_.files.files[mp_.panel->root + "/" + rel] = bytes.str();
+  }
+  if (ec) return "cannot read the folder " + folder.string() + ": " + ec.message();
+  return std::nullopt;
+}
+
+std::string MemoryDriver::resolve(const std::string& name) const {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return mp_.panel->root + "/" + path;
+}
+
+std::optional<std::string> MemoryDriver::shownPicture(const std::string& path) const {
+  if (path.empty()) return std::nullopt;
+  const std::string prefix = mp_.panel->root + "/";
+  return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
+}
+
+void MemoryDriver::set(const std::string& variable, const Variant& value) {
+  mp_.set(variable, value);
+}
+
+void MemoryDriver::permit(bool permitted) {
+  mp_.panel->permission = permitted;
+}
+
+void MemoryDriver::fail(const std::string& operation, const std::vector<std::string>& args) {
+  const std::string first = args.empty() ? std::string() : args[0];
+  if (operation == "footer") {
+    mp_.faults.failNext("footer." + first, args.size() > 1 ? args[1] : std::string());
+  } else if ((operation == "picture" || operation == "write") && !first.empty()) {
+    mp_.faults.failNext(operation, resolve(first));
+  } else {
+    mp_.faults.failNext(operation, first);
+  }
+}
+
+void MemoryDriver::start() {
+  site_ = mp_.createSite();
+  control_ = std::make_unique<Orlenta>(ctx_, site_->container());
+  control_->Initialize();
+}
+
+// The container repaints after showing and resizing: what was not drawn persistently goes.
+void MemoryDriver::show() {
+  control_->Show();
+  site_->surface.repaint();
+}
+
+void MemoryDriver::resize(float width, float height) {
+  site_->surface.width = width;
+  site_->surface.height = height;
+  control_->Resize();
+  site_->surface.repaint();
+}
+
+void MemoryDriver::terminate() {
+  control_->Terminate();
+  control_.reset();
+  site_.reset();
+}
+
+void MemoryDriver::call(const std::string& operation, std::vector<Variant>& arguments) {
+  control_->invoke(memberOf(operation), arguments);
+}
+
+void MemoryDriver::touch(const std::string& element, std::optional<int> index) {
+  const int i = index.value_or(design::kNoIndex);
+  if (element == "surface") {
+    control_->Click();
+  } else if (element == "EingabeZeile") {
+    site_->input->touch();
+  } else if (element == "Fußzeile") {
+    if (site_->footer->enabled() && site_->footer->visible())
+      site_->footer->touch(static_cast<int16_t>(i));
+  } else if (element == "PasswortAusgabe") {
+    site_->label(element, i).touch();
+  } else {
+    site_->key(element, i).touch();
+  }
+}
+
+memory::MemoryKey* MemoryDriver::focusedKey() {
+  const std::string& id = site_->focused;
+  if (id.empty()) return nullptr;
+  const size_t open = id.find('(');
+  if (open == std::string::npos) return &site_->key(id);
+  return &site_->key(id.substr(0, open), std::stoi(id.substr(open + 1)));
+}
+
+void MemoryDriver::type(const std::u32string& text) {
+  for (char32_t c : text)
+    if (auto* key = focusedKey()) key->keyPress(static_cast<int16_t>(c));
+}
+
+void MemoryDriver::press(Key k) {
+  // The design binds cursor left and right to the keys Cursor(0) and Cursor(1).
+  if (k == Key::Left || k == Key::Right) {
+    site_->key("Cursor", k == Key::Left ? 0 : 1).touch();
+    return;
+  }
+  struct Codes {
+    int16_t keyCode, keyAscii;  // keyAscii 0: the key gives no character
+  };
+  Codes c{};
+  switch (k) {
+    case Key::Enter:
+      c = {13, 13};
+      break;
+    case Key::Escape:
+      c = {27, 27};
+      break;
+    case Key::Backspace:
+      c = {8, 8};
+      break;
+    case Key::Delete:
+      c = {46, 0};
+      break;
+    case Key::Home:
+      c = {36, 0};
+      break;
+    default:
+      c = {35, 0};
+      break;
+  }
+  if (auto* key = focusedKey()) key->keyDown(c.keyCode);
+  if (c.keyAscii == 0) return;
+  if (auto* key = focusedKey()) key->keyPress(c.keyAscii);
+}
+
+std::optional<std::string> MemoryDriver::screenshot(const std::string&) {
+  return "the in-memory platform has no screen to capture";
+}
+
+VarsInspection MemoryDriver::vars() {
+  VarsInspection in;
+  for (const auto& [name, value] : mp_.variables->values) in.vars.emplace_back(name, value);
+  return in;
+}
+
+VarInspection MemoryDriver::var(const std::string& name) {
+  const auto& values = mp_.variables->values;
+  auto it = values.find(name);
+  return {name, it == values.end() ? std::nullopt : std::optional<Variant>(it->second)};
+}
+
+FileInspection MemoryDriver::file(const std::string& name) {
+  const auto& files = mp_.files.files;
+  auto it = files.find(resolve(name));
+  if (it == files.end()) return {name, false, {}};
+  return {name, true, it->second};
+}
+
+FooterInspection MemoryDriver::footer() {
+  FooterInspection in;
+  for (int k = 1; k <= 11; ++k) {
+    const auto& key = site_->footer->keys[static_cast<size_t>(k)];
+    in.keys.push_back({k, key.enabled, key.code, key.colour, key.picture});
+  }
+  return in;
+}
+
+ElementInspection MemoryDriver::element(const std::string& name, std::optional<int> index) {
+  const int i = index.value_or(design::kNoIndex);
+  const design::Element* d = design::find(name, i);
+  memory::MemoryElement& e = site_->element(name, i);
+  ElementInspection in;
+  in.name = name;
+  in.index = index;
+  in.line = d != nullptr && d->kind == design::Kind::Line;
+  const std::array<const char*, 4> members =
+      in.line ? std::array<const char*, 4>{"X1", "Y1", "X2", "Y2"}
+              : std::array<const char*, 4>{"Left", "Top", "Width", "Height"};
+  for (size_t m = 0; m < 4; ++m) in.geometry[m] = e.property(members[m]);
+  in.enabled = e.enabled();
+  in.visible = e.visible();
+  if (const Variant v = e.property("Caption"); !v.isEmpty()) in.caption = safeText(v);
+  if (const Variant v = e.property("Text"); !v.isEmpty()) in.text = safeText(v);
+  if (const auto* key = dynamic_cast<memory::MemoryKey*>(&e))
+    in.picture = shownPicture(key->picture);
+  if (const auto* image = dynamic_cast<memory::MemoryImage*>(&e))
+    in.picture = shownPicture(image->picture);
+  if (const auto* font = e.font()) {
+    auto it = font->properties.find("Size");
+    if (it != font->properties.end()) in.fontSize = it->second;
+  }
+  if (d != nullptr && d->kind == design::Kind::RuntimeText)
+    in.fontClass = safeText(e.property("FontClass"));
+  if (const Variant v = e.property("Alignment"); !v.isEmpty()) in.alignment = v;
+  return in;
+}
+
+InputInspection MemoryDriver::input() {
+  return {site_->input->shown(), site_->input->model.length()};
+}
+
+SurfaceInspection MemoryDriver::surface() {
+  const memory::MemorySurface& s = site_->surface;
+  SurfaceInspection in{s.width, s.height, shownPicture(s.picture), {}};
+  for (const auto& f : s.figures)
+    in.figures.push_back({f.rectangle, f.x1, f.y1, f.x2, f.y2, f.colour});
+  return in;
+}
+
+StateInspection MemoryDriver::state() {
+  return StateInspection(control_->state(), ctx_.resolution);
+}
+
+ReportsInspection MemoryDriver::reports() {
+  ReportsInspection in;
+  for (const auto& r : mp_.objects.reports)
+    in.reports.push_back({r.number, r.description, r.source, r.text, r.created});
+  in.closed = mp_.objects.closed;
+  return in;
+}
+
+MessagesInspection MemoryDriver::messages() {
+  return {mp_.messages.shown};
+}
+
+}  // namespace orlenta::script

@@ -1,0 +1,105 @@
+#include "script/runner.h"
+
+#include "script/dump_json.h"
+#include "script/field_path.h"
+
+namespace orlenta::script {
+
+namespace {
+
+std::string shown(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+class Runner {
+ public:
+  Runner(ScriptDriver& driver, std::ostream& out, std::ostream& err)
+      : d_(driver), out_(out), err_(err) {}
+
+  // False when the step did not hold: a failed expectation or a step that could not run.
+  bool run(const Step& step) {
+    line_ = step.line;
+    return std::visit([this](const auto& a) { return (*this)(a); }, step.action);
+  }
+
+  bool operator()(const SetStep& s) { return d_.set(s.name, s.value), true; }
+  bool operator()(const PermitStep& s) { return d_.permit(s.permitted), true; }
+  bool operator()(const FailStep& s) { return d_.fail(s.operation, s.arguments), true; }
+  bool operator()(const ResizeStep& s) { return d_.resize(s.width, s.height), true; }
+  bool operator()(const TouchStep& s) { return d_.touch(s.element, s.index), true; }
+  bool operator()(const TypeStep& s) { return d_.type(s.text), true; }
+  bool operator()(const PressStep& s) { return d_.press(s.key), true; }
+
+  bool operator()(const LifecycleStep& s) {
+    switch (s.what) {
+      case Lifecycle::Start:
+        d_.start();
+        break;
+      case Lifecycle::Show:
+        d_.show();
+        break;
+      case Lifecycle::Terminate:
+        d_.terminate();
+        break;
+    }
+    return true;
+  }
+
+  bool operator()(const CallStep& s) {
+    std::vector<Variant> arguments = s.arguments;  // passed by reference, as the container does
+    d_.call(s.operation, arguments);
+    return true;
+  }
+
+  bool operator()(const DumpStep& s) {
+    out_ << printed(inspect(d_, s.query)) << '\n';
+    return true;
+  }
+
+  bool operator()(const ExpectStep& s) {
+    // Compared unordered: members may stand in any order in the expected value.
+    const nlohmann::json dump =
+        nlohmann::json::parse(printed(inspect(d_, s.query)), nullptr, false);
+    const nlohmann::json* actual = findField(dump, s.field);
+    if (actual != nullptr && *actual == s.expected) return true;
+    err_ << "line " << line_ << ": expect " << dumpName(s.query.what) << " " << s.field
+         << ": expected " << shown(s.expected) << ", actual "
+         << (actual != nullptr ? shown(*actual) : "(no such field)") << '\n';
+    return false;
+  }
+
+  bool operator()(const ScreenshotStep& s) {
+    const auto problem = d_.screenshot(s.file);
+    if (!problem) return true;
+    err_ << "line " << line_ << ": screenshot " << s.file << ": " << *problem << '\n';
+    return false;
+  }
+
+ private:
+  ScriptDriver& d_;
+  std::ostream& out_;
+  std::ostream& err_;
+  int line_ = 0;
+};
+
+}  // namespace
+
+int runSteps(const ParsedScript& script, ScriptDriver& driver, std::ostream& out,
+             std::ostream& err) {
+  if (script.error) {
+    err << "line " << script.error->line << ": " << script.error->reason << '\n';
+    return kUnusable;
+  }
+  Runner runner(driver, out, err);
+  int status = kAllHeld;
+  for (const Step& step : script.steps)
+    if (!runner.run(step)) status = kExpectationFailed;
+  out.flush();
+  return status;
+}
+
+int runScript(std::string_view text, ScriptDriver& driver, std::ostream& out, std::ostream& err) {
+  return runSteps(parseScript(text), driver, out, err);
+}
+
+}  // namespace orlenta::script

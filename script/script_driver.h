@@ -1,0 +1,54 @@
+#pragma once
+// What a session script drives: a container with one control on a panel, and the operator in
+// front of it. A headless driver (memory_driver.h) and the Qt host implement it; the runner
+// and the dumps never see more of the panel than this.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "script/inspection.h"
+#include "script/script.h"
+#include "support/variant.h"
+
+namespace orlenta::script {
+
+class ScriptDriver {
+ public:
+  virtual ~ScriptDriver() = default;
+
+  // The panel's outside world.
+  virtual void set(const std::string& variable, const Variant& value) = 0;
+  virtual void permit(bool permitted) = 0;
+  // The next call of the operation fails, as FailStep names it.
+  virtual void fail(const std::string& operation, const std::vector<std::string>& arguments) = 0;
+
+  // The container. The runner only calls these in a sensible order: start before anything
+  // that needs the control, terminate after it.
+  virtual void start() = 0;
+  virtual void show() = 0;
+  virtual void resize(float width, float height) = 0;
+  virtual void terminate() = 0;
+  virtual void call(const std::string& operation, std::vector<Variant>& arguments) = 0;
+
+  // The operator. A touch on a disabled or hidden element does nothing.
+  virtual void touch(const std::string& element, std::optional<int> index) = 0;
+  virtual void type(const std::u32string& text) = 0;
+  virtual void press(Key key) = 0;
+  // Writes the screen as a PNG; the reason when it cannot.
+  virtual std::optional<std::string> screenshot(const std::string& file) = 0;
+
+  // The dumps. Message boxes are answered with OK at once and only recorded.
+  virtual VarsInspection vars() = 0;
+  virtual VarInspection var(const std::string& name) = 0;
+  virtual FileInspection file(const std::string& name) = 0;
+  virtual FooterInspection footer() = 0;
+  virtual ElementInspection element(const std::string& name, std::optional<int> index) = 0;
+  virtual InputInspection input() = 0;
+  virtual SurfaceInspection surface() = 0;
+  virtual StateInspection state() = 0;
+  virtual ReportsInspection reports() = 0;
+  virtual MessagesInspection messages() = 0;
+};
+
+}  // namespace orlenta::script
