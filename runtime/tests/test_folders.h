@@ -1,0 +1,98 @@
+#pragma once
+// Real folders for the tests of file access, and a way to run a piece of a test without the
+// superuser's licence to ignore permission bits.
+
+#include <grp.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace orlenta::disk_test {
+
+// A fresh folder below the system's temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orlenta-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder() {
+    std::error_code ec;
+    // Permissions a test took away must not keep the folder from going.
+    for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec))
+      if (!e.is_symlink()) ::chmod(e.path().c_str(), 0700);
+    ::chmod(path_.c_str(), 0700);
+    std::filesystem::remove_all(path_, ec);
+  }
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline void writeFile(const std::string& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+inline unsigned permissions(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// How many names a folder holds; a temporary file left behind shows up here.
+inline int entriesIn(const std::string& folder) {
+  int n = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
+}
+
+// Runs the body in a child process that is subject to permission bits: as the user nobody
+// when the tests run as root, after handing the folder and everything in it to that user.
+// The child's exit code is the body's result; a signal or an escaping exception gives 100+.
+inline int asUnprivileged(const TempFolder& folder, const std::function<int()>& body) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ::lchown(folder.path().c_str(), kNobody, kNobody);
+    for (auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
+      ::lchown(e.path().c_str(), kNobody, kNobody);
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 101;
+    if (!root ||
+        (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0)) {
+      try {
+        rc = body();
+      } catch (...) {
+        rc = 102;
+      }
+    }
+    ::_exit(rc);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+}  // namespace orlenta::disk_test
