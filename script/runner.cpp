@@ -11,6 +11,14 @@ std::string shown(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The query as the script wrote it: "element Tastatur 1".
+std::string described(const Query& q) {
+  std::string out(dumpName(q.what));
+  if (!q.name.empty()) out += " " + q.name;
+  if (q.index) out += " " + std::to_string(*q.index);
+  return out;
+}
+
 class Runner {
  public:
   Runner(ScriptDriver& driver, std::ostream& out, std::ostream& err)
@@ -62,7 +70,7 @@ class Runner {
         nlohmann::json::parse(printed(inspect(d_, s.query)), nullptr, false);
     const nlohmann::json* actual = findField(dump, s.field);
     if (actual != nullptr && *actual == s.expected) return true;
-    err_ << "line " << line_ << ": expect " << dumpName(s.query.what) << " " << s.field
+    err_ << "line " << line_ << ": expect " << described(s.query) << " " << s.field
          << ": expected " << shown(s.expected) << ", actual "
          << (actual != nullptr ? shown(*actual) : "(no such field)") << '\n';
     return false;

@@ -1,0 +1,47 @@
+// Dotted paths into dumps.
+
+#include <gtest/gtest.h>
+
+#include "script/field_path.h"
+
+namespace orlenta::script {
+namespace {
+
+const nlohmann::json kDump = nlohmann::json::parse(R"({
+  "footer": [{"key": 1, "enabled": true}, {"key": 2, "enabled": false}],
+  "vars": {"parameter<.pass_1>": {"type": 8, "value": "x"}, "a": {"b": 1}, "a.b": 2},
+  "n": 5
+})");
+
+struct PathCase {
+  const char* path;
+  const char* found;  // JSON, or nullptr for none
+};
+
+class Paths : public testing::TestWithParam<PathCase> {};
+
+TEST_P(Paths, FindTheField) {
+  const nlohmann::json* f = findField(kDump, GetParam().path);
+  if (GetParam().found == nullptr) {
+    EXPECT_EQ(f, nullptr) << GetParam().path;
+  } else {
+    ASSERT_NE(f, nullptr) << GetParam().path;
+    EXPECT_EQ(*f, nlohmann::json::parse(GetParam().found)) << GetParam().path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dumps, Paths,
+                         testing::Values(PathCase{"footer.1.enabled", "false"},
+                                         PathCase{"footer.0", R"({"key": 1,
+                    "enabled": true})"},
+                                         PathCase{"vars.parameter<.pass_1>.value", "\"x\""},
+                                         PathCase{"vars.a.b", "1"},  // the shorter key first
+                                         PathCase{"n", "5"}, PathCase{"footer.2", nullptr},
+                                         PathCase{"footer.x", nullptr},
+                                         PathCase{"footer.-1", nullptr},
+                                         PathCase{"footer.01x", nullptr}, PathCase{"n.0", nullptr},
+                                         PathCase{"missing", nullptr}, PathCase{"footer.", nullptr},
+                                         PathCase{"vars.parameter<", nullptr}));
+
+}  // namespace
+}  // namespace orlenta::script

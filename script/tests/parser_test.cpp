@@ -1,0 +1,130 @@
+// The script parser: what each kind of line becomes, and why a malformed one is refused.
+
+#include <gtest/gtest.h>
+
+#include "script/script.h"
+
+namespace orlenta::script {
+namespace {
+
+// The last step of a script.
+template <class T>
+T last(std::string_view text) {
+  const ParsedScript s = parseScript(text);
+  EXPECT_FALSE(s.error) << s.error->reason;
+  if (s.steps.empty() || !std::holds_alternative<T>(s.steps.back().action)) {
+    ADD_FAILURE() << "not the expected step: " << text;
+    return T{};
+  }
+  return std::get<T>(s.steps.back().action);
+}
+
+TEST(Parser, SetTakesTheNameBetweenSetAndEquals) {
+  const auto s = last<SetStep>("set Ch-1.intern<.aktuelle maschine> = 3");
+  EXPECT_EQ(s.name, "Ch-1.intern<.aktuelle maschine>");
+  EXPECT_EQ(s.value, Variant(int16_t{3}));
+  const auto t = last<SetStep>(R"(set x = "say \"a = b\" \\ C:\dir")");
+  EXPECT_EQ(t.value, Variant(R"(say "a = b" \ C:\dir)"));
+}
+
+TEST(Parser, ExpectTakesTheRestOfTheLineAsJson) {
+  const auto e = last<ExpectStep>(R"(expect var "a = b" value = {"k": "x = y", "n": [1, 2]})");
+  EXPECT_EQ(e.query.what, Dump::Var);
+  EXPECT_EQ(e.query.name, "a = b");
+  EXPECT_EQ(e.field, "value");
+  EXPECT_EQ(e.expected, nlohmann::json::parse(R"({"k": "x = y", "n": [1, 2]})"));
+  const auto f = last<ExpectStep>("start\nexpect element Tastatur 2 picture = null");
+  EXPECT_EQ(f.query.index, 2);
+  EXPECT_TRUE(f.expected.is_null());
+}
+
+TEST(Parser, CommentsBlankLinesAndLineEndsAreSkippedButCounted) {
+  const ParsedScript s = parseScript("# a comment\r\n\r\n   # indented\r\n\tstart\r\nshow");
+  ASSERT_FALSE(s.error);
+  ASSERT_EQ(s.steps.size(), 2u);
+  EXPECT_EQ(s.steps[0].line, 4);
+  EXPECT_EQ(s.steps[1].line, 5);
+}
+
+TEST(Parser, StepsWithArguments) {
+  const auto f = last<FailStep>("fail footer enabled 10");
+  EXPECT_EQ(f.operation, "footer");
+  EXPECT_EQ(f.arguments, (std::vector<std::string>{"enabled", "10"}));
+  const auto c = parseScript("start\ncall Rahmen 0 2235.5 \"19200\" 13695");
+  ASSERT_FALSE(c.error);
+  const auto& call = std::get<CallStep>(c.steps[1].action);
+  EXPECT_EQ(call.arguments,
+            (std::vector<Variant>{int16_t{0}, 2235.5, Variant("19200"), int16_t{13695}}));
+  const auto t = parseScript("start\ntype \"ä b&\"");
+  ASSERT_FALSE(t.error);
+  EXPECT_EQ(std::get<TypeStep>(t.steps[1].action).text, U"ä b&");
+}
+
+struct BadLine {
+  const char* script;
+  int line;
+  const char* reason;  // a part of the reason
+};
+
+class Malformed : public testing::TestWithParam<BadLine> {};
+
+TEST_P(Malformed, GivesLineAndReason) {
+  const ParsedScript s = parseScript(GetParam().script);
+  ASSERT_TRUE(s.error);
+  EXPECT_TRUE(s.steps.empty());
+  EXPECT_EQ(s.error->line, GetParam().line);
+  EXPECT_NE(s.error->reason.find(GetParam().reason), std::string::npos) << s.error->reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Malformed,
+    testing::Values(
+        BadLine{"start\n\nfrobnicate", 3, "unknown step"},
+        BadLine{"start\ntype \"abc", 2, "unterminated"},
+        BadLine{"start\ntype \"ab\"c", 2, "followed by a blank"},
+        BadLine{"start\ntype a\"b\"", 2, "quote inside a word"},
+        BadLine{"start\ntype \"\xff\"", 2, "not UTF-8"},
+        BadLine{"start\ntype \"\xe2\x82\xac\"", 2, "codes 1 to 255"},
+        BadLine{"set x = abc", 1, "not a value"}, BadLine{"set x =", 1, "usage: set"},
+        BadLine{"set  = 1", 1, "variable name"}, BadLine{"set x = 1 2", 1, "exactly one value"},
+        BadLine{"\"start\"", 1, "begins with its name"},
+        BadLine{"start\ntouch Tastatur 6", 2, "no element Tastatur 6"},
+        BadLine{"start\ntouch Tastatur", 2, "needs an index"},
+        BadLine{"start\ntouch Kopf 1", 2, "cannot be touched"},
+        BadLine{"start\ntouch Fußzeile 12", 2, "1 to 11"},
+        BadLine{"start\ntouch surface 1", 2, "takes no index"},
+        BadLine{"start\npress Tab", 2, "no key named"},
+        BadLine{"start\ncall KeyClick 1", 2, "takes 2 values"},
+        BadLine{"start\ncall Click", 2, "no public operation"},
+        BadLine{"fail footer size 3", 1, "no footer member"},
+        BadLine{"fail footer code 0", 1, "1 to 11"},
+        BadLine{"fail Frobnicate", 1, "no platform operation"},
+        BadLine{"fail QueryPermission now", 1, "usage"},
+        BadLine{"permit maybe", 1, "usage: permit"}, BadLine{"dump bogus", 1, "nothing to dump"},
+        BadLine{"dump var", 1, "needs one name"}, BadLine{"dump vars x", 1, "takes no arguments"},
+        BadLine{"start\ndump element Nirgends", 2, "no element named"},
+        BadLine{"start\nexpect state Geaendert = tru", 2, "not a JSON value"},
+        BadLine{"start\nexpect state = 1", 2, "a field"},
+        BadLine{"start\nexpect state Geaendert", 2, "usage: expect"},
+        BadLine{"start\nexpect state x = ", 2, "JSON value after"},
+        BadLine{"resize 100 100", 1, "not started"},
+        BadLine{"start\nresize 100", 2, "usage: resize"}, BadLine{"show", 1, "not started"},
+        BadLine{"dump state", 1, "not started"}, BadLine{"start\nstart", 2, "already started"},
+        BadLine{"start\nterminate\ntouch surface", 3, "not started"}));
+
+TEST(Parser, RefusesDeeplyNestedJson) {
+  const std::string deep = "start\nexpect state x = " + std::string(65, '[') + std::string(65, ']');
+  const ParsedScript s = parseScript(deep);
+  ASSERT_TRUE(s.error);
+  EXPECT_NE(s.error->reason.find("nested too deeply"), std::string::npos);
+  EXPECT_FALSE(parseScript("start\nexpect state x = \"[[[[\"").error);
+}
+
+TEST(Parser, ShortensLongWordsInReasons) {
+  const ParsedScript s = parseScript("set x = " + std::string(100000, 'a'));
+  ASSERT_TRUE(s.error);
+  EXPECT_LT(s.error->reason.size(), 120u);
+}
+
+}  // namespace
+}  // namespace orlenta::script

@@ -1,0 +1,56 @@
+// The session scripts of tests/scripts, run through the headless driver: each runs on the
+// panel folder named after it in tests/scripts/panels, or on the sample folder, and holds
+// every expectation.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "script/memory_driver.h"
+#include "script/runner.h"
+
+namespace orlenta::script {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts = fs::path(ORLENTA_SOURCE_DIR) / "tests" / "scripts";
+
+std::vector<std::string> sessionScripts() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(kScripts))
+    if (entry.path().extension() == ".txt") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class SessionScript : public testing::TestWithParam<std::string> {};
+
+TEST_P(SessionScript, HoldsEveryExpectation) {
+  const fs::path own = kScripts / "panels" / GetParam();
+  MemoryDriver driver;
+  ASSERT_EQ(driver.loadPanel(fs::exists(own) ? own : kScripts / "panels" / "sample"), std::nullopt);
+  std::ostringstream out, err;
+  const int status = runScript(contents(kScripts / (GetParam() + ".txt")), driver, out, err);
+  EXPECT_EQ(status, kAllHeld) << err.str();
+}
+
+std::string testName(const testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, SessionScript, testing::ValuesIn(sessionScripts()), testName);
+
+}  // namespace
+}  // namespace orlenta::script
