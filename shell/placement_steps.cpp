@@ -89,16 +89,16 @@ void zieheLinien(Instance& in, Procedure& p, int16_t i, int16_t ZeilenAbstand,
   Dispatch* ve = el.VeLinie(i);
   p.step([&] { setze(ho, "X1", wert(el.Beschriftung(1), "Left")); });
   p.step([&] { setze(ho, "X2", wert(el.Tastatur(5), "Left") + wert(el.Tastatur(5), "Width")); });
+  // Terms are taken from left to right, so a failing property stops the correction too.
   p.step([&] {
     const float zeile = wert(el.Tastatur(1), "Height") + static_cast<float>(ZeilenAbstand);
-    setze(ho, "Y1",
-          zeile * static_cast<float>(i16::sub(i, 1)) + wert(el.Tastatur(1), "Top") -
-              static_cast<float>(halbePixel(in.ctx, ZeilenAbstand)));
+    const float oben = zeile * static_cast<float>(i16::sub(i, 1)) + wert(el.Tastatur(1), "Top");
+    setze(ho, "Y1", oben - static_cast<float>(halbePixel(in.ctx, ZeilenAbstand)));
   });
   p.step([&] { setze(ho, "Y2", wert(ho, "Y1")); });
   p.step([&] {
-    setze(ve, "X1",
-          wert(el.Tastatur(i), "Left") - static_cast<float>(halbePixel(in.ctx, SpaltenAbstand)));
+    const float links = wert(el.Tastatur(i), "Left");
+    setze(ve, "X1", links - static_cast<float>(halbePixel(in.ctx, SpaltenAbstand)));
   });
   p.step([&] { setze(ve, "X2", wert(ve, "X1")); });
   p.step([&] { setze(ve, "Y1", wert(el.Kopf(1), "Top")); });
