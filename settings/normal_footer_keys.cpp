@@ -26,8 +26,4 @@ void normaleFussTasten(Instance& in, Procedure& p) {
   });
 }
 
-std::string passwortSektion(int16_t level) {
-  return "Password" + std::to_string(level);
-}
-
 }  // namespace orlenta

@@ -24,7 +24,4 @@ std::string schluesselBild(const Instance& in, int16_t flag);
 // operation a step of p. Reading and writing the settings both end an edit this way.
 void normaleFussTasten(Instance& in, Procedure& p);
 
-// The Program.ini section of a level: "Password1" to "Password5".
-std::string passwortSektion(int16_t level);
-
 }  // namespace orlenta

@@ -10,6 +10,10 @@ constexpr int16_t kErsteStufe = 1;
 constexpr int16_t kLetzteStufe = 5;
 const std::string kProgramIni = "Parameter\\Program.ini";
 
+std::string passwortSektion(int16_t level) {
+  return "Password" + std::to_string(level);
+}
+
 Variant flagWert(int16_t flag) {
   return Variant::boolean(flag != 0);
 }
