@@ -1,0 +1,108 @@
+// The dumps' JSON, exactly as scripts read it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "script/dump_json.h"
+#include "script/memory_driver.h"
+#include "script/runner.h"
+
+namespace orlenta::script {
+namespace {
+
+std::string dumped(MemoryDriver& driver, std::string_view script) {
+  std::ostringstream out, err;
+  EXPECT_EQ(runScript(script, driver, out, err), kAllHeld) << err.str();
+  return out.str();
+}
+
+TEST(Dumps, ValuesByType) {
+  EXPECT_EQ(valueJson(Variant(0.8f)), Json(0.8));  // as written, not widened
+  EXPECT_EQ(valueJson(Variant(std::nan(""))), Json(nullptr));
+  EXPECT_EQ(valueJson(Variant::boolean(true)), Json(true));
+  EXPECT_EQ(valueJson(Variant(Variant::Boolean{1})), Json(true));
+  EXPECT_EQ(valueJson(Variant::null()), Json(nullptr));
+  EXPECT_EQ(valueJson(Variant(Variant::Currency{25000})), Json(2.5));
+  EXPECT_EQ(valueJson(Variant("\xe4")), Json("ä"));  // single-byte text read as Latin-1
+  EXPECT_EQ(valueJson(Variant("ä")), Json("ä"));
+}
+
+TEST(Dumps, VarsSortedWithTypeCodes) {
+  MemoryDriver driver;
+  EXPECT_EQ(dumped(driver,
+                   "set b = null\nset a = empty\nset c = true\nset d = 70000\ndump vars\n"
+                   "dump var missing\n"),
+            R"({"vars":{"a":{"type":0,"value":null},"b":{"type":1,"value":null},)"
+            R"("c":{"type":11,"value":true},"d":{"type":3,"value":70000}}})"
+            "\n"
+            R"({"var":"missing","type":0,"value":null})"
+            "\n");
+}
+
+TEST(Dumps, FileResolvedAsThePanelDoesWithItsBytes) {
+  MemoryDriver driver;
+  driver.platform().files.files["/panel/Parameter/Program.ini"] = "[Password1]\r\nWord=a\r\n";
+  EXPECT_EQ(dumped(driver, "dump file Parameter\\Program.ini\ndump file Parameter\\None.ini\n"),
+            R"({"file":"Parameter\\Program.ini","exists":true,"text":"[Password1]\r\nWord=a\r\n"})"
+            "\n"
+            R"({"file":"Parameter\\None.ini","exists":false,"text":""})"
+            "\n");
+}
+
+TEST(Dumps, ElementsTellWhatTheyHave) {
+  MemoryDriver driver;
+  const std::string out = dumped(driver,
+                                 "start\ndump element HoLinie 0\ndump element Tastatur 1\n"
+                                 "dump element Überschrift\n");
+  std::istringstream lines(out);
+  std::string line, key, text;
+  std::getline(lines, line);
+  std::getline(lines, key);
+  std::getline(lines, text);
+  EXPECT_EQ(line,
+            R"({"element":"HoLinie","index":0,"x1":165.0,"y1":2940.0,"x2":19020.0,"y2":2940.0,)"
+            R"("enabled":true,"visible":true})");
+  const auto k = nlohmann::json::parse(key);
+  EXPECT_EQ(k["left"], 7110);
+  EXPECT_TRUE(k.contains("picture"));
+  EXPECT_EQ(k["fontSize"], 8.25);
+  EXPECT_FALSE(k.contains("caption"));
+  const auto t = nlohmann::json::parse(text);
+  EXPECT_EQ(t["index"], nullptr);
+  EXPECT_EQ(t["text"], "@Orlenta.0");
+  EXPECT_TRUE(t.contains("fontClass"));
+  EXPECT_EQ(t["alignment"], 2);
+}
+
+TEST(Dumps, StateNeverHoldsAPassword) {
+  InstanceState s;
+  s.Passwort(2) = "geheim-2";
+  s.TastaturFreigabe(2) = kTrue;
+  ResolutionValues r;
+  r.FaktorX = 0.8f;
+  const Json j = toJson(StateInspection(s, r));
+  EXPECT_EQ(printed(j).find("geheim"), std::string::npos);
+  EXPECT_EQ(j["TastaturFreigabe"], Json({false, true, false, false, false}));
+  EXPECT_EQ(j["FaktorX"], 0.8);
+  EXPECT_EQ(j["TastenFarben"].size(), 11u);
+  EXPECT_EQ(j["FussTasten"][0], Json({{"Bild", ""}, {"Belegt", false}}));
+}
+
+TEST(Dumps, ReportsAndMessagesSinceTheStart) {
+  MemoryDriver driver;
+  auto& mp = driver.platform();
+  mp.messages.shown.push_back("Picture '/panel/a.gif' can not be loaded !");
+  mp.objects.reports.push_back({53, "File not found", "XOrlenta", "###U:###x", true, 1});
+  mp.objects.closed = 1;
+  EXPECT_EQ(dumped(driver, "dump messages\ndump reports\n"),
+            R"({"messages":["Picture '/panel/a.gif' can not be loaded !"]})"
+            "\n"
+            R"({"reports":[{"number":53.0,"description":"File not found","source":"XOrlenta",)"
+            R"("text":"###U:###x","created":true}],"closed":1})"
+            "\n");
+}
+
+}  // namespace
+}  // namespace orlenta::script

@@ -1,0 +1,81 @@
+// The runner's exit status and what it prints, on the headless driver.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "script/memory_driver.h"
+#include "script/runner.h"
+
+namespace orlenta::script {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome run(MemoryDriver& driver, std::string_view script) {
+  std::ostringstream out, err;
+  const int status = runScript(script, driver, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(Runner, MalformedScriptRunsNothing) {
+  MemoryDriver driver;
+  const Outcome r = run(driver, "set x = 1\ndump vars\npress Tab\n");
+  EXPECT_EQ(r.status, kUnusable);
+  EXPECT_EQ(r.err, "line 3: no key named Tab\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(driver.platform().variables->values.empty());
+}
+
+TEST(Runner, FailedExpectationReportsAndGoesOn) {
+  MemoryDriver driver;
+  const Outcome r = run(driver,
+                    "set x = 1\n"
+                    "expect var x value = 2\n"
+                    "expect var x type = 2\n"
+                    "expect var x nothing = 1\n"
+                    "dump var x\n");
+  EXPECT_EQ(r.status, kExpectationFailed);
+  EXPECT_EQ(r.err,
+            "line 2: expect var x value: expected 2, actual 1\n"
+            "line 4: expect var x nothing: expected 1, actual (no such field)\n");
+  EXPECT_EQ(r.out, "{\"var\":\"x\",\"type\":2,\"value\":1}\n");
+}
+
+TEST(Runner, AllHeldIsZero) {
+  MemoryDriver driver;
+  const Outcome r = run(driver,
+                    "# nothing but a check\nset a.b = \"t\"\nexpect vars vars.a.b = "
+                    "{\"value\": \"t\", \"type\": 8}\n");
+  EXPECT_EQ(r.status, kAllHeld) << r.err;
+}
+
+TEST(Runner, NumbersCompareByValue) {
+  MemoryDriver driver;
+  EXPECT_EQ(run(driver, "set x = 2.0\nexpect var x value = 2\n").status, kAllHeld);
+  EXPECT_EQ(run(driver, "set x = 2\nexpect var x value = 2.0\n").status, kAllHeld);
+}
+
+TEST(Runner, ScreenshotWithoutScreenFailsTheRun) {
+  MemoryDriver driver;
+  const Outcome r = run(driver, "start\nscreenshot out.png\n");
+  EXPECT_EQ(r.status, kExpectationFailed);
+  EXPECT_NE(r.err.find("line 2: screenshot out.png:"), std::string::npos) << r.err;
+}
+
+TEST(Runner, FailArmsTheNamedOperationOnce) {
+  MemoryDriver driver;
+  run(driver, "fail GetValue x\nfail footer enabled 10\nfail picture Standard\\a.gif\n");
+  auto& faults = driver.platform().faults;
+  EXPECT_THROW(faults.check("GetValue", "x"), Failure);
+  EXPECT_NO_THROW(faults.check("GetValue", "x"));
+  EXPECT_NO_THROW(faults.check("footer.enabled", "9"));
+  EXPECT_THROW(faults.check("footer.enabled", "10"), Failure);
+  EXPECT_THROW(faults.check("picture", "/panel/Standard/a.gif"), Failure);
+}
+
+}  // namespace
+}  // namespace orlenta::script
