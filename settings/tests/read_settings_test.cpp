@@ -51,6 +51,7 @@ class WerteLesenTest : public SettingsTest {
 
 TEST_F(WerteLesenTest, ReadsAllTwentyAndReturnsToViewing) {
   in.s.Geaendert = kTrue;
+  in.s.OkEscAktiv = kTrue;
   in.s.AktuelleMaschine = 3;
   in.s.FussTasten(10).Bild = "F10.gif";
   in.s.FussTasten(10).Belegt = kTrue;
@@ -63,6 +64,7 @@ TEST_F(WerteLesenTest, ReadsAllTwentyAndReturnsToViewing) {
 
   EXPECT_TRUE(mp.reports().empty());
   EXPECT_EQ(in.s.Geaendert, kFalse);
+  EXPECT_EQ(in.s.OkEscAktiv, kTrue);  // only the footer keys clear it
   EXPECT_EQ(in.s.Passwort(1), " mit Blanks ");
   EXPECT_EQ(in.s.Passwort(2), "");  // a variable without a value reads as the empty text
   EXPECT_EQ(in.s.TastaturFreigabe(2), kTrue);

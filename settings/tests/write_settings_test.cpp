@@ -86,9 +86,8 @@ TEST_F(WerteSchreibenTest, CreatesTheFileWithExactlyThirtyLines) {
 }
 
 TEST_F(WerteSchreibenTest, AnExistingFileKeepsItsNamesPlacesAndOtherSections) {
-  file() =
-      lines({"[General]", "Language=de", "; a comment", "[PASSWORD2]", "word=alt", "[Password4]",
-             "Key3=true", "Keyboard=true", "Extra=1", "[Network]", "Host=panel-7"});
+  file() = lines({"[General]", "Language=de", "; a comment", "[PASSWORD2]", "word=", "[Password4]",
+                  "Key3=true", "Keyboard=true", "Extra=1", "[Network]", "Host=panel-7"});
 
   WerteSchreiben(in);
 
