@@ -1,0 +1,84 @@
+// A save killed at any moment leaves the complete old or the complete new file: a child
+// process rewrites a file at the limits in a loop and is killed with SIGKILL at random times.
+// ORLENTA_SOAK=<kills> runs a long soak instead of the short default.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "ini/tests/ini_disk_fixture.h"
+
+namespace orlenta::ini {
+namespace {
+
+using disk_test::entriesIn;
+using disk_test::readFile;
+using disk_test::writeFile;
+
+int kills() {
+  const char* soak = std::getenv("ORLENTA_SOAK");
+  return soak != nullptr && std::atoi(soak) > 0 ? std::atoi(soak) : 300;
+}
+
+// Flips Section1's Key1 between "A" and "B", saving each time, until killed.
+[[noreturn]] void rewriteForever(Context& ctx, const std::string& path) {
+  for (;;) {
+    try {
+      OpenIni(ctx, path, false, false);
+      const std::string next = FindeIniEintrag(ctx, "Section1", "Key1", false) == "A" ? "B" : "A";
+      OutputIni(ctx, next, "Section1", "Key1");
+      CloseIni(ctx);
+    } catch (...) {
+      ::_exit(3);
+    }
+  }
+}
+
+TEST_F(IniDiskTest, KilledSaveLeavesTheOldOrTheNewFile) {
+  std::string withA = sectionsText(1000, 10);
+  withA.replace(withA.find("Key1=101"), 8, "Key1=A");
+  std::string withB = withA;
+  withB.replace(withB.find("Key1=A"), 6, "Key1=B");
+  writeFile(path, withA);
+
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> delayMicros(0, 20000);
+  int seenA = 0, seenB = 0, interrupted = 0;
+  const int count = kills();
+  for (int i = 0; i < count; ++i) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) rewriteForever(ctx, path);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child failed on its own, status " << status;
+
+    const std::string now = readFile(path);
+    ASSERT_TRUE(now == withA || now == withB) << "kill " << i << " left " << now.size() << " bytes";
+    (now == withA ? seenA : seenB)++;
+    // A temporary file left behind means the kill came in the middle of a save.
+    if (entriesIn(folder.path()) > 1) {
+      ++interrupted;
+      for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+        if (e.path() != path) std::filesystem::remove(e.path());
+    }
+  }
+  // The test only means something when saves completed and kills hit them halfway.
+  EXPECT_GT(seenA, 0);
+  EXPECT_GT(seenB, 0);
+  EXPECT_GT(interrupted, 0);
+  std::printf("%d kills: the file held A %d times and B %d times; %d kills came mid-save\n", count,
+              seenA, seenB, interrupted);
+}
+
+}  // namespace
+}  // namespace orlenta::ini
