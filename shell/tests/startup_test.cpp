@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "memory/memory_platform.h"
+#include "shell/layout/design_layout.h"
 #include "shell/screen.h"
 #include "support/variable_names.h"
 
@@ -426,6 +427,18 @@ TEST(StartupFailureTest, AFailingSurfaceFailsOnlyItsOwnSize) {
   EXPECT_EQ(panel.site->surface.width, 15360);
   EXPECT_EQ(panel.prop("Header", design::kNoIndex, "Height"), 1170);
   EXPECT_EQ(panel.reportTexts(), std::vector<std::string>{kReport});
+}
+
+// ---- the design layout every host builds from ----
+
+TEST(DesignLayoutTest, EveryElementIsDescribedOnce) {
+  const auto all = design::elements();
+  for (size_t a = 0; a < all.size(); ++a)
+    for (size_t b = a + 1; b < all.size(); ++b)
+      EXPECT_FALSE(all[a].name == all[b].name && all[a].index == all[b].index)
+          << all[a].name << " " << all[a].index;
+  for (const design::Element& d : all) EXPECT_EQ(design::find(d.name, d.index), &d) << d.name;
+  EXPECT_EQ(design::find("Kopf", 6), nullptr);
 }
 
 }  // namespace
