@@ -1,5 +1,140 @@
+#include <cmath>
+#include <string>
+
+#include "ini/ini_service.h"
+#include "settings/settings.h"
 #include "shell/screen.h"
+#include "support/procedure.h"
+#include "support/text.h"
+#include "support/variable_names.h"
 
 namespace orlenta {
-void UserControl_Show(Instance&) {}
+
+namespace {
+
+constexpr int16_t kErsteTaste = 1;
+constexpr int16_t kLetzteKonfigurierteTaste = 10;
+constexpr uint8_t kExitTaste = 11;
+constexpr uint8_t kBildTaste = 3;  // shows the operator's level
+
+const std::string kFussSektion = "Footer";
+
+// The screen frame at the design resolution: from below the heading to above the footer.
+constexpr float kRahmenOben = 2235;
+constexpr float kRahmenBreite = 19200;
+constexpr float kRahmenUnten = 13695;
+
+std::string eintrag(int16_t taste) {
+  return "F" + std::to_string(taste);
+}
+
+float produkt(float a, float b) {
+  const float p = a * b;
+  if (!std::isfinite(p)) throw failure(err::kOverflow);
+  return p;
+}
+
+// Keys 1 to 10: in use, picture and code, read anew on every show.
+void tasteLesen(Instance& in, Procedure& p, int16_t i) {
+  Context& ctx = in.ctx;
+  InstanceState& s = in.s;
+  p.step([&] {
+    s.FussTasten(i).Belegt = ini::InputIniBoolean(
+        ctx, "Machine" + std::to_string(s.AktuelleMaschine), eintrag(i), false);
+  });
+  if (p.when([&] { return s.FussTasten(i).Belegt != 0; }))
+    p.step(
+        [&] { s.FussTasten(i).Bild = ini::InputIniString(ctx, kFussSektion, eintrag(i), true); });
+  else
+    p.step([&] {
+      s.FussTasten(i).Bild = "Standard\\empty_" + ctx.resolution.AufloesungText + ".gif";
+    });
+  // Every key gets its code, in use or not; from machine 318 on the code leaves 16 bits.
+  p.step([&] {
+    const int16_t code = i16::add(i16::add(i16::mul(s.AktuelleMaschine, 100), 1000), i);
+    element(in.el.Fußzeile).setKeyCode(static_cast<uint8_t>(i), code);
+  });
+}
+
+// The service picture or the drawn frame, as "Ch-1.param_client<.hintergrundgrafik>" says. A
+// variable that cannot be read or taken as a Boolean gets the service picture.
+void hintergrund(Instance& in, Procedure& p) {
+  Context& ctx = in.ctx;
+  if (p.when([&] { return toBoolean(ctx.variables().GetValue(vars::kHintergrundgrafik)) != 0; })) {
+    p.step([&] {
+      element(in.surface)
+          .setPicture(HoleBild(ctx, "Standard\\service_" + ctx.resolution.AufloesungText + ".bmp"));
+    });
+  } else {
+    p.step([&] {
+      const ResolutionValues& r = ctx.resolution;
+      Variant x1 = int16_t{0};
+      Variant y1 = produkt(kRahmenOben, r.FaktorY);
+      Variant x2 = produkt(kRahmenBreite, r.FaktorX);
+      int16_t y2 = toInteger(Variant(produkt(kRahmenUnten, r.FaktorY)));
+      Rahmen(in, x1, y1, x2, y2);
+    });
+  }
+}
+
+// Only keys in use with a picture name get picture and enabling; FußzeileFreigabe has already
+// enabled them, a blank name leaves the picture they had.
+void tasteZeigen(Instance& in, Procedure& p, int16_t i) {
+  const FussTaste* taste = nullptr;
+  std::string bild;
+  if (p.when([&] {
+        taste = &in.s.FussTasten(i);
+        bild = std::string(trimBlanks(taste->Bild));
+        return taste->Belegt != 0 && !bild.empty();
+      })) {
+    const auto n = static_cast<uint8_t>(i);
+    p.step([&] { element(in.el.Fußzeile).setKeyPicture(n, bild); });
+    p.step([&] { element(in.el.Fußzeile).setKeyEnabled(n, true); });
+  }
+}
+
+}  // namespace
+
+void UserControl_Show(Instance& in) {
+  Context& ctx = in.ctx;
+  InstanceState& s = in.s;
+  Procedure p(ctx, "UserControl_Show");
+
+  // A missing file is no message of its own: the lookups below report what they miss.
+  p.step([&] { ini::OpenIni(ctx, s.OCXName + "\\" + s.OCXName + ".ini", true, false); });
+  p.loop(
+      kErsteTaste, [] { return kLetzteKonfigurierteTaste; }, 1,
+      [&](int16_t i) { tasteLesen(in, p, i); });
+
+  std::string f3;
+  p.step([&] { f3 = ini::InputIniString(ctx, kFussSektion, eintrag(kBildTaste), true); });
+  p.step([&] {
+    s.FussTasten(kBildTaste).Bild =
+        f3 + std::to_string(s.AktuelleStufe) + "_" + ctx.resolution.AufloesungText + ".gif";
+  });
+  p.step([&] { s.BildPfad = f3; });
+  p.step([&] { ini::CloseIni(ctx); });
+
+  p.step([&] { WerteLesen(in); });
+
+  p.step([&] { element(in.surface).setPersistentDrawing(true); });
+  hintergrund(in, p);
+  p.step([&] { element(in.surface).setPersistentDrawing(false); });
+
+  p.step([&] {
+    int16_t freigabe = kTrue;
+    FußzeileFreigabe(in, freigabe);
+  });
+  p.loop(
+      kErsteTaste, [] { return kLetzteKonfigurierteTaste; }, 1,
+      [&](int16_t i) { tasteZeigen(in, p, i); });
+  p.step([&] {
+    element(in.el.Fußzeile)
+        .setKeyPicture(kExitTaste, "Standard\\F_Exit_" + ctx.resolution.AufloesungText + ".gif");
+  });
+  p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kExitTaste, true); });
+
+  p.step([&] { element(in.el.PseudoTaste).setFocus(); });
+}
+
 }  // namespace orlenta
