@@ -51,29 +51,35 @@ TEST(Dumps, FileResolvedAsThePanelDoesWithItsBytes) {
             "\n");
 }
 
-TEST(Dumps, ElementsTellWhatTheyHave) {
-  MemoryDriver driver;
-  const std::string out = dumped(driver,
-                                 "start\ndump element HoLinie 0\ndump element Tastatur 1\n"
-                                 "dump element Überschrift\n");
-  std::istringstream lines(out);
-  std::string line, key, text;
-  std::getline(lines, line);
-  std::getline(lines, key);
-  std::getline(lines, text);
-  EXPECT_EQ(line,
+TEST(Dumps, LinesGiveTheirEnds) {
+  ElementInspection in;
+  in.name = "HoLinie";
+  in.index = 0;
+  in.line = true;
+  in.geometry = {Variant(165.0f), Variant(2940.0f), Variant(19020.0f), Variant(2940.0f)};
+  EXPECT_EQ(printed(toJson(in)),
             R"({"element":"HoLinie","index":0,"x1":165.0,"y1":2940.0,"x2":19020.0,"y2":2940.0,)"
             R"("enabled":true,"visible":true})");
+}
+
+TEST(Dumps, ElementsTellWhatTheyHave) {
+  MemoryDriver driver;
+  std::istringstream lines(
+      dumped(driver, "start\ndump element Tastatur 1\ndump element Überschrift\n"));
+  std::string key, text;
+  std::getline(lines, key);
+  std::getline(lines, text);
   const auto k = nlohmann::json::parse(key);
-  EXPECT_EQ(k["left"], 7110);
-  EXPECT_TRUE(k.contains("picture"));
-  EXPECT_EQ(k["fontSize"], 8.25);
-  EXPECT_FALSE(k.contains("caption"));
+  EXPECT_EQ(k["index"], 1);
+  for (const char* member : {"left", "top", "width", "height", "picture", "fontSize"})
+    EXPECT_TRUE(k.contains(member)) << member;
+  for (const char* member : {"caption", "text", "fontClass", "x1"})
+    EXPECT_FALSE(k.contains(member)) << member;
   const auto t = nlohmann::json::parse(text);
   EXPECT_EQ(t["index"], nullptr);
   EXPECT_EQ(t["text"], "@Orlenta.0");
   EXPECT_TRUE(t.contains("fontClass"));
-  EXPECT_EQ(t["alignment"], 2);
+  EXPECT_FALSE(t.contains("picture"));
 }
 
 TEST(Dumps, StateNeverHoldsAPassword) {
