@@ -27,17 +27,19 @@ int kills() {
   return soak != nullptr && std::atoi(soak) > 0 ? std::atoi(soak) : 300;
 }
 
-// Flips Section1's Key1 between "A" and "B", saving each time, until killed.
+// Flips Section1's Key1 between "A" and "B" and saves.
+void rewriteOnce(Context& ctx, const std::string& path) {
+  OpenIni(ctx, path, false, false);
+  const std::string next = FindeIniEintrag(ctx, "Section1", "Key1", false) == "A" ? "B" : "A";
+  OutputIni(ctx, next, "Section1", "Key1");
+  CloseIni(ctx);
+}
+
 [[noreturn]] void rewriteForever(Context& ctx, const std::string& path) {
-  for (;;) {
-    try {
-      OpenIni(ctx, path, false, false);
-      const std::string next = FindeIniEintrag(ctx, "Section1", "Key1", false) == "A" ? "B" : "A";
-      OutputIni(ctx, next, "Section1", "Key1");
-      CloseIni(ctx);
-    } catch (...) {
-      ::_exit(3);
-    }
+  try {
+    for (;;) rewriteOnce(ctx, path);
+  } catch (...) {
+    ::_exit(3);
   }
 }
 
@@ -48,14 +50,29 @@ TEST_F(IniDiskTest, KilledSaveLeavesTheOldOrTheNewFile) {
   withB.replace(withB.find("Key1=A"), 6, "Key1=B");
   writeFile(path, withA);
 
+  // The kills are spread over two save cycles after the child has started, however fast this
+  // build is; the time is only used to place them.
+  const auto started = std::chrono::steady_clock::now();
+  rewriteOnce(ctx, path);
+  const auto cycle = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - started);
   std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> delayMicros(0, 20000);
+  std::uniform_int_distribution<long> delayMicros(0, 2 * cycle.count());
   int seenA = 0, seenB = 0, interrupted = 0;
   const int count = kills();
   for (int i = 0; i < count; ++i) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) rewriteForever(ctx, path);
+    if (child == 0) {
+      if (::write(ready[1], "r", 1) != 1) ::_exit(4);
+      rewriteForever(ctx, path);
+    }
+    char byte = 0;
+    ::close(ready[1]);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
     ::kill(child, SIGKILL);
     int status = 0;
