@@ -1,0 +1,23 @@
+#pragma once
+// A FileStore that checks Faults before every operation, over the real one: lets a test or a
+// script make opening, reading or saving one file fail ("open", "read", "write", argument the
+// full path), as the in-memory platform does.
+
+#include "platform/system.h"
+#include "runtime/faults.h"
+
+namespace orlenta::runtime {
+
+class CheckedFiles : public FileStore {
+ public:
+  CheckedFiles(FileStore& files, Faults& faults) : files_(files), faults_(faults) {}
+  std::unique_ptr<LineReader> openForReading(const std::string& path) override;
+  void replaceContents(const std::string& path, const std::string& contents) override;
+  bool exists(const std::string& path) override { return files_.exists(path); }
+
+ private:
+  FileStore& files_;
+  Faults& faults_;
+};
+
+}  // namespace orlenta::runtime

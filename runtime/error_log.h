@@ -1,0 +1,52 @@
+#pragma once
+// The error-message server of the panel: every report goes to standard error and is appended
+// to a log file in the panel folder, one line each, and is kept for the host to inspect.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+#include "runtime/faults.h"
+
+namespace orlenta::runtime {
+
+struct ReportRecord {
+  double number = 0;
+  std::string description, source, text;
+  bool created = false;
+};
+
+// What all servers of one process share: the reports received and the CloseMe calls.
+struct ReportJournal {
+  std::vector<ReportRecord> reports;
+  int closed = 0;
+};
+
+// One log line: time (UTC, ISO 8601), number, description, source, report text, created.
+std::string logLine(const std::string& time, const ReportRecord& report);
+
+class ErrorLog : public ErrMessageServer {
+ public:
+  // `logPath` empty: standard error only. `errorStream` nullptr: no standard error.
+  ErrorLog(std::string logPath, ReportJournal& journal, Faults& faults,
+           std::FILE* errorStream = stderr)
+      : path_(std::move(logPath)), journal_(journal), faults_(faults), stream_(errorStream) {}
+
+  // Fault operation "ErrMessage". A log file that cannot be appended to fails the call
+  // (after the report went to standard error).
+  void ErrMessage(double number, const std::string& description, const std::string& source,
+                  const std::string& reportText, bool created) override;
+  // Fault operation "CloseMe".
+  void CloseMe() override;
+
+ private:
+  void append(const std::string& line);
+
+  std::string path_;
+  ReportJournal& journal_;
+  Faults& faults_;
+  std::FILE* stream_;
+};
+
+}  // namespace orlenta::runtime

@@ -1,0 +1,38 @@
+#pragma once
+// The panel's language texts: one file per language in the panel folder
+// (Language\de.ini, Language\en.ini, Language\ar.ini), UTF-8, in sections by text group:
+//
+//   [Brevane]
+//   1=Tastatur
+//
+// gives the text of the key "Brevane.1"; the screen's elements name it "@Brevane.1".
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/system.h"
+
+namespace orlenta::runtime {
+
+class LanguageTexts {
+ public:
+  // Reads one language file; a file that cannot be opened gives no texts.
+  static LanguageTexts read(FileStore& files, const std::string& path);
+  static LanguageTexts parse(std::string_view text);
+
+  // The text of "Group.N" or "@Group.N" (the group without regard to case); nullopt if none.
+  std::optional<std::string> text(std::string_view key) const;
+  // The text of the key, or the key itself when there is none.
+  std::string textOr(std::string_view key) const;
+  bool empty() const { return texts_.empty(); }
+
+ private:
+  std::map<std::string, std::string> texts_;  // "GROUP.N" upper-cased
+};
+
+// The language file of a language code ("de"): Language\de.ini.
+std::string languageFile(const std::string& code);
+
+}  // namespace orlenta::runtime

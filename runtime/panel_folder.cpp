@@ -1,0 +1,91 @@
+#include "runtime/panel_folder.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "runtime/cp1252.h"
+#include "support/failure.h"
+#include "support/text.h"
+
+namespace orlenta::runtime {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The parts of a relative name, with "." dropped and ".." taking back the part before it;
+// nullopt when ".." would leave the folder.
+std::optional<std::vector<std::string>> parts(const std::string& name) {
+  std::vector<std::string> out;
+  std::string part;
+  auto take = [&]() -> bool {
+    if (part == "..") {
+      if (out.empty()) return false;
+      out.pop_back();
+    } else if (!part.empty() && part != ".") {
+      out.push_back(part);
+    }
+    part.clear();
+    return true;
+  };
+  for (char c : name) {
+    if (c == '\\' || c == '/') {
+      if (!take()) return std::nullopt;
+    } else {
+      part += c;
+    }
+  }
+  if (!take()) return std::nullopt;
+  return out;
+}
+
+bool absolute(const std::string& name) {
+  if (name.empty()) return false;
+  if (name.front() == '\\' || name.front() == '/') return true;
+  // A drive ("C:") or a stream name: nothing a relative panel file is called.
+  return name.find(':') != std::string::npos;
+}
+
+// The entry of `folder` named `part` without regard to case; `part` itself when none is.
+std::string matching(const fs::path& folder, const std::string& part) {
+  std::error_code ec;
+  if (fs::exists(folder / part, ec)) return part;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (equalsIgnoringCase(entry, part)) return entry;
+  }
+  return part;
+}
+
+}  // namespace
+
+PanelFolder::PanelFolder(std::string root) : root_(std::move(root)) {
+  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
+
+std::optional<std::string> PanelFolder::resolve(const std::string& name) const {
+  if (absolute(name) || name.find('\0') != std::string::npos) return std::nullopt;
+  auto list = parts(displayText(name));
+  if (!list) return std::nullopt;
+  fs::path path(root_);
+  for (const std::string& part : *list) path /= matching(path, part);
+  return path.string();
+}
+
+std::string FolderServices::ResolvePath(const std::string& name) {
+  faults_.check("ResolvePath", name);
+  auto path = folder_.resolve(name);
+  if (!path)
+    throw Failure(err::kBadFileName, standardDescription(err::kBadFileName), "PanelServices");
+  return *path;
+}
+
+bool FolderServices::QueryPermission() {
+  faults_.check("QueryPermission");
+  auto value = variables_.find(hostvars::kBearbeitungErlaubt);
+  if (!value || value->isEmpty() || value->isNull()) return false;
+  return toBoolean(*value) != 0;
+}
+
+}  // namespace orlenta::runtime

@@ -1,0 +1,57 @@
+#pragma once
+// The panel folder: where every relative file name of the control and of the sibling controls
+// is found. Names use backslashes and are matched folder by folder without regard to letter
+// case ("Standard\" and "standard\" name one folder). A name that is absolute or climbs out of
+// the folder is refused, so that no file outside it can be read or written through it.
+
+#include <optional>
+#include <string>
+
+#include "platform/services.h"
+#include "runtime/faults.h"
+#include "runtime/variable_store.h"
+
+namespace orlenta::runtime {
+
+// The process variables of the host itself, beside those the control uses.
+namespace hostvars {
+inline const std::string kBearbeitungErlaubt = "Ch-1.intern<.bearbeitung_erlaubt>";
+inline const std::string kSprache = "Ch-1.intern<.sprache>";
+}  // namespace hostvars
+
+// Where the host keeps its files inside the panel folder.
+inline constexpr const char* kVariableFile = "Parameter\\Variables.txt";
+inline constexpr const char* kErrorLogFile = "Log\\ErrMessages.log";
+inline constexpr const char* kLanguageFolder = "Language\\";
+
+class PanelFolder {
+ public:
+  // `root` an existing folder; kept as given, without a trailing slash.
+  explicit PanelFolder(std::string root);
+  const std::string& root() const { return root_; }
+
+  // The full path of a relative name; nullopt when the name is refused. Folders and files
+  // that exist are matched without regard to case; the rest of the name stays as written.
+  std::optional<std::string> resolve(const std::string& name) const;
+
+ private:
+  std::string root_;
+};
+
+// PanelServices on a panel folder: ResolvePath refuses with Failure 52 what `resolve` refuses;
+// QueryPermission answers from the permission variable, False when it is not set.
+class FolderServices : public PanelServices {
+ public:
+  FolderServices(const PanelFolder& folder, VariableStore& variables, Faults& faults)
+      : folder_(folder), variables_(variables), faults_(faults) {}
+  // Fault operations "ResolvePath" (argument the name) and "QueryPermission".
+  std::string ResolvePath(const std::string& name) override;
+  bool QueryPermission() override;
+
+ private:
+  const PanelFolder& folder_;
+  VariableStore& variables_;
+  Faults& faults_;
+};
+
+}  // namespace orlenta::runtime

@@ -1,0 +1,83 @@
+#include "runtime/panel_runtime.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "support/failure.h"
+
+namespace orlenta::runtime {
+
+namespace {
+
+std::string checkedFolder(const std::string& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    throw Failure(err::kPathNotFound, "Panel folder not found: " + folder, "PanelRuntime");
+  return folder;
+}
+
+}  // namespace
+
+std::shared_ptr<VariableAccess> PanelObjects::createVariableAccess() {
+  faults_.check("CreateObject", "VariableAccess");
+  return variables_;
+}
+
+std::shared_ptr<PanelServices> PanelObjects::createPanelServices() {
+  faults_.check("CreateObject", "PanelServices");
+  return panel_;
+}
+
+std::shared_ptr<ErrMessageServer> PanelObjects::createErrMessageServer() {
+  faults_.check("CreateObject", "ErrMessageServer");
+  ++serversCreated;
+  return std::make_shared<ErrorLog>(logPath_, journal_, faults_, errorStream);
+}
+
+PanelRuntime::PanelRuntime(const std::string& root)
+    : folder(checkedFolder(root)),
+      variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
+      services(std::make_shared<FolderServices>(folder, *variables, faults)),
+      objects(variables, services, *folder.resolve(kErrorLogFile), journal, faults) {
+  variables->load();
+}
+
+Platform PanelRuntime::platform() {
+  Platform p;
+  p.objects = &objects;
+  p.files = &files;
+  return p;
+}
+
+bool PanelRuntime::saveVariables() noexcept {
+  try {
+    variables->save();
+    return true;
+  } catch (const Failure& f) {
+    std::fprintf(stderr, "orlenta: process variables not saved to %s: %s\n",
+                 variables->path().c_str(), f.description().c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orlenta: process variables not saved to %s: %s\n",
+                 variables->path().c_str(), e.what());
+  }
+  return false;
+}
+
+std::string PanelRuntime::language() const {
+  auto value = variables->find(hostvars::kSprache);
+  if (!value) return "de";
+  try {
+    const std::string code = toText(*value);
+    return code.empty() ? "de" : code;
+  } catch (const Failure&) {
+    return "de";
+  }
+}
+
+LanguageTexts PanelRuntime::languageTexts() {
+  auto path = folder.resolve(languageFile(language()));
+  if (!path) return {};
+  return LanguageTexts::read(disk, *path);
+}
+
+}  // namespace orlenta::runtime

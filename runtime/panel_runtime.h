@@ -1,0 +1,83 @@
+#pragma once
+// Everything of the runtime that one panel folder needs, without any toolkit: the files, the
+// process-variable store, the panel services, the error-message server and the fault hooks.
+// A host adds its screen, its message boxes and its pictures and runs the control on it.
+//
+//   runtime::PanelRuntime rt("/srv/panel");   // throws when the variable file is unusable
+//   Platform p = rt.platform();               // the host fills in screen, messages, pictures
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/services.h"
+#include "runtime/checked_files.h"
+#include "runtime/disk_files.h"
+#include "runtime/error_log.h"
+#include "runtime/faults.h"
+#include "runtime/language_texts.h"
+#include "runtime/panel_folder.h"
+#include "runtime/variable_store.h"
+#include "support/context.h"
+
+namespace orlenta::runtime {
+
+class PanelObjects : public ObjectFactory {
+ public:
+  PanelObjects(std::shared_ptr<VariableStore> variables, std::shared_ptr<PanelServices> panel,
+               std::string logPath, ReportJournal& journal, Faults& faults)
+      : variables_(std::move(variables)),
+        panel_(std::move(panel)),
+        logPath_(std::move(logPath)),
+        journal_(journal),
+        faults_(faults) {}
+  // Fault operation "CreateObject", argument the object's name.
+  std::shared_ptr<VariableAccess> createVariableAccess() override;
+  std::shared_ptr<PanelServices> createPanelServices() override;
+  std::shared_ptr<ErrMessageServer> createErrMessageServer() override;
+
+  int serversCreated = 0;
+  // Where reports go besides the log file; nullptr: nowhere.
+  std::FILE* errorStream = stderr;
+
+ private:
+  std::shared_ptr<VariableStore> variables_;
+  std::shared_ptr<PanelServices> panel_;
+  std::string logPath_;
+  ReportJournal& journal_;
+  Faults& faults_;
+};
+
+class PanelRuntime {
+ public:
+  // Loads the process-variable file of the folder. Throws a Failure when the folder is no
+  // folder or the variable file cannot be read.
+  explicit PanelRuntime(const std::string& folder);
+  PanelRuntime(const PanelRuntime&) = delete;
+  PanelRuntime& operator=(const PanelRuntime&) = delete;
+
+  // The services part of the Platform; the host sets screen, component, messages, pictures.
+  Platform platform();
+
+  // Saves the process variables when they changed; a failure goes to standard error and the
+  // next save tries again. Returns false when it could not save.
+  bool saveVariables() noexcept;
+
+  // The texts of the language named by the language variable ("de" when none is set).
+  std::string language() const;
+  LanguageTexts languageTexts();
+
+  // The full path of a relative panel file, without faults; nullopt when refused.
+  std::optional<std::string> resolve(const std::string& name) const { return folder.resolve(name); }
+
+  Faults faults;
+  DiskFiles disk;
+  CheckedFiles files{disk, faults};
+  PanelFolder folder;
+  std::shared_ptr<VariableStore> variables;
+  std::shared_ptr<FolderServices> services;
+  ReportJournal journal;
+  PanelObjects objects;
+};
+
+}  // namespace orlenta::runtime

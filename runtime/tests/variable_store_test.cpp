@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "runtime/line_splitter.h"
+#include "runtime/variable_file.h"
+#include "runtime/variable_store.h"
+#include "support/failure.h"
+
+namespace orlenta::runtime {
+namespace {
+
+// Files in memory, counting writes; a name in `unreadable` stands there but cannot be opened.
+class FakeFiles : public FileStore {
+ public:
+  class Reader : public LineReader {
+   public:
+    explicit Reader(std::string text) : text_(std::move(text)), lines_(text_) {}
+    bool readLine(std::string& line) override { return lines_.next(line); }
+
+   private:
+    std::string text_;
+    LineSplitter lines_;
+  };
+  std::unique_ptr<LineReader> openForReading(const std::string& path) override {
+    if (unreadable.count(path) || !files.count(path)) return nullptr;
+    return std::make_unique<Reader>(files[path]);
+  }
+  void replaceContents(const std::string& path, const std::string& contents) override {
+    if (full) throw failure(err::kDiskFull);
+    files[path] = contents;
+    ++writes;
+  }
+  bool exists(const std::string& path) override {
+    return files.count(path) || unreadable.count(path);
+  }
+  std::map<std::string, std::string> files;
+  std::set<std::string> unreadable;
+  int writes = 0;
+  bool full = false;
+};
+
+TEST(VariableFile, EveryTypeReadsBackAsWritten) {
+  const VariableMap values = {
+      {"empty", Variant()},
+      {"null", Variant::null()},
+      {"flag", Variant::boolean(true)},
+      {"off", Variant::boolean(false)},
+      {"int", Variant(int16_t{-32768})},
+      {"long", Variant(int32_t{2147483647})},
+      {"byte", Variant(uint8_t{255})},
+      {"single", Variant(0.1f)},
+      {"double", Variant(-1e300)},
+      {"money", Variant(Variant::Currency{-12345678})},
+      {"date", Variant(Variant::Date{45000.5})},
+      {"error", Variant(Variant::ErrorCode{-2147467259})},
+      {"text", Variant(std::string("a \"quoted\" \\ line\r\n\t\x01 \xE4\x80"))},
+      {"", Variant("")},
+      {"name with = and blanks", Variant("")},
+      {"#hash", Variant(int16_t{1})},
+  };
+  const VariableMap back = parseVariableFile(writeVariableFile(values));
+  ASSERT_EQ(back.size(), values.size());
+  for (const auto& [name, value] : values) {
+    ASSERT_TRUE(back.count(name)) << name;
+    EXPECT_EQ(back.at(name).type(), value.type()) << name;
+    EXPECT_TRUE(back.at(name) == value) << name;
+  }
+}
+
+TEST(VariableFile, HandWrittenFileReads) {
+  const auto v = parseVariableFile(
+      "# comment\n\n  Integer Ch-1.intern<.passwort> = 3  \r\n"
+      "String parameter<.pass_1>=\"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC\"\nBoolean b = False\n");
+  EXPECT_EQ(toInteger(v.at("Ch-1.intern<.passwort>")), 3);
+  EXPECT_EQ(*v.at("parameter<.pass_1>").get<std::string>(), "Gr\xFC\xDF\x80");
+  EXPECT_EQ(v.at("b").type(), VarType::Boolean);
+}
+
+TEST(VariableFile, MalformedLinesNameTheLineAndNeverTheValue) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Textual x = 1", "line 1: expected a type"},
+      {"Integer", "line 1: expected a type"},
+      {"Integer x = 40000", "line 1: the value is no Integer"},
+      {"Integer x 3", "line 1: expected \"= VALUE\""},
+      {"String x = secret", "line 1: a String value is one quoted text"},
+      {"String x = \"secret", "line 1: a String value is one quoted text"},
+      {"Null x = 1", "line 1: Empty and Null take no value"},
+      {"# ok\nBoolean x = yes", "line 2: the value is no Boolean"},
+      {"Empty x\nEmpty x", "line 2: the variable is given a second time"},
+      {"String x = \"\xD8\xB3\"", "line 1: a character outside Windows-1252"},
+  };
+  for (const auto& [text, reason] : cases) {
+    try {
+      parseVariableFile(text);
+      ADD_FAILURE() << text;
+    } catch (const Failure& f) {
+      EXPECT_NE(f.description().find(reason), std::string::npos) << f.description();
+      EXPECT_EQ(f.description().find("secret"), std::string::npos);
+    }
+  }
+}
+
+class Store : public ::testing::Test {
+ protected:
+  FakeFiles files;
+  Faults faults;
+  VariableStore store{files, "/panel/Parameter/Variables.txt", faults};
+};
+
+TEST_F(Store, TwentySetValuesOfOneSaveMakeOneWrite) {
+  store.load();
+  int wanted = 0;
+  store.saveWanted = [&] { ++wanted; };
+  for (int i = 0; i < 20; ++i) store.SetValue("v" + std::to_string(i), Variant(int16_t(i)));
+  EXPECT_EQ(toInteger(store.GetValue("v7")), 7);  // at once, before any save
+  EXPECT_EQ(wanted, 1);
+  EXPECT_EQ(files.writes, 0);
+  store.save();
+  store.save();
+  EXPECT_EQ(files.writes, 1);
+  VariableStore again(files, store.path(), faults);
+  again.load();
+  EXPECT_EQ(again.values().size(), 20u);
+}
+
+TEST_F(Store, SettingTheSameValueAgainIsNoChangeButAnotherTypeIs) {
+  store.assign("x", Variant(int16_t{1}));
+  store.save();
+  store.SetValue("x", Variant(int16_t{1}));
+  EXPECT_FALSE(store.unsaved());
+  store.SetValue("x", Variant(int32_t{1}));
+  EXPECT_TRUE(store.unsaved());
+  EXPECT_EQ(store.GetValue("x").type(), VarType::Long);
+}
+
+TEST_F(Store, UnreadableOrMalformedFileStopsTheLoadAndIsNeverOverwritten) {
+  files.files[store.path()] = "Integer x = 1\nBogus\n";
+  EXPECT_THROW(store.load(), Failure);
+  files.unreadable.insert(store.path());
+  try {
+    store.load();
+    ADD_FAILURE();
+  } catch (const Failure& f) {
+    EXPECT_NE(f.description().find("cannot be read"), std::string::npos);
+  }
+  EXPECT_EQ(files.writes, 0);
+  EXPECT_EQ(files.files[store.path()], "Integer x = 1\nBogus\n");
+}
+
+TEST_F(Store, MissingFileIsAnEmptyStoreAndUnknownVariablesAreEmpty) {
+  store.load();
+  EXPECT_TRUE(store.GetValue("nothing").isEmpty());
+  EXPECT_FALSE(store.find("nothing"));
+}
+
+TEST_F(Store, FailedSaveKeepsTheValuesAndTriesAgain) {
+  store.SetValue("x", Variant("a"));
+  files.full = true;
+  EXPECT_THROW(store.save(), Failure);
+  EXPECT_TRUE(store.unsaved());
+  files.full = false;
+  store.save();
+  EXPECT_EQ(files.writes, 1);
+}
+
+TEST_F(Store, FaultsAndObjects) {
+  faults.failNext("GetValue", "x");
+  EXPECT_THROW(store.GetValue("x"), Failure);
+  EXPECT_NO_THROW(store.GetValue("x"));
+  faults.failNext("SetValue", "x");
+  EXPECT_THROW(store.SetValue("x", Variant("a")), Failure);
+  EXPECT_FALSE(store.find("x"));
+  EXPECT_THROW(store.SetValue("o", Variant(Variant::Object{})), Failure);
+}
+
+TEST_F(Store, ChangesAreToldWithTheOldValue) {
+  std::vector<std::string> seen;
+  store.changed = [&](const std::string& name, const std::optional<Variant>& before,
+                      const Variant& after) {
+    seen.push_back(name + ":" + (before ? toText(*before) : "new") + ">" + toText(after));
+  };
+  store.SetValue("x", Variant("a"));
+  store.SetValue("x", Variant("a"));
+  store.SetValue("x", Variant("b"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"x:new>a", "x:a>b"}));
+}
+
+}  // namespace
+}  // namespace orlenta::runtime

@@ -1,0 +1,304 @@
+#include "runtime/variable_file.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "runtime/cp1252.h"
+#include "runtime/line_splitter.h"
+#include "support/failure.h"
+
+namespace orlenta::runtime {
+
+namespace {
+
+constexpr std::array<std::pair<VarType, std::string_view>, 12> kTypes = {{
+    {VarType::Empty, "Empty"},
+    {VarType::Null, "Null"},
+    {VarType::Boolean, "Boolean"},
+    {VarType::Integer, "Integer"},
+    {VarType::Long, "Long"},
+    {VarType::Byte, "Byte"},
+    {VarType::Single, "Single"},
+    {VarType::Double, "Double"},
+    {VarType::Currency, "Currency"},
+    {VarType::Date, "Date"},
+    {VarType::String, "String"},
+    {VarType::Error, "Error"},
+}};
+
+Failure malformed(int line, const std::string& reason) {
+  return Failure(err::kTypeMismatch,
+                 "Process-variable file, line " + std::to_string(line) + ": " + reason,
+                 "VariableStore");
+}
+
+bool needsQuotes(std::string_view name) {
+  if (name.empty()) return true;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b == 0x7F || c == '"' || c == '\\' || c == '=') return true;
+  }
+  return name.front() == '#';
+}
+
+std::string quoted(std::string_view utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (b < 0x20 || b == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string currencyText(int64_t scaled) {
+  const bool negative = scaled < 0;
+  const uint64_t magnitude =
+      negative ? static_cast<uint64_t>(-(scaled + 1)) + 1 : static_cast<uint64_t>(scaled);
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, "%04llu",
+                static_cast<unsigned long long>(magnitude % 10000));
+  return (negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction;
+}
+
+std::string valueText(const Variant& v) {
+  switch (v.type()) {
+    case VarType::Boolean:
+      return v.get<Variant::Boolean>()->value != 0 ? "True" : "False";
+    case VarType::Integer:
+      return std::to_string(*v.get<int16_t>());
+    case VarType::Long:
+      return std::to_string(*v.get<int32_t>());
+    case VarType::Byte:
+      return std::to_string(*v.get<uint8_t>());
+    case VarType::Single:
+      return invariantNumber(*v.get<float>());
+    case VarType::Double:
+      return invariantNumber(*v.get<double>());
+    case VarType::Currency:
+      return currencyText(v.get<Variant::Currency>()->scaled);
+    case VarType::Date:
+      return invariantNumber(v.get<Variant::Date>()->serial);
+    case VarType::Error:
+      return std::to_string(v.get<Variant::ErrorCode>()->code);
+    case VarType::String:
+      return quoted(cp1252ToUtf8(*v.get<std::string>()));
+    default:
+      throw failure(err::kTypeMismatch);
+  }
+}
+
+// Reads a quoted text from the start of `rest`, leaving `rest` after the closing quote.
+std::optional<std::string> unquote(std::string_view& rest) {
+  if (rest.empty() || rest.front() != '"') return std::nullopt;
+  std::string out;
+  size_t i = 1;
+  for (; i < rest.size() && rest[i] != '"'; ++i) {
+    if (rest[i] != '\\') {
+      out += rest[i];
+      continue;
+    }
+    if (++i >= rest.size()) return std::nullopt;
+    switch (rest[i]) {
+      case '"':
+      case '\\':
+        out += rest[i];
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'x': {
+        unsigned value = 0;
+        const char* first = rest.data() + i + 1;
+        if (i + 2 >= rest.size() || std::from_chars(first, first + 2, value, 16).ptr != first + 2)
+          return std::nullopt;
+        out += static_cast<char>(value);
+        i += 2;
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+  if (i >= rest.size()) return std::nullopt;
+  rest.remove_prefix(i + 1);
+  return out;
+}
+
+template <class T>
+std::optional<T> number(std::string_view text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<Variant::Currency> currency(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const size_t point = text.find('.');
+  const auto whole = number<int64_t>(text.substr(0, point));
+  std::string fraction = point == std::string_view::npos ? "" : std::string(text.substr(point + 1));
+  if (!whole || fraction.size() > 4 || *whole > 922337203685476) return std::nullopt;
+  fraction.resize(4, '0');
+  const auto part = number<int64_t>(fraction);
+  if (!part) return std::nullopt;
+  const int64_t scaled = *whole * 10000 + *part;
+  return Variant::Currency{negative ? -scaled : scaled};
+}
+
+std::optional<Variant> parseValue(VarType type, std::string_view text) {
+  auto wrap = [](auto v) { return v ? std::optional<Variant>(Variant(*v)) : std::nullopt; };
+  switch (type) {
+    case VarType::Boolean:
+      if (text == "True") return Variant::boolean(true);
+      if (text == "False") return Variant::boolean(false);
+      return std::nullopt;
+    case VarType::Integer:
+      return wrap(number<int16_t>(text));
+    case VarType::Long:
+      return wrap(number<int32_t>(text));
+    case VarType::Byte:
+      return wrap(number<uint8_t>(text));
+    case VarType::Single:
+      return wrap(number<float>(text));
+    case VarType::Double:
+      return wrap(number<double>(text));
+    case VarType::Currency:
+      return wrap(currency(text));
+    case VarType::Date: {
+      const auto serial = number<double>(text);
+      if (!serial) return std::nullopt;
+      return Variant(Variant::Date{*serial});
+    }
+    case VarType::Error: {
+      const auto code = number<int32_t>(text);
+      if (!code) return std::nullopt;
+      return Variant(Variant::ErrorCode{*code});
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string_view skipBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  return text;
+}
+
+std::string_view trimEnd(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::string codePage(std::string_view utf8, int line) {
+  auto bytes = utf8ToCp1252(utf8);
+  if (!bytes) throw malformed(line, "a character outside Windows-1252 or invalid UTF-8");
+  return *bytes;
+}
+
+}  // namespace
+
+std::string_view typeName(VarType type) {
+  for (const auto& [t, name] : kTypes)
+    if (t == type) return name;
+  return "";
+}
+
+VarType typeByName(std::string_view name) {
+  for (const auto& [t, n] : kTypes)
+    if (n == name) return t;
+  return VarType::Object;
+}
+
+std::string writeVariableFile(const VariableMap& variables) {
+  std::string out =
+      "# Process variables of the panel, one a line: TYPE NAME = VALUE (UTF-8).\n"
+      "# Types: Empty, Null, Boolean, Integer, Long, Byte, Single, Double, Currency, Date, "
+      "String, Error.\n";
+  for (const auto& [name, value] : variables) {
+    const std::string_view type = typeName(value.type());
+    if (type.empty()) throw failure(err::kTypeMismatch);
+    const std::string utf8 = cp1252ToUtf8(name);
+    out += std::string(type) + " " + (needsQuotes(utf8) ? quoted(utf8) : utf8);
+    if (value.type() != VarType::Empty && value.type() != VarType::Null)
+      out += " = " + valueText(value);
+    out += "\n";
+  }
+  return out;
+}
+
+VariableMap parseVariableFile(std::string_view text) {
+  VariableMap variables;
+  LineSplitter lines(text);
+  std::string raw;
+  for (int line = 1; lines.next(raw); ++line) {
+    std::string_view rest = skipBlanks(raw);
+    if (rest.empty() || rest.front() == '#') continue;
+    const size_t blank = rest.find_first_of(" \t");
+    const VarType type = typeByName(rest.substr(0, blank));
+    if (type == VarType::Object || blank == std::string_view::npos)
+      throw malformed(line, "expected a type and a name");
+    rest = skipBlanks(rest.substr(blank));
+    std::string name;
+    if (!rest.empty() && rest.front() == '"') {
+      auto unquoted = unquote(rest);
+      if (!unquoted) throw malformed(line, "the quoted name is not closed or has a bad escape");
+      name = *unquoted;
+    } else {
+      const size_t end = rest.find_first_of(" \t=");
+      name = std::string(rest.substr(0, end));
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+      if (name.empty()) throw malformed(line, "the name is missing");
+    }
+    name = codePage(name, line);
+    rest = trimEnd(skipBlanks(rest));
+    Variant value;
+    if (type == VarType::Null) value = Variant::null();
+    if (type == VarType::Empty || type == VarType::Null) {
+      if (!rest.empty()) throw malformed(line, "Empty and Null take no value");
+    } else {
+      if (rest.empty() || rest.front() != '=') throw malformed(line, "expected \"= VALUE\"");
+      rest = skipBlanks(rest.substr(1));
+      if (type == VarType::String) {
+        auto unquoted = unquote(rest);
+        if (!unquoted || !skipBlanks(rest).empty())
+          throw malformed(line, "a String value is one quoted text");
+        value = Variant(codePage(*unquoted, line));
+      } else {
+        auto parsed = parseValue(type, rest);
+        if (!parsed) throw malformed(line, "the value is no " + std::string(typeName(type)));
+        value = *parsed;
+      }
+    }
+    if (!variables.emplace(name, value).second)
+      throw malformed(line, "the variable is given a second time");
+  }
+  return variables;
+}
+
+}  // namespace orlenta::runtime

@@ -1,0 +1,35 @@
+#pragma once
+// The text form of the process-variable file: one variable a line, "TYPE NAME = VALUE", in
+// UTF-8, so that a panel builder can read and edit it; every value keeps its type.
+//
+//   # comment
+//   Integer Ch-1.intern<.passwort> = 3
+//   String parameter<.pass_1> = "1111"
+//   Boolean parameter<.pass_1_tast> = True
+//   Null Ch-1.param_client<.hintergrundgrafik>
+//
+// A name holding a blank, a quote, a backslash, "=" or a control character is written in
+// quotes, as string values always are ("\"", "\\", "\t", "\r", "\n", "\xHH"). Names and texts
+// are bytes of the panel's code page inside the program and UTF-8 in the file.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "support/variant.h"
+
+namespace orlenta::runtime {
+
+using VariableMap = std::map<std::string, Variant>;
+
+// Throws Failure 13 for a value the file cannot hold (an object).
+std::string writeVariableFile(const VariableMap& variables);
+
+// Throws Failure 13 naming the line and what is wrong with it; never a value from the file.
+VariableMap parseVariableFile(std::string_view text);
+
+// The type's name as the file writes it ("Integer"), and back; VarType::Object for none.
+std::string_view typeName(VarType type);
+VarType typeByName(std::string_view name);
+
+}  // namespace orlenta::runtime
