@@ -4,14 +4,14 @@
 #include <charconv>
 #include <cmath>
 
-#include "script/utf8.h"
+#include "runtime/cp1252.h"
 
 namespace orlenta::script {
 
 namespace {
 
 Json text(std::string_view bytes) {
-  return displayText(bytes);
+  return runtime::displayText(bytes);
 }
 
 // A single-precision value as the decimal it was written as (0.8, not 0.800000011920929).
@@ -87,7 +87,7 @@ Json toJson(const VarsInspection& in) {
             [](const auto& a, const auto& b) { return a.first < b.first; });
   Json all = Json::object();
   for (const auto& [name, value] : vars)
-    all[displayText(name)] =
+    all[runtime::displayText(name)] =
         Json{{"type", static_cast<int>(value.type())}, {"value", valueJson(value)}};
   return Json{{"vars", all}};
 }

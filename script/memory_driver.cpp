@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/cp1252.h"
 #include "shell/identity.h"
 #include "shell/layout/design_layout.h"
 
@@ -165,8 +166,10 @@ memory::MemoryKey* MemoryDriver::focusedKey() {
 }
 
 void MemoryDriver::type(const std::u32string& text) {
-  for (char32_t c : text)
-    if (auto* key = focusedKey()) key->keyPress(static_cast<int16_t>(c));
+  for (char32_t c : text) {
+    const auto code = runtime::cp1252Code(c);
+    if (auto* key = focusedKey(); key != nullptr && code) key->keyPress(*code);
+  }
 }
 
 void MemoryDriver::press(Key k) {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "runtime/cp1252.h"
 #include "script/script.h"
-#include "script/utf8.h"
 #include "script/values.h"
 #include "script/words.h"
 #include "shell/layout/design_layout.h"
@@ -130,13 +130,16 @@ Action parseTouch(const Words& w) {
   return t;
 }
 
+// The panel's keyboard types characters of its code page, Windows-1252.
 Action parseType(const Words& w) {
   expectCount(w, 2, 2, "type TEXT (quote a text with blanks)");
-  const auto text = decodeUtf8(w[1].text);
-  if (!text) throw Malformed("type: the text is not UTF-8");
-  for (char32_t c : *text)
-    if (c < 1 || c > 255) throw Malformed("type: only characters with codes 1 to 255 can be typed");
-  return TypeStep{*text};
+  if (!runtime::isValidUtf8(w[1].text)) throw Malformed("type: the text is not UTF-8");
+  const auto codes = runtime::utf8ToCp1252(w[1].text);
+  if (!codes || codes->find('\0') != std::string::npos)
+    throw Malformed("type: a character that the panel's keyboard cannot type");
+  TypeStep t;
+  for (char code : *codes) t.text += runtime::cp1252Character(static_cast<unsigned char>(code));
+  return t;
 }
 
 Action parseFail(const Words& w) {

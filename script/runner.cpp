@@ -70,8 +70,8 @@ class Runner {
         nlohmann::json::parse(printed(inspect(d_, s.query)), nullptr, false);
     const nlohmann::json* actual = findField(dump, s.field);
     if (actual != nullptr && *actual == s.expected) return true;
-    err_ << "line " << line_ << ": expect " << described(s.query) << " " << s.field
-         << ": expected " << shown(s.expected) << ", actual "
+    err_ << "line " << line_ << ": expect " << described(s.query) << " " << s.field << ": expected "
+         << shown(s.expected) << ", actual "
          << (actual != nullptr ? shown(*actual) : "(no such field)") << '\n';
     return false;
   }

@@ -51,7 +51,7 @@ struct TouchStep {
   std::optional<int> index;  // Fußzeile: the key number
 };
 struct TypeStep {
-  std::u32string text;  // every character has a code from 1 to 255
+  std::u32string text;  // every character is one of the panel's code page, none is NUL
 };
 struct PressStep {
   Key key;

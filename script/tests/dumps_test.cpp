@@ -25,7 +25,7 @@ TEST(Dumps, ValuesByType) {
   EXPECT_EQ(valueJson(Variant(Variant::Boolean{1})), Json(true));
   EXPECT_EQ(valueJson(Variant::null()), Json(nullptr));
   EXPECT_EQ(valueJson(Variant(Variant::Currency{25000})), Json(2.5));
-  EXPECT_EQ(valueJson(Variant("\xe4")), Json("ä"));  // single-byte text read as Latin-1
+  EXPECT_EQ(valueJson(Variant("\xe4")), Json("ä"));  // panel text in its code page
   EXPECT_EQ(valueJson(Variant("ä")), Json("ä"));
 }
 

@@ -55,9 +55,9 @@ TEST(Parser, StepsWithArguments) {
   const auto& call = std::get<CallStep>(c.steps[1].action);
   EXPECT_EQ(call.arguments,
             (std::vector<Variant>{int16_t{0}, 2235.5, Variant("19200"), int16_t{13695}}));
-  const auto t = parseScript("start\ntype \"ä b&\"");
+  const auto t = parseScript("start\ntype \"ä b&€\"");
   ASSERT_FALSE(t.error);
-  EXPECT_EQ(std::get<TypeStep>(t.steps[1].action).text, U"ä b&");
+  EXPECT_EQ(std::get<TypeStep>(t.steps[1].action).text, U"ä b&€");
 }
 
 struct BadLine {
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"start\ntype \"ab\"c", 2, "followed by a blank"},
         BadLine{"start\ntype a\"b\"", 2, "quote inside a word"},
         BadLine{"start\ntype \"\xff\"", 2, "not UTF-8"},
-        BadLine{"start\ntype \"\xe2\x82\xac\"", 2, "codes 1 to 255"},
+        BadLine{"start\ntype \"\xe2\x86\x92\"", 2, "cannot type"},
         BadLine{"set x = abc", 1, "not a value"}, BadLine{"set x =", 1, "usage: set"},
         BadLine{"set  = 1", 1, "variable name"}, BadLine{"set x = 1 2", 1, "exactly one value"},
         BadLine{"\"start\"", 1, "begins with its name"},

@@ -33,11 +33,11 @@ TEST(Runner, MalformedScriptRunsNothing) {
 TEST(Runner, FailedExpectationReportsAndGoesOn) {
   MemoryDriver driver;
   const Outcome r = run(driver,
-                    "set x = 1\n"
-                    "expect var x value = 2\n"
-                    "expect var x type = 2\n"
-                    "expect var x nothing = 1\n"
-                    "dump var x\n");
+                        "set x = 1\n"
+                        "expect var x value = 2\n"
+                        "expect var x type = 2\n"
+                        "expect var x nothing = 1\n"
+                        "dump var x\n");
   EXPECT_EQ(r.status, kExpectationFailed);
   EXPECT_EQ(r.err,
             "line 2: expect var x value: expected 2, actual 1\n"
@@ -48,8 +48,8 @@ TEST(Runner, FailedExpectationReportsAndGoesOn) {
 TEST(Runner, AllHeldIsZero) {
   MemoryDriver driver;
   const Outcome r = run(driver,
-                    "# nothing but a check\nset a.b = \"t\"\nexpect vars vars.a.b = "
-                    "{\"value\": \"t\", \"type\": 8}\n");
+                        "# nothing but a check\nset a.b = \"t\"\nexpect vars vars.a.b = "
+                        "{\"value\": \"t\", \"type\": 8}\n");
   EXPECT_EQ(r.status, kAllHeld) << r.err;
 }
 
