@@ -195,20 +195,9 @@ Action parseSet(std::string_view rest) {
   return SetStep{name, parseValue(value[0])};
 }
 
-// expect WHAT [...] FIELD = JSON: the JSON is the rest of the line as it stands.
-Action parseExpect(std::string_view line) {
-  const Words w = splitWords(line, true);
-  if (w.empty() || w.back().quoted || w.back().text != "=")
-    throw Malformed("usage: expect WHAT [...] FIELD = JSON");
-  const size_t field = w.size() - 2;
-  if (field < 2) throw Malformed("expect needs what to look at and a field");
-  ExpectStep e{parseQuery(w, 1, field, "expect"), w[field].text, {}};
-  if (e.field.empty()) throw Malformed("expect needs a field");
-  std::string_view json = line.substr(w.back().end);
-  while (!json.empty() && isBlank(json.front())) json.remove_prefix(1);
-  while (!json.empty() && isBlank(json.back())) json.remove_suffix(1);
-  if (json.empty()) throw Malformed("expect needs a JSON value after \"=\"");
-  // The parser builds its values without recursion, but comparing and printing them recurses.
+// The JSON parser builds its values without recursion, but comparing and printing them
+// recurses: a bounded depth keeps any script from exhausting the stack.
+void checkNesting(std::string_view json) {
   constexpr int kDeepest = 64;
   int depth = 0;
   bool inString = false;
@@ -227,12 +216,28 @@ Action parseExpect(std::string_view line) {
       --depth;
     }
   }
+}
+
+// expect WHAT [...] FIELD = JSON: the JSON is the rest of the line as it stands.
+Action parseExpect(std::string_view line) {
+  const Words w = splitWords(line, true);
+  if (w.empty() || w.back().quoted || w.back().text != "=")
+    throw Malformed("usage: expect WHAT [...] FIELD = JSON");
+  const size_t field = w.size() - 2;
+  if (field < 2) throw Malformed("expect needs what to look at and a field");
+  ExpectStep e{parseQuery(w, 1, field, "expect"), w[field].text, {}};
+  if (e.field.empty()) throw Malformed("expect needs a field");
+  std::string_view json = line.substr(w.back().end);
+  while (!json.empty() && isBlank(json.front())) json.remove_prefix(1);
+  while (!json.empty() && isBlank(json.back())) json.remove_suffix(1);
+  if (json.empty()) throw Malformed("expect needs a JSON value after \"=\"");
+  checkNesting(json);
   e.expected = nlohmann::json::parse(json, nullptr, false);
   if (e.expected.is_discarded()) throw Malformed("not a JSON value: " + shown(json));
   return e;
 }
 
-Action parseWords(const Words& w, std::string_view line) {
+Action parseWords(const Words& w) {
   const std::string& step = w[0].text;
   if (w[0].quoted) throw Malformed("a step begins with its name, not a quoted word");
   if (step == "start" || step == "show" || step == "terminate") {
@@ -261,7 +266,6 @@ Action parseWords(const Words& w, std::string_view line) {
   }
   if (step == "call") return parseCall(w);
   if (step == "dump") return DumpStep{parseQuery(w, 1, w.size(), "dump")};
-  if (step == "expect") return parseExpect(line);
   if (step == "screenshot") {
     expectCount(w, 2, 2, "screenshot FILE");
     return ScreenshotStep{w[1].text};
@@ -275,8 +279,7 @@ Action parseLine(std::string_view line) {
   // expect is split on its own: its JSON may hold anything.
   if (line.starts_with("expect") && (line.size() == 6 || isBlank(line[6])))
     return parseExpect(line);
-  const Words w = splitWords(line);
-  return parseWords(w, line);
+  return parseWords(splitWords(line));
 }
 
 bool needsControl(const Action& action) {
