@@ -1,0 +1,123 @@
+// Failures on the way out: the message box that was to tell the operator, and the error
+// reporter itself, failing after a first failure. The session must go on all the same.
+
+#include <gtest/gtest.h>
+
+#include "tests/panel_session.h"
+
+namespace orlenta::proof {
+namespace {
+
+std::string procedureOf(const memory::Report& r) {
+  return r.text.substr(r.text.rfind("###") + 3);
+}
+
+struct Case {
+  const char* name;
+  std::function<void(Panel&)> arm;
+  std::vector<std::string> reports;  // procedures, in order
+  size_t messages;
+  int closed;        // CloseMe calls that succeeded
+  size_t saves = 2;  // without permission only the container's own WerteSchreiben saves
+  // A report that never arrived is not counted, so termination has nothing to close.
+  bool serverKept = false;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string kPass1 = vars::passwort(1);
+
+const Case kCases[] = {
+    {"a picture that cannot be loaded, and its message box fails",
+     [](Panel& p) {
+       p.mp.faults.failNext("picture", kRoot + "/Orlenta/Orlenta_Schloss_1024.gif");
+       p.mp.faults.failNext("MessageBox");
+     },
+     {},
+     0,
+     0},
+    {"no display configuration, and the not-found message fails",
+     [](Panel& p) {
+       p.mp.faults.failNext("open", kDisplayConfig);
+       p.mp.faults.failNext("MessageBox");
+     },
+     {"FindeIniEintrag"},
+     0,
+     1},
+    {"editing refused, and every refusal's message box fails",
+     [](Panel& p) {
+       p.mp.panel->permission = false;
+       p.mp.faults.failAlways("MessageBox");
+     },
+     {"PasswortAusgabe_Click", "Tastatur_Click", "SchlüsselSchalter2_Click",
+      "SchlüsselSchalter3_Click"},
+     0,
+     1,
+     1},
+    {"editing refused, and the refusal's text cannot be fetched",
+     [](Panel& p) {
+       p.mp.panel->permission = false;
+       p.mp.faults.failAlways("text");
+     },
+     {"PasswortAusgabe_Click", "Tastatur_Click", "SchlüsselSchalter2_Click",
+      "SchlüsselSchalter3_Click"},
+     0,
+     1,
+     1},
+    {"a failure whose error-message server cannot be created",
+     [](Panel& p) {
+       p.mp.faults.failNext("GetValue", kPass1);
+       p.mp.faults.failAlways("CreateObject", "ErrMessageServer");
+     },
+     {},
+     0,
+     0},
+    {"a failure whose report the server refuses",
+     [](Panel& p) {
+       p.mp.faults.failNext("GetValue", kPass1);
+       p.mp.faults.failNext("ErrMessage");
+     },
+     {},
+     0,
+     0,
+     2,
+     true},
+    {"a failure, then CloseMe fails at termination",
+     [](Panel& p) {
+       p.mp.faults.failNext("GetValue", kPass1);
+       p.mp.faults.failNext("CloseMe");
+     },
+     {"WerteLesen", "UserControl_Terminate"},
+     0,
+     0},
+};
+
+class SecondFault : public testing::TestWithParam<Case> {};
+
+TEST_P(SecondFault, TheSessionGoesOnAndNothingEscapes) {
+  const Case& c = GetParam();
+  Panel p;
+  c.arm(p);
+  const SessionResult r = runSession(p);
+  EXPECT_TRUE(r.escaped.empty()) << r.escaped.front();
+  std::vector<std::string> reported;
+  for (const auto& rep : p.mp.objects.reports) reported.push_back(procedureOf(rep));
+  EXPECT_EQ(reported, c.reports);
+  EXPECT_EQ(p.mp.messages.shown.size(), c.messages);
+  EXPECT_EQ(p.mp.objects.closed, c.closed);
+  // Termination lets go of the server whether CloseMe worked or not.
+  EXPECT_EQ(p.ctx.reporter.ErrServer != nullptr, c.serverKept);
+  // Both saves still happened, each with the whole table.
+  EXPECT_EQ(p.files.complete, std::vector<bool>(c.saves, true));
+  EXPECT_EQ(p.mp.files.files[kProgramIni], programIniOf(p.control->state()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Proof, SecondFault, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
+
+}  // namespace
+}  // namespace orlenta::proof
