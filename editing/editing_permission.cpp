@@ -1,12 +1,9 @@
 #include <algorithm>
 
 #include "editing/editing.h"
+#include "settings/level_columns.h"
 
 namespace orlenta {
-
-namespace {
-constexpr int16_t kLetzteStufe = 5;
-}
 
 bool stufeBedienbar(const InstanceState& s, int16_t Index) {
   return Index >= 1 && Index <= std::min(s.AktuelleStufe, kLetzteStufe);

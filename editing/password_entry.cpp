@@ -1,4 +1,5 @@
 #include "editing/editing.h"
+#include "settings/level_columns.h"
 #include "settings/settings.h"
 
 namespace orlenta {
@@ -18,7 +19,7 @@ void spalteFreigeben(Instance& in, Procedure& p, int16_t i, bool enabled) {
 // Only the operable columns 1 to AktuelleStufe; those above stay disabled from start-up.
 void bedienbareSpaltenFreigeben(Instance& in, Procedure& p, bool enabled) {
   p.loop(
-      1, [&] { return in.s.AktuelleStufe; }, 1,
+      1, [&] { return bisVorhandeneSpalte(p, in.s.AktuelleStufe); }, 1,
       [&](int16_t i) { spalteFreigeben(in, p, i, enabled); });
 }
 

@@ -1,12 +1,10 @@
+#include "settings/level_columns.h"
 #include "settings/settings.h"
 #include "support/variable_names.h"
 
 namespace orlenta {
 
 namespace {
-
-constexpr int16_t kErsteStufe = 1;
-constexpr int16_t kLetzteStufe = 5;
 
 // Each value is converted before it is stored, so a value that does not convert leaves the
 // element as it was.

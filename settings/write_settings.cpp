@@ -1,4 +1,5 @@
 #include "ini/ini_service.h"
+#include "settings/level_columns.h"
 #include "settings/settings.h"
 #include "support/variable_names.h"
 
@@ -6,8 +7,6 @@ namespace orlenta {
 
 namespace {
 
-constexpr int16_t kErsteStufe = 1;
-constexpr int16_t kLetzteStufe = 5;
 const std::string kProgramIni = "Parameter\\Program.ini";
 
 std::string passwortSektion(int16_t level) {

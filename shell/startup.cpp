@@ -1,3 +1,4 @@
+#include "settings/level_columns.h"
 #include "shell/layout/design_layout.h"
 #include "shell/placement_steps.h"
 #include "shell/screen.h"
@@ -8,7 +9,6 @@ namespace orlenta {
 
 namespace {
 
-constexpr int16_t kLetzteStufe = 5;
 // What a column above the operator's level shows in place of its password mask.
 constexpr const char* kGesperrt = "#####";
 
@@ -48,7 +48,7 @@ void UserControl_Initialize(Instance& in) {
       1, [] { return int16_t{11}; }, 1,
       [&](int16_t k) { p.step([&] { s.TastenFarben(k) = kHellgrau; }); });
   p.loop(
-      kLetzteStufe, [&] { return i16::add(s.AktuelleStufe, 1); }, -1,
+      kLetzteStufe, [&] { return abVorhandenerSpalte(p, i16::add(s.AktuelleStufe, 1)); }, -1,
       [&](int16_t i) { sperreSpalte(in, p, i); });
 
   p.step([&] { HoleAufloesung(ctx, startup::kBasisAufloesung); });

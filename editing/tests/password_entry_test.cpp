@@ -284,7 +284,7 @@ TEST_F(PasswordEntryTest, ColumnsBeyondTheFifthAreReportedAndTheFiveHandled) {
   s.AktuelleStufe = 7;
   int16_t level = 5;
   PasswortAusgabe_Click(screen.in, level);
-  EXPECT_EQ(screen.mp.reports().size(), 10u);  // five elements in each of columns 6 and 7
+  EXPECT_EQ(screen.mp.reports().size(), 1u);  // the missing columns 6 and 7, reported once
   for (const memory::Report& r : screen.mp.reports()) EXPECT_EQ(r.number, err::kSubscript);
   for (int i = 1; i <= 5; ++i) EXPECT_FALSE(screen.passwortFeld(i).enabled()) << i;
   EXPECT_EQ(s.GewaehlteStufe, 5);
@@ -325,6 +325,18 @@ TEST(AccessRightTest, AboveTheFifthLevelOnlyTheFiveExist) {
   Tastatur_Click(screen.in, level);
   EXPECT_EQ(screen.in.s.TastaturFreigabe(5), kFalse);
   EXPECT_EQ(screen.state(), "Pending");
+}
+
+// A level far above the five columns costs one report per loop, not one per missing element.
+TEST(AccessRightTest, ALevelFarAboveTheColumnsIsReportedOncePerLoop) {
+  Screen screen;
+  screen.in.s.AktuelleStufe = 32767;
+  screen.passwortFeld(2).touch();
+  screen.type("x");
+  screen.enter();
+  EXPECT_EQ(screen.in.s.Passwort(2), "pw2x");
+  EXPECT_EQ(screen.mp.reports().size(), 2u);
+  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(screen.passwortFeld(i).enabled()) << i;
 }
 
 // OK pressed while the line is still open clears the pending change; the text that ends the

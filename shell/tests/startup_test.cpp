@@ -335,6 +335,8 @@ TEST(StartupLevelTest, ColumnsAboveTheOperatorsLevelAreLocked) {
       {int16_t{0}, 1, 0},     {int16_t{3}, 4, 0}, {int16_t{4}, 5, 0},
       {int16_t{5}, 6, 0},     {int16_t{9}, 6, 0}, {Variant(), 1, 0},  // no value reads as 0
       {int16_t{32767}, 6, 1},  // the loop's end overflows: reported, nothing locked
+      // Levels below 0 lock the five columns and report the missing ones once.
+      {int16_t{-1}, 1, 1},     {int16_t{-32768}, 1, 1},
   };
   for (const LevelRow& row : rows) {
     Panel panel;
