@@ -1,0 +1,296 @@
+// Hostile input across the whole control: process variables of every type, numbers and levels
+// outside every range, display configurations and Program.ini files that are garbage, huge,
+// truncated or binary. The whole session runs on each; nothing may escape, every report must
+// be one of the control's own, and Program.ini must read back as the table it was saved from
+// (or keep its old bytes), never as a damaged file.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+
+#include "ini/ini_service.h"
+#include "ini/ini_tables.h"
+#include "tests/panel_session.h"
+
+namespace orlenta::proof {
+namespace {
+
+const std::set<std::string> kProcedures = {"UserControl_Initialize",
+                                           "UserControl_Show",
+                                           "UserControl_Resize",
+                                           "UserControl_Terminate",
+                                           "HoleOCXNamen",
+                                           "HoleAufloesung",
+                                           "PosObjekt",
+                                           "KorrekturTwipPix",
+                                           "WerteLesen",
+                                           "WerteSchreiben",
+                                           "FußzeileFreigabe",
+                                           "KeyClick",
+                                           "Rahmen",
+                                           "Fußzeile_TasteClick",
+                                           "PasswortAusgabe_Click",
+                                           "EingabeZeile_Aenderung",
+                                           "EingabeZeile_Ende",
+                                           "EingabeZeile_Click",
+                                           "Tastatur_Click",
+                                           "SchlüsselSchalter1_Click",
+                                           "SchlüsselSchalter2_Click",
+                                           "SchlüsselSchalter3_Click",
+                                           "PseudoTaste_KeyDown",
+                                           "PseudoTaste_KeyPress",
+                                           "PseudoTaste_LostFocus",
+                                           "Cursor_Click",
+                                           "UserControl_Click",
+                                           "OpenIni",
+                                           "CloseIni",
+                                           "FindeIniEintrag",
+                                           "InputIniString",
+                                           "InputIniBoolean",
+                                           "OutputIni"};
+
+std::string procedureOf(const memory::Report& r) {
+  return r.text.substr(r.text.rfind("###") + 3);
+}
+
+std::string bytes(size_t n, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(random() & 0xFF);
+  return s;
+}
+
+std::string manyEntries(size_t n) {
+  std::string s = "[Password1]\r\n";
+  for (size_t i = 0; i < n; ++i) s += "K" + std::to_string(i) + "=v\r\n";
+  return s;
+}
+
+const std::string kLongText(1 << 20, 'x');
+
+// The values a process variable may hold, the awkward ones above all.
+const std::vector<std::pair<const char*, Variant>>& hostileValues() {
+  static const std::vector<std::pair<const char*, Variant>> values = {
+      {"Empty", Variant()},
+      {"Null", Variant::null()},
+      {"16-bit minimum", Variant(int16_t{-32768})},
+      {"32-bit maximum", Variant(int32_t{2147483647})},
+      {"huge double", Variant(1e308)},
+      {"huge negative", Variant(-1e308)},
+      {"NaN", Variant(std::numeric_limits<double>::quiet_NaN())},
+      {"infinity", Variant(std::numeric_limits<float>::infinity())},
+      {"half", Variant(2.5)},
+      {"empty text", Variant("")},
+      {"long text", Variant(kLongText)},
+      {"line breaks", Variant("a\r\n[Password9]\r\nWord=evil\nb\rc")},
+      {"brackets", Variant("[Password2]")},
+      {"brackets after equals", Variant("x=[y]")},
+      {"Boolean as text", Variant("True")},
+      {"Boolean as lower text", Variant("false")},
+      {"word", Variant("yes")},
+      {"number as text", Variant(" 1024 ")},
+      {"control characters", Variant(std::string("\0\x01\x7f\xff", 4))},
+      {"currency", Variant(Variant::Currency{std::numeric_limits<int64_t>::max()})},
+      {"date", Variant(Variant::Date{-1e300})},
+      {"error value", Variant(Variant::ErrorCode{-1})},
+      {"no object", Variant(Variant::Object())},
+      {"byte", Variant(uint8_t{255})},
+      {"Boolean odd", Variant(Variant::Boolean{7})},
+  };
+  return values;
+}
+
+// Where a hostile value goes: the level variables, or one of start-up's and show's.
+const std::vector<std::pair<const char*, std::vector<std::string>>>& targets() {
+  static const std::vector<std::pair<const char*, std::vector<std::string>>> t = [] {
+    std::vector<std::string> levels;
+    for (int16_t i = 1; i <= 5; ++i) {
+      levels.push_back(vars::passwort(i));
+      levels.push_back(vars::tastatur(i));
+      for (int k = 1; k <= 3; ++k) levels.push_back(vars::schluessel(i, k));
+    }
+    return std::vector<std::pair<const char*, std::vector<std::string>>>{
+        {"levels", levels},
+        {"resolution", {vars::kAufloesung}},
+        {"machine", {vars::kAktuelleMaschine}},
+        {"level", {vars::kPasswortStufe}},
+        {"right to left", {vars::kArabisch}},
+        {"background", {vars::kHintergrundgrafik}},
+    };
+  }();
+  return t;
+}
+
+// Program.ini either kept its bytes or reads back, through the INI service, as the table of
+// the last save: every level's five keys with the saved values, once each.
+void expectProgramIniWhole(Panel& p, const std::string& before) {
+  const std::string& now = p.mp.files.files[kProgramIni];
+  if (now == before) return;
+  memory::MemoryPlatform reader;
+  reader.files.files[kProgramIni] = now;
+  Context ctx(reader.platform());
+  ASSERT_TRUE(ini::OpenIni(ctx, kProgramIni, false, false)) << "cannot read it back";
+  const InstanceState& s = p.control->state();
+  for (int16_t i = 1; i <= 5; ++i) {
+    const std::string section = "Password" + std::to_string(i);
+    const std::string word = ini::InputIniString(ctx, section, "Word", false);
+    if (s.Passwort(i).find_first_of("\r\n") == std::string::npos) {
+      EXPECT_EQ(word, std::string(trimBlanks(s.Passwort(i)))) << section;
+    }
+    EXPECT_EQ(ini::InputIniString(ctx, section, "Keyboard", false), flagText(s.TastaturFreigabe(i)))
+        << section;
+    EXPECT_EQ(ini::InputIniString(ctx, section, "Key3", false), flagText(s.Schluessel3Freigabe(i)))
+        << section;
+  }
+  // One section of each level: no password line was read back as a section of its own.
+  const ini::IniTables& t = ini::iniTablesOf(ctx);
+  std::map<std::string, int> sections;
+  for (int16_t k = 1; k <= t.AnzahlSektionen; ++k) ++sections[t.IniSektionen(k).NameGross];
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(sections["PASSWORD" + std::to_string(i)], 1);
+  if (before == kProgramIniText) {
+    EXPECT_EQ(sections.size(), 7u) << now.substr(0, 2000);
+  }
+  ini::CloseIni(ctx);
+  EXPECT_EQ(reader.objects.reports.size(), 0u);
+}
+
+// The checks every hostile run must pass.
+void expectSound(Panel& p, const SessionResult& r, const std::string& programIniBefore) {
+  EXPECT_TRUE(r.escaped.empty()) << r.escaped.front();
+  for (const auto& rep : p.mp.objects.reports) {
+    EXPECT_TRUE(kProcedures.count(procedureOf(rep))) << rep.text;
+    // Reports carry fixed texts: a value, however long, never becomes part of one.
+    EXPECT_LT(rep.description.size(), 200u) << rep.description.substr(0, 200);
+  }
+  for (const auto& m : p.mp.messages.shown) EXPECT_LT(m.size(), 400u) << m.substr(0, 400);
+  EXPECT_EQ(p.mp.files.files[kDisplayConfig], kDisplayConfigText);
+  expectProgramIniWhole(p, programIniBefore);
+}
+
+TEST(HostileInput, EveryValueTypeInEveryVariableTheControlReads) {
+  for (const auto& [target, names] : targets()) {
+    for (const auto& [kind, value] : hostileValues()) {
+      SCOPED_TRACE(std::string(target) + " = " + kind);
+      Panel p;
+      for (const auto& name : names) p.mp.set(name, value);
+      const SessionResult r = runSession(p);
+      expectSound(p, r, kProgramIniText);
+    }
+  }
+}
+
+// A value that does not convert is reported where it is read and the element keeps its
+// value; the first save then replaces it with a value of the variable's own type.
+TEST(HostileInput, UnconvertibleLevelValuesAreReportedAndReplacedByTheSave) {
+  Panel p;
+  p.mp.set(vars::passwort(2), Variant::null());
+  p.mp.set(vars::tastatur(3), Variant("yes"));
+  runSession(p);
+  std::vector<std::string> reported;
+  for (const auto& rep : p.mp.objects.reports) reported.push_back(procedureOf(rep));
+  EXPECT_EQ(reported, (std::vector<std::string>{"WerteLesen", "WerteLesen"}));
+  EXPECT_EQ(p.mp.variables->values[vars::passwort(2)], Variant(p.control->state().Passwort(2)));
+  EXPECT_EQ(p.mp.variables->values[vars::tastatur(3)].type(), VarType::Boolean);
+  EXPECT_EQ(p.mp.files.files[kProgramIni], programIniOf(p.control->state()));
+}
+
+TEST(HostileInput, MachineNumbersAndLevelsOutsideTheirRange) {
+  for (int32_t machine : {-32768, -1, 0, 317, 318, 32767, 40000}) {
+    for (int32_t level : {-32768, -1, 0, 1, 6, 100, 32767, 40000}) {
+      SCOPED_TRACE("machine " + std::to_string(machine) + ", level " + std::to_string(level));
+      Panel p;
+      p.mp.set(vars::kAktuelleMaschine, machine);
+      p.mp.set(vars::kPasswortStufe, level);
+      const SessionResult r = runSession(p);
+      expectSound(p, r, kProgramIniText);
+    }
+  }
+}
+
+TEST(HostileInput, ResolutionsAndScreenMetricsOutsideEveryRange) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (Variant resolution :
+       {Variant(int16_t{0}), Variant(int16_t{799}), Variant(int16_t{1023}), Variant(int16_t{1152}),
+        Variant(int16_t{1281}), Variant(int16_t{32767}), Variant(int16_t{-32768}), Variant(1e9),
+        Variant("abc")}) {
+    for (float twips : {15.0f, 0.0f, -15.0f, 1e-30f, 1e30f, nan}) {
+      SCOPED_TRACE(toText(Variant(twips)) + " twips per pixel");
+      Panel p;
+      p.mp.set(vars::kAufloesung, resolution);
+      p.mp.screen.twipsX = twips;
+      p.mp.screen.twipsY = twips;
+      const SessionResult r = runSession(p);
+      expectSound(p, r, kProgramIniText);
+    }
+  }
+}
+
+struct HostileFile {
+  const char* name;
+  std::string contents;
+};
+
+const std::vector<HostileFile>& hostileFiles() {
+  static const std::vector<HostileFile> files = {
+      {"empty", ""},
+      {"garbage", bytes(64 * 1024, 1)},
+      {"binary with NULs", std::string(4096, '\0') + "[Password1]\r\nWord=x\r\n"},
+      {"truncated in a line", kProgramIniText.substr(0, kProgramIniText.size() / 2)},
+      {"truncated in a section line", "[General]\r\nLanguage=de\r\n[Passw"},
+      {"one line of a megabyte", std::string(1 << 20, 'A')},
+      {"more entries than the tables hold", manyEntries(10050)},
+      {"only line feeds and lone returns", "[Password1]\nWord=a\rKey1=true\n\n\r\r"},
+      {"brackets and equals everywhere", "[[]]\r\n]=[\r\n=\r\n[=]\r\n[Password3] x=y\r\n"},
+  };
+  return files;
+}
+
+TEST(HostileInput, GarbledProgramIniIsNeverDamagedFurther) {
+  for (const HostileFile& f : hostileFiles()) {
+    SCOPED_TRACE(f.name);
+    Panel p;
+    p.mp.files.files[kProgramIni] = f.contents;
+    const SessionResult r = runSession(p);
+    expectSound(p, r, f.contents);
+  }
+}
+
+TEST(HostileInput, GarbledDisplayConfiguration) {
+  for (const HostileFile& f : hostileFiles()) {
+    SCOPED_TRACE(f.name);
+    Panel p;
+    p.mp.files.files[kDisplayConfig] = f.contents;
+    const SessionResult r = runSession(p);
+    EXPECT_TRUE(r.escaped.empty());
+    EXPECT_EQ(p.mp.files.files[kDisplayConfig], f.contents);
+    // Whatever the file holds, the screen still saves the table whole.
+    EXPECT_EQ(p.mp.files.files[kProgramIni], programIniOf(p.control->state()));
+    for (const auto& rep : p.mp.objects.reports) EXPECT_TRUE(kProcedures.count(procedureOf(rep)));
+  }
+}
+
+// Passwords that look like INI syntax must come back as the same passwords.
+TEST(HostileInput, PasswordsThatLookLikeIniLinesSurviveASaveAndAReading) {
+  const std::vector<std::string> passwords = {"[Password2]", "a=b", "x]y[z",     "=",
+                                              "[",           "]=[", "; comment", "\xff\xfe"};
+  for (const std::string& pw : passwords) {
+    SCOPED_TRACE(pw);
+    Panel p;
+    p.mp.set(vars::passwort(1), pw);
+    const SessionResult r = runSession(p);
+    expectSound(p, r, kProgramIniText);
+    memory::MemoryPlatform reader;
+    reader.files.files[kProgramIni] = p.mp.files.files[kProgramIni];
+    Context ctx(reader.platform());
+    ini::OpenIni(ctx, kProgramIni, false, false);
+    EXPECT_EQ(ini::InputIniString(ctx, "Password1", "Word", false), std::string(trimBlanks(pw)));
+    ini::CloseIni(ctx);
+  }
+}
+
+}  // namespace
+}  // namespace orlenta::proof
