@@ -34,10 +34,13 @@ void abgesichert(Context& ctx, const char* name, Action&& action) noexcept {
   }
 }
 
+constexpr int32_t kFalscheArgumentzahl = 450;
+
 // A late-bound call must name as many arguments as the member takes.
 void anzahlPruefen(const std::vector<Variant>& args, size_t anzahl) {
   if (args.size() != anzahl)
-    throw Failure(450, "Wrong number of arguments or invalid property assignment", kOwnSource);
+    throw Failure(kFalscheArgumentzahl, "Wrong number of arguments or invalid property assignment",
+                  kOwnSource);
 }
 
 const char* nameVon(identity::MemberId member) {

@@ -343,6 +343,13 @@ TEST_F(ObjectTest, TwoInstancesShareTheProcessState) {
   EXPECT_EQ(ctx.resolution.FaktorX, first.FaktorX);
   EXPECT_EQ(ctx.resolution.AufloesungText, first.AufloesungText);
 
+  // A start-up on a changed panel recomputes the values for every instance.
+  mp.set(vars::kAufloesung, int16_t{1024});
+  Control third(mp, ctx);
+  c->ctl.Resize();
+  EXPECT_EQ(c->site->surface.width, 15360);
+  EXPECT_EQ(c->site->surface.height, 11520);
+
   // The instance state is each one's own.
   c->key("Tastatur", 1).raiseClick();
   EXPECT_EQ(c->s().TastaturFreigabe(1), kTrue);
