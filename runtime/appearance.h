@@ -17,7 +17,8 @@ struct FontSpec {
   bool bold = false;
 };
 std::optional<FontSpec> fontClass(std::string_view name);
-inline constexpr const char* kFallbackFamily = "DejaVu Sans";
+// Fonts of about the same widths where that font is not installed, then any sans-serif.
+inline constexpr const char* kFallbackFamilies[] = {"Liberation Sans", "DejaVu Sans"};
 
 // Text alignment codes 0 left, 1 right, 2 centred; 3 to 5 the same for right-to-left text.
 enum class HorizontalAlign { Left, Right, Centre };

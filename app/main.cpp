@@ -1,0 +1,126 @@
+// orlenta-panel: the password and access-level screen on a panel folder.
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/options.h"
+#include "qt/panel_host.h"
+#include "support/failure.h"
+
+namespace {
+
+using namespace orlenta;
+
+void print(const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), stderr);
+  std::fputc('\n', stderr);
+}
+
+// The arguments for Qt without the platform, which choosePlatform has settled.
+std::vector<char*> qtArguments(int argc, char** argv) {
+  std::vector<char*> out;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i > 0 && (a == "-platform" || a == "--platform")) {
+      ++i;
+      continue;
+    }
+    if (a.rfind("-platform=", 0) == 0 || a.rfind("--platform=", 0) == 0) continue;
+    out.push_back(argv[i]);
+  }
+  out.push_back(nullptr);
+  return out;
+}
+
+QString sampleFolder() {
+  const QString installed =
+      QDir(QCoreApplication::applicationDirPath()).filePath("../" ORLENTA_INSTALLED_PANEL);
+  if (QDir(installed).exists()) return QDir::cleanPath(installed);
+  return ORLENTA_SAMPLE_PANEL;
+}
+
+// A fresh writable copy of the sample panel folder, so that the original stays as it is.
+std::unique_ptr<QTemporaryDir> copySample() {
+  auto copy = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orlenta-panel-XXXXXX");
+  if (!copy->isValid())
+    throw Failure(err::kPathFileAccess, "Cannot create a temporary folder", "orlenta-panel");
+  std::error_code ec;
+  std::filesystem::copy(sampleFolder().toStdString(), copy->path().toStdString(),
+                        std::filesystem::copy_options::recursive, ec);
+  if (ec)
+    throw Failure(err::kPathFileAccess, "Cannot copy the sample panel folder: " + ec.message(),
+                  "orlenta-panel");
+  return copy;
+}
+
+Variant settingValue(const app::Setting& s) {
+  switch (s.kind) {
+    case app::Setting::Kind::Integer:
+      return Variant(static_cast<int16_t>(s.value.toInt()));
+    case app::Setting::Kind::Boolean:
+      return Variant::boolean(s.value == "1");
+    case app::Setting::Kind::Text:
+      break;
+  }
+  return Variant(s.value.toStdString());
+}
+
+int run(const app::Options& options) {
+  std::unique_ptr<QTemporaryDir> copy;
+  QString folder = options.panel;
+  if (folder.isEmpty()) {
+    copy = copySample();
+    folder = copy->path();
+    print("orlenta-panel: running on a copy of the sample panel folder: " + folder +
+          " (removed at exit)");
+  }
+  qt::PanelHost host(folder.toStdString());
+  for (const app::Setting& s : options.settings)
+    host.variables().assign(s.variable, settingValue(s));
+  host.saveVariables();
+  host.start();
+  host.show();
+  if (!options.screenshot.isEmpty()) {
+    QCoreApplication::processEvents();
+    const QImage image = host.screenshot();
+    if (!image.save(options.screenshot, "PNG")) {
+      print("orlenta-panel: cannot write " + options.screenshot);
+      return 1;
+    }
+    print("orlenta-panel: screen written to " + options.screenshot + " (" +
+          QString::number(image.width()) + " x " + QString::number(image.height()) + ")");
+    host.terminate();
+    return 0;
+  }
+  if (app::fullScreenPlatform(options.platform)) host.window()->showFullScreen();
+  const int status = QApplication::exec();
+  host.terminate();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  int status = 0;
+  auto options = app::parseOptions(arguments, status);
+  if (!options) return status;
+  if (!app::choosePlatform(*options)) return 2;
+  std::vector<char*> qtArgs = qtArguments(argc, argv);
+  int qtArgc = static_cast<int>(qtArgs.size()) - 1;
+  QApplication application(qtArgc, qtArgs.data());
+  QApplication::setApplicationName("orlenta-panel");
+  QApplication::setStyle("Fusion");
+  try {
+    return run(*options);
+  } catch (const Failure& f) {
+    print("orlenta-panel: " + QString::fromStdString(f.description()));
+    return 2;
+  }
+}

@@ -1,0 +1,136 @@
+#include "app/options.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/panel_folder.h"
+#include "support/variable_names.h"
+
+namespace orlenta::app {
+
+namespace {
+
+void print(const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), stderr);
+  std::fputc('\n', stderr);
+}
+
+bool integerIn(const QString& text, int low, int high) {
+  bool ok = false;
+  const int v = text.toInt(&ok);
+  return ok && v >= low && v <= high;
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatus) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Runs the password and access-level screen of an operator panel on a panel folder.");
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption panel("panel",
+                                 "The panel folder to run on (default: a fresh copy of "
+                                 "the sample panel folder).",
+                                 "DIR");
+  const QCommandLineOption level("level", "The operator's password level, 0 to 5.", "N");
+  const QCommandLineOption machine("machine", "The machine the panel shows.", "N");
+  const QCommandLineOption resolution("resolution", "The panel's resolution: 800, 1024 or 1280.",
+                                      "WIDTH");
+  const QCommandLineOption permit("permit", "Whether the operator may edit: yes or no.", "yes|no");
+  const QCommandLineOption language("language",
+                                    "The panel's language: de, en or ar (ar lays "
+                                    "the texts out right to left).",
+                                    "CODE");
+  const QCommandLineOption screenshot("screenshot",
+                                      "Render the screen offscreen to a PNG file "
+                                      "and exit.",
+                                      "FILE");
+  const QCommandLineOption platform("platform",
+                                    "The Qt platform: xcb, wayland, linuxfb, eglfs, "
+                                    "offscreen, or vnc (no password!).",
+                                    "NAME");
+  for (const auto& o : {panel, level, machine, resolution, permit, language, screenshot, platform})
+    parser.addOption(o);
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  if (!parser.parse(arguments)) {
+    print("orlenta-panel: " + parser.errorText());
+    exitStatus = 2;
+    return std::nullopt;
+  }
+  if (parser.isSet(help) || parser.isSet(version)) {
+    std::fputs((parser.isSet(help) ? parser.helpText() : QString("orlenta-panel 2.1.0\n"))
+                   .toLocal8Bit()
+                   .constData(),
+               stdout);
+    exitStatus = 0;
+    return std::nullopt;
+  }
+  Options options;
+  options.panel = parser.value(panel);
+  options.screenshot = parser.value(screenshot);
+  options.platform = parser.value(platform);
+  using Kind = Setting::Kind;
+  auto bad = [&](const QString& what) {
+    print("orlenta-panel: " + what);
+    exitStatus = 2;
+    return std::nullopt;
+  };
+  if (parser.isSet(level)) {
+    if (!integerIn(parser.value(level), 0, 5)) return bad("--level takes 0 to 5");
+    options.settings.push_back({vars::kPasswortStufe, Kind::Integer, parser.value(level)});
+  }
+  if (parser.isSet(machine)) {
+    if (!integerIn(parser.value(machine), 0, 32767)) return bad("--machine takes 0 to 32767");
+    options.settings.push_back({vars::kAktuelleMaschine, Kind::Integer, parser.value(machine)});
+  }
+  if (parser.isSet(resolution)) {
+    const QString r = parser.value(resolution);
+    if (r != "800" && r != "1024" && r != "1280") return bad("--resolution takes 800, 1024, 1280");
+    options.settings.push_back({vars::kAufloesung, Kind::Integer, r});
+  }
+  if (parser.isSet(permit)) {
+    const QString p = parser.value(permit);
+    if (p != "yes" && p != "no") return bad("--permit takes yes or no");
+    options.settings.push_back(
+        {runtime::hostvars::kBearbeitungErlaubt, Kind::Boolean, p == "yes" ? "1" : "0"});
+  }
+  if (parser.isSet(language)) {
+    const QString code = parser.value(language);
+    if (code.isEmpty() || !code.contains(QRegularExpression("^[a-z]{2,3}$")))
+      return bad("--language takes a language code such as de, en or ar");
+    options.settings.push_back({runtime::hostvars::kSprache, Kind::Text, code});
+    options.settings.push_back({vars::kArabisch, Kind::Boolean, code == "ar" ? "1" : "0"});
+  }
+  return options;
+}
+
+bool fullScreenPlatform(const QString& platform) {
+  return platform.startsWith("linuxfb") || platform.startsWith("eglfs") ||
+         platform.startsWith("vkkhrdisplay") || platform.startsWith("minimalegl");
+}
+
+bool choosePlatform(Options& options) {
+  if (!options.screenshot.isEmpty()) {
+    options.platform = "offscreen";
+  } else if (options.platform.isEmpty()) {
+    options.platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+  }
+  if (options.platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    print(
+        "orlenta-panel: no display; run it on a desktop (X11 or Wayland), on a panel with "
+        "--platform linuxfb or eglfs, or render it with --screenshot FILE.png");
+    return false;
+  }
+  if (options.platform.startsWith("vnc"))
+    print(
+        "orlenta-panel: warning: the vnc platform listens on every network interface, "
+        "without a password; anyone who reaches this machine can see and operate the panel.");
+  if (!options.platform.isEmpty()) qputenv("QT_QPA_PLATFORM", options.platform.toLocal8Bit());
+  return true;
+}
+
+}  // namespace orlenta::app

@@ -1,0 +1,38 @@
+#pragma once
+// The command line of orlenta-panel and the Qt platform it runs on.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orlenta::app {
+
+// A process variable the command line sets before the control starts.
+struct Setting {
+  std::string variable;
+  enum class Kind { Integer, Boolean, Text } kind;
+  QString value;
+};
+
+struct Options {
+  QString panel;       // empty: a copy of the sample panel folder
+  QString screenshot;  // render the screen to this PNG and exit
+  QString platform;    // the Qt platform asked for ("" none)
+  std::vector<Setting> settings;
+};
+
+// Parses the command line; prints help, version or the error itself and returns the exit
+// status in `exitStatus` when the program is to end at once.
+std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatus);
+
+// Platforms that own the whole screen of a panel.
+bool fullScreenPlatform(const QString& platform);
+
+// Chooses the Qt platform before the application starts: offscreen for a screenshot; a
+// warning for vnc, which listens on every interface without a password; the one line that
+// says what to do when there is no display. False when the program cannot run.
+bool choosePlatform(Options& options);
+
+}  // namespace orlenta::app

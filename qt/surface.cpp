@@ -1,0 +1,128 @@
+#include "qt/surface.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "qt/qt_system.h"
+#include "shell/layout/design_layout.h"
+
+namespace orlenta::qt {
+
+namespace {
+QColor colourOf(int32_t colour) {
+  const runtime::Rgb c = runtime::rgb(colour);
+  return QColor(c.red, c.green, c.blue);
+}
+}  // namespace
+
+SurfaceWidget::SurfaceWidget(HostEnv& env, QWidget* parent) : QWidget(parent), env_(env) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  resize(env.px(design::kDesignWidth), env.py(design::kDesignHeight));
+}
+
+void SurfaceWidget::setPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+}
+
+void SurfaceWidget::draw(const Figure& figure) {
+  if (persistent_) {
+    fitBackground();
+    persistentFigures_.push_back(figure);
+    QPainter painter(&background_);
+    paintFigure(painter, figure);
+  } else {
+    pending_.push_back(figure);
+  }
+  update();
+}
+
+std::vector<Figure> SurfaceWidget::figures() const {
+  std::vector<Figure> all = persistentFigures_;
+  all.insert(all.end(), onScreen_.begin(), onScreen_.end());
+  all.insert(all.end(), pending_.begin(), pending_.end());
+  return all;
+}
+
+// Lines include both end points; a rectangle is its outline.
+void SurfaceWidget::paintFigure(QPainter& painter, const Figure& f) const {
+  painter.setPen(QPen(colourOf(f.colour), 0));
+  const QPoint a(env_.px(f.x1), env_.py(f.y1));
+  const QPoint b(env_.px(f.x2), env_.py(f.y2));
+  if (!f.rectangle) {
+    painter.drawLine(a, b);
+    return;
+  }
+  painter.drawLine(a.x(), a.y(), b.x(), a.y());
+  painter.drawLine(a.x(), b.y(), b.x(), b.y());
+  painter.drawLine(a.x(), a.y(), a.x(), b.y());
+  painter.drawLine(b.x(), a.y(), b.x(), b.y());
+}
+
+void SurfaceWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), colourOf(design::kSurfaceColour));
+  if (!picture_.isNull()) painter.drawImage(0, 0, picture_);
+  painter.drawImage(0, 0, background_);
+  onScreen_ = std::move(pending_);
+  pending_.clear();
+  for (const Figure& f : onScreen_) paintFigure(painter, f);
+}
+
+void SurfaceWidget::resizeEvent(QResizeEvent*) {
+  fitBackground();
+}
+
+void SurfaceWidget::fitBackground() {
+  if (background_.size() == size()) return;
+  QImage grown(size(), QImage::Format_ARGB32_Premultiplied);
+  grown.fill(Qt::transparent);
+  QPainter painter(&grown);
+  painter.drawImage(0, 0, background_);
+  background_ = std::move(grown);
+}
+
+void SurfaceWidget::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+}
+
+void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  if (click) env_.raise(clicked);
+}
+
+void QtSurface::setHeight(float twips) {
+  env_.rt.faults.check("surface.height");
+  height = twips;
+  widget_.resize(widget_.width(), env_.py(twips));
+}
+
+void QtSurface::setWidth(float twips) {
+  env_.rt.faults.check("surface.width");
+  width = twips;
+  widget_.resize(env_.px(twips), widget_.height());
+}
+
+void QtSurface::setPicture(PicturePtr p) {
+  env_.rt.faults.check("surface.picture");
+  picture = p ? p->path() : "";
+  widget_.setPicture(imageOf(p));
+}
+
+void QtSurface::setPersistentDrawing(bool on) {
+  env_.rt.faults.check("surface.persistent");
+  widget_.setPersistent(on);
+}
+
+void QtSurface::drawRectangle(float x1, float y1, float x2, float y2, int32_t colour) {
+  env_.rt.faults.check("surface.rectangle");
+  widget_.draw({true, x1, y1, x2, y2, colour});
+}
+
+void QtSurface::drawLine(float x1, float y1, float x2, float y2, int32_t colour) {
+  env_.rt.faults.check("surface.line");
+  widget_.draw({false, x1, y1, x2, y2, colour});
+}
+
+}  // namespace orlenta::qt
