@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/appearance.h"
 #include "runtime/cp1252.h"
 #include "shell/identity.h"
 #include "shell/layout/design_layout.h"
@@ -172,39 +173,48 @@ void MemoryDriver::type(const std::u32string& text) {
   }
 }
 
-void MemoryDriver::press(Key k) {
-  // The design binds cursor left and right to the keys Cursor(0) and Cursor(1).
-  if (k == Key::Left || k == Key::Right) {
-    site_->key("Cursor", k == Key::Left ? 0 : 1).touch();
-    return;
-  }
-  struct Codes {
-    int16_t keyCode, keyAscii;  // keyAscii 0: the key gives no character
-  };
-  Codes c{};
+namespace {
+
+// The KeyDown code of a key and its KeyPress character (0: none), as the panel's keyboard
+// gives them.
+struct KeyCodes {
+  int16_t keyCode, keyAscii;
+};
+
+KeyCodes codesOf(Key k) {
+  namespace vk = runtime::vk;
   switch (k) {
     case Key::Enter:
-      c = {13, 13};
-      break;
+      return {vk::kReturn, 13};
     case Key::Escape:
-      c = {27, 27};
-      break;
+      return {vk::kEscape, 27};
     case Key::Backspace:
-      c = {8, 8};
-      break;
+      return {vk::kBack, 8};
     case Key::Delete:
-      c = {46, 0};
-      break;
+      return {vk::kDelete, 0};
     case Key::Home:
-      c = {36, 0};
-      break;
-    default:
-      c = {35, 0};
-      break;
+      return {vk::kHome, 0};
+    case Key::End:
+      return {vk::kEnd, 0};
+    case Key::Left:
+      return {vk::kLeft, 0};
+    case Key::Right:
+      return {vk::kRight, 0};
   }
+  return {0, 0};
+}
+
+}  // namespace
+
+// The key goes to the focused key; a key the screen's design binds to a runtime key (the
+// cursor keys) also actuates that one.
+void MemoryDriver::press(Key k) {
+  const KeyCodes c = codesOf(k);
   if (auto* key = focusedKey()) key->keyDown(c.keyCode);
-  if (c.keyAscii == 0) return;
-  if (auto* key = focusedKey()) key->keyPress(c.keyAscii);
+  if (c.keyAscii != 0)
+    if (auto* key = focusedKey()) key->keyPress(c.keyAscii);
+  for (const runtime::KeyBinding& b : runtime::kKeyBindings)
+    if (b.keyCode == c.keyCode) site_->key(std::string(b.element), b.index).touch();
 }
 
 std::optional<std::string> MemoryDriver::screenshot(const std::string&) {
