@@ -88,10 +88,15 @@ std::string MemoryDriver::resolve(const std::string& name) const {
   return mp_.panel->root + "/" + path;
 }
 
+// Shown with the letter case of the file in the folder, as the panel's path resolution finds it.
 std::optional<std::string> MemoryDriver::shownPicture(const std::string& path) const {
   if (path.empty()) return std::nullopt;
+  std::string actual = path;
+  const std::string wanted = lowered(path);
+  for (const auto& [name, bytes] : mp_.files.files)
+    if (lowered(name) == wanted) actual = name;
   const std::string prefix = mp_.panel->root + "/";
-  return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
+  return actual.starts_with(prefix) ? actual.substr(prefix.size()) : actual;
 }
 
 void MemoryDriver::set(const std::string& variable, const Variant& value) {
