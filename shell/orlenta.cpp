@@ -66,6 +66,29 @@ void zurueck(Variant& v, int16_t vorher, int16_t nachher) {
   if (vorher != nachher) v = Variant(nachher);
 }
 
+// Empty handlers in place of the control's, for when it is gone.
+void loesen(HostedElements& el) {
+  for (int i = 1; i <= 5; ++i) {
+    if (el.PasswortAusgabe(i)) el.PasswortAusgabe(i)->onClick({});
+    for (RuntimeKey* key : {el.Tastatur(i), el.SchlüsselSchalter1(i), el.SchlüsselSchalter2(i),
+                            el.SchlüsselSchalter3(i)})
+      if (key) key->onClick({});
+  }
+  for (int i = 0; i <= 1; ++i)
+    if (el.Cursor(i)) el.Cursor(i)->onClick({});
+  if (InputLine* line = el.EingabeZeile) {
+    line->onEnde({});
+    line->onAenderung({});
+    line->onClick({});
+  }
+  if (el.Fußzeile) el.Fußzeile->onTasteClick({});
+  if (RuntimeKey* key = el.PseudoTaste) {
+    key->onKeyDown({});
+    key->onKeyPress({});
+    key->onLostFocus({});
+  }
+}
+
 }  // namespace
 
 void UserControl_Terminate(Instance& in) {
@@ -82,6 +105,14 @@ void UserControl_Terminate(Instance& in) {
 
 Orlenta::Orlenta(Context& ctx, ContainerSite site) : in_(ctx, site) {
   bindEvents();
+}
+
+Orlenta::~Orlenta() {
+  try {
+    loesen(in_.el);
+  } catch (...) {
+    // Nothing leaves a destructor; no host's element fails to take an empty handler.
+  }
 }
 
 void Orlenta::bindEvents() {

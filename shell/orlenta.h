@@ -16,6 +16,8 @@ class Orlenta {
  public:
   // Binds the elements' events; start-up runs with Initialize.
   Orlenta(Context& ctx, ContainerSite site);
+  // Lets go of the elements' events: elements that outlive the control raise them to nobody.
+  ~Orlenta();
   Orlenta(const Orlenta&) = delete;
   Orlenta& operator=(const Orlenta&) = delete;
 

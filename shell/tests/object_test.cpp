@@ -335,6 +335,27 @@ TEST_F(ObjectTest, SecondTerminationAfterTheServerWasReleased) {
   EXPECT_EQ(reportTexts(), std::vector<std::string>{reportFor("UserControl_Click")});
 }
 
+// A host may keep the elements after the control is gone and start a new control on them.
+TEST_F(ObjectTest, ElementsOutliveTheControl) {
+  std::unique_ptr<memory::MemorySite> site = std::move(c->site);
+  c.reset();
+  mp.faults.clearCalls();
+  site->key("Tastatur", 1).raiseClick();
+  site->label("PasswortAusgabe", 1).raiseClick();
+  site->key("Cursor", 0).raiseClick();
+  site->key("PseudoTaste").keyPress('a');
+  site->key("PseudoTaste").keyDown(36);
+  site->key("PseudoTaste").loseFocus();
+  site->footer->raiseTasteClick(10);
+  site->input->model.key(1013);
+  EXPECT_TRUE(mp.faults.calls().empty());
+
+  Orlenta next(ctx, site->container());
+  next.Initialize();
+  site->key("Tastatur", 1).raiseClick();
+  EXPECT_EQ(next.state().TastaturFreigabe(1), kTrue);
+}
+
 // ---- two instances in one process ----
 
 TEST_F(ObjectTest, TwoInstancesShareTheProcessState) {
