@@ -3,14 +3,13 @@
 namespace orlenta::ini {
 
 IniZeile classifyLine(std::string_view line) {
-  const size_t equals = line.find('=');
-  const size_t open = line.find('[');
-  if (equals != std::string_view::npos && equals < open)
-    return {IniZeile::Art::Eintrag, line.substr(0, equals), line.substr(equals + 1)};
-  if (open != std::string_view::npos) {
-    const size_t close = line.find(']', open + 1);
-    if (close != std::string_view::npos)
-      return {IniZeile::Art::Sektion, line.substr(open + 1, close - open - 1), {}};
+  // Only the first "=" or "[" decides, so the scan stops there: after the key, for an entry.
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '=') return {IniZeile::Art::Eintrag, line.substr(0, i), line.substr(i + 1)};
+    if (line[i] != '[') continue;
+    const size_t close = line.find(']', i + 1);
+    if (close == std::string_view::npos) return {};
+    return {IniZeile::Art::Sektion, line.substr(i + 1, close - i - 1), {}};
   }
   return {};
 }

@@ -1,6 +1,6 @@
 #include "ini/ini_tables.h"
 
-#include <functional>
+#include <cstring>
 
 #include "support/failure.h"
 #include "support/int16.h"
@@ -10,18 +10,55 @@ namespace orlenta::ini {
 
 namespace {
 
-uint32_t nameHash(std::string_view nameGross) {
-  return static_cast<uint32_t>(std::hash<std::string_view>{}(nameGross));
+constexpr uint64_t kSectionSeed = 0x243F6A8885A308D3ull;
+constexpr uint64_t kMix = 0xBF58476D1CE4E5B9ull;
+
+// A hash that a name shares with every spelling of it in another letter case: the 0x20 bit of
+// each byte is left out, which joins every ASCII letter with its other case (and a few other
+// pairs of bytes, which the comparison of the names then tells apart). Eight bytes at a time.
+uint64_t foldedHash(std::string_view name, uint64_t seed) {
+  constexpr uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
+  uint64_t h = seed ^ (name.size() * 0x9E3779B97F4A7C15ull);
+  size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, name.data() + i, 8);
+    h = (h ^ (word & kFold)) * kMix;
+    h ^= h >> 31;
+  }
+  if (i < name.size()) {
+    uint64_t word = 0;
+    for (size_t j = 0; i + j < name.size(); ++j)
+      word |= static_cast<uint64_t>(static_cast<unsigned char>(name[i + j])) << (8 * j);
+    h = (h ^ (word & kFold)) * kMix;
+    h ^= h >> 31;
+  }
+  h *= 0x94D049BB133111EBull;
+  return h ^ (h >> 29);
 }
 
-// Keys are indexed per section: the same key in two sections must land in different slots.
-uint32_t entryHash(int16_t section, std::string_view nameGross) {
-  uint64_t h = std::hash<std::string_view>{}(nameGross) ^
-               (static_cast<uint64_t>(static_cast<uint16_t>(section)) * 0x9E3779B97F4A7C15ull);
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  h ^= h >> 32;
-  return static_cast<uint32_t>(h);
+// Keys are indexed per section: the same key in two sections lands in different slots.
+uint64_t entrySeed(int16_t section) {
+  return (static_cast<uint64_t>(section) + 1) * kMix;
+}
+
+uint32_t tagOf(uint64_t hash) {
+  return static_cast<uint32_t>(hash >> 56) << 24;
+}
+constexpr uint32_t kRef = 0x00FFFFFF;
+
+// An entry's slot reference: its section in the upper bits, its place in the section below.
+constexpr uint32_t entryRef(int16_t section, int16_t offset) {
+  return static_cast<uint32_t>(section) << 14 | static_cast<uint32_t>(offset);
+}
+
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+void assignUpper(std::string& out, std::string_view name) {
+  out.assign(name);
+  for (char& c : out) c = upper(c);
 }
 
 }  // namespace
@@ -39,64 +76,70 @@ IniTables::IniTables() = default;
 void IniTables::clear() {
   AnzahlSektionen = 0;
   AnzahlEintraege = 0;
-  if (++generation_ == 0) {
-    sectionSlots_.fill(Slot{});
-    entrySlots_.fill(Slot{});
-    generation_ = 1;
-  }
+  for (int i = 0; i < usedSections_; ++i) sectionSlots_[usedSectionSlots_[i]] = 0;
+  for (int i = 0; i < usedEntries_; ++i) entrySlots_[usedEntrySlots_[i]] = 0;
+  usedSections_ = 0;
+  usedEntries_ = 0;
 }
 
 int16_t IniTables::findSection(std::string_view name) const {
-  const std::string wanted = upperCase(name);
-  const uint32_t hash = nameHash(wanted);
-  for (size_t i = hash % kSectionSlots;; i = (i + 1) % kSectionSlots) {
-    const Slot& slot = sectionSlots_[i];
-    if (slot.generation != generation_) return 0;
-    if (slot.hash == hash && IniSektionen(slot.section).NameGross == wanted) return slot.section;
+  const uint64_t hash = foldedHash(name, kSectionSeed);
+  const uint32_t tag = tagOf(hash);
+  for (uint32_t i = hash & (kSectionSlots - 1);; i = (i + 1) & (kSectionSlots - 1)) {
+    const uint32_t slot = sectionSlots_[i];
+    if (slot == 0) return 0;
+    const auto section = static_cast<int16_t>(slot & kRef);
+    if ((slot & ~kRef) == tag && equalsIgnoringCase(IniSektionen(section).NameGross, name))
+      return section;
   }
 }
 
 int16_t IniTables::findEntry(int16_t section, std::string_view key) const {
   if (section < 1 || section > AnzahlSektionen) return 0;
-  const std::string wanted = upperCase(key);
-  const uint32_t hash = entryHash(section, wanted);
-  const IniSektion& s = IniSektionen(section);
-  for (size_t i = hash % kEntrySlots;; i = (i + 1) % kEntrySlots) {
-    const Slot& slot = entrySlots_[i];
-    if (slot.generation != generation_) return 0;
-    if (slot.hash != hash || slot.section != section) continue;
-    const int16_t entry = i16::add(s.ErsterEintrag, slot.offset);
-    if (IniEintraege(entry).NameGross == wanted) return entry;
+  const uint64_t hash = foldedHash(key, entrySeed(section));
+  const uint32_t tag = tagOf(hash);
+  const int16_t first = IniSektionen(section).ErsterEintrag;
+  for (uint32_t i = hash & (kEntrySlots - 1);; i = (i + 1) & (kEntrySlots - 1)) {
+    const uint32_t slot = entrySlots_[i];
+    if (slot == 0) return 0;
+    if ((slot & ~kRef) != tag || static_cast<int16_t>((slot & kRef) >> 14) != section) continue;
+    const int16_t entry = i16::add(first, static_cast<int16_t>(slot & 0x3FFF));
+    if (equalsIgnoringCase(IniEintraege(entry).NameGross, key)) return entry;
   }
 }
 
 void IniTables::indexSection(int16_t section) {
   const std::string& name = IniSektionen(section).NameGross;
-  const uint32_t hash = nameHash(name);
-  for (size_t i = hash % kSectionSlots;; i = (i + 1) % kSectionSlots) {
-    Slot& slot = sectionSlots_[i];
-    if (slot.generation != generation_) {
-      slot = Slot{hash, generation_, section, 0};
+  const uint64_t hash = foldedHash(name, kSectionSeed);
+  const uint32_t tag = tagOf(hash);
+  for (uint32_t i = hash & (kSectionSlots - 1);; i = (i + 1) & (kSectionSlots - 1)) {
+    uint32_t& slot = sectionSlots_[i];
+    if (slot == 0) {
+      slot = tag | static_cast<uint32_t>(section);
+      usedSectionSlots_[usedSections_++] = static_cast<uint16_t>(i);
       return;
     }
     // Only the first section of a name is ever found.
-    if (slot.hash == hash && IniSektionen(slot.section).NameGross == name) return;
+    if ((slot & ~kRef) == tag && IniSektionen(static_cast<int16_t>(slot & kRef)).NameGross == name)
+      return;
   }
 }
 
 void IniTables::indexEntry(int16_t section, int16_t entry) {
-  const IniSektion& s = IniSektionen(section);
+  const int16_t first = IniSektionen(section).ErsterEintrag;
   const std::string& name = IniEintraege(entry).NameGross;
-  const uint32_t hash = entryHash(section, name);
-  for (size_t i = hash % kEntrySlots;; i = (i + 1) % kEntrySlots) {
-    Slot& slot = entrySlots_[i];
-    if (slot.generation != generation_) {
-      slot = Slot{hash, generation_, section, i16::sub(entry, s.ErsterEintrag)};
+  const uint64_t hash = foldedHash(name, entrySeed(section));
+  const uint32_t tag = tagOf(hash);
+  for (uint32_t i = hash & (kEntrySlots - 1);; i = (i + 1) & (kEntrySlots - 1)) {
+    uint32_t& slot = entrySlots_[i];
+    if (slot == 0) {
+      slot = tag | entryRef(section, i16::sub(entry, first));
+      usedEntrySlots_[usedEntries_++] = static_cast<uint16_t>(i);
       return;
     }
     // Only the first entry of a key in its section is ever found.
-    if (slot.hash == hash && slot.section == section &&
-        IniEintraege(i16::add(s.ErsterEintrag, slot.offset)).NameGross == name)
+    if ((slot & ~kRef) == tag && static_cast<int16_t>((slot & kRef) >> 14) == section &&
+        IniEintraege(i16::add(first, static_cast<int16_t>(slot & 0x3FFF))).NameGross == name)
       return;
   }
 }
@@ -106,7 +149,7 @@ void IniTables::appendSection(std::string_view name) {
   const int16_t k = i16::add(AnzahlSektionen, 1);
   IniSektion& s = IniSektionen(k);
   s.Name.assign(name);
-  s.NameGross = upperCase(name);
+  assignUpper(s.NameGross, name);
   s.ErsterEintrag = i16::add(AnzahlEintraege, 1);
   s.LetzterEintrag = 0;
   AnzahlSektionen = k;
@@ -118,7 +161,7 @@ void IniTables::appendEntry(std::string_view name, std::string_view value) {
   const int16_t n = i16::add(AnzahlEintraege, 1);
   IniEintrag& e = IniEintraege(n);
   e.Name.assign(name);
-  e.NameGross = upperCase(name);
+  assignUpper(e.NameGross, name);
   e.Wert.assign(value);
   AnzahlEintraege = n;
   // Entries before the first section belong to none: held, never found, never written.
@@ -138,7 +181,7 @@ void IniTables::insertEntry(int16_t section, std::string_view name, std::string_
   s.LetzterEintrag = p;
   IniEintrag& e = IniEintraege(p);
   e.Name.assign(name);
-  e.NameGross = upperCase(name);
+  assignUpper(e.NameGross, name);
   e.Wert.assign(value);
   for (int16_t k = i16::add(section, 1); k <= AnzahlSektionen; ++k) {
     IniSektion& later = IniSektionen(k);

@@ -71,26 +71,24 @@ class IniTables {
   void insertEntry(int16_t section, std::string_view name, std::string_view value);
 
  private:
-  // One slot of the open-addressing index: a table position, never a copy of a name. A slot
-  // belongs to the current file only when it carries the current generation, so emptying the
-  // tables costs nothing however large the last file was.
-  struct Slot {
-    uint32_t hash = 0;
-    uint16_t generation = 0;
-    int16_t section = 0;
-    // The entry's place within its section: inserts only ever append to a section, so this
-    // stays valid while the entries themselves move.
-    int16_t offset = 0;
-  };
-  static constexpr size_t kSectionSlots = 2048;
-  static constexpr size_t kEntrySlots = 16384;
+  // The index: open addressing over fixed slot arrays of at least 1.6 times the most names they
+  // can hold. A slot holds a table position, never a copy of a name, and 8 bits of the name's
+  // hash in its top byte; 0 is empty. An entry is held as its section and its place within
+  // the section: inserts only ever append to a section, so that place stays valid while the
+  // entries themselves move.
+  static constexpr uint32_t kSectionSlots = 2048;
+  static constexpr uint32_t kEntrySlots = 16384;
 
   void indexSection(int16_t section);
   void indexEntry(int16_t section, int16_t entry);
 
-  std::array<Slot, kSectionSlots> sectionSlots_;
-  std::array<Slot, kEntrySlots> entrySlots_;
-  uint16_t generation_ = 1;
+  std::array<uint32_t, kSectionSlots> sectionSlots_{};
+  std::array<uint32_t, kEntrySlots> entrySlots_{};
+  // The slots in use, so that emptying the index costs what the last file held, not its size.
+  std::array<uint16_t, kMaxSektionen> usedSectionSlots_{};
+  std::array<uint16_t, kMaxEintraege> usedEntrySlots_{};
+  int usedSections_ = 0;
+  int usedEntries_ = 0;
 };
 
 // The failures of a file or a change beyond what the tables hold.

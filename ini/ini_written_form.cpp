@@ -1,5 +1,7 @@
 #include "ini/ini_written_form.h"
 
+#include <cstring>
+
 namespace orlenta::ini {
 
 namespace {
@@ -23,10 +25,17 @@ std::string writtenForm(const IniTables& tables) {
   forEachLine(tables, [&](std::string_view a, std::string_view b, std::string_view c) {
     size += a.size() + b.size() + c.size() + 2;
   });
-  std::string text;
-  text.reserve(size);
+  std::string text(size, '\0');
+  char* out = text.data();
+  const auto put = [&](std::string_view piece) {
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  };
   forEachLine(tables, [&](std::string_view a, std::string_view b, std::string_view c) {
-    text.append(a).append(b).append(c).append("\r\n");
+    put(a);
+    put(b);
+    put(c);
+    put("\r\n");
   });
   return text;
 }

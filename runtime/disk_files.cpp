@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -41,7 +42,11 @@ class Descriptor {
 
 class DiskLineReader : public LineReader {
  public:
-  explicit DiskLineReader(int fd) : fd_(fd), buffer_(new char[DiskFiles::kReadChunk]) {}
+  DiskLineReader(int fd, off_t size)
+      : fd_(fd),
+        left_(static_cast<uint64_t>(size)),
+        chunk_(std::clamp<uint64_t>(left_, 1, DiskFiles::kReadChunk)),
+        buffer_(new char[chunk_]) {}
 
   bool readLine(std::string& line) override {
     line.clear();
@@ -68,17 +73,23 @@ class DiskLineReader : public LineReader {
   }
 
  private:
+  // Reads no further than the file's size when it was opened: a file that keeps growing cannot
+  // keep the reader going, and the usual end costs no extra read.
   bool fill() {
-    for (;;) {
-      const ssize_t n = ::read(fd_.get(), buffer_.get(), DiskFiles::kReadChunk);
-      if (n >= 0) {
-        pos_ = 0;
+    pos_ = 0;
+    end_ = 0;
+    lfKnown_ = false;
+    while (left_ > 0) {
+      const ssize_t n = ::read(fd_.get(), buffer_.get(), std::min<uint64_t>(chunk_, left_));
+      if (n > 0) {
         end_ = static_cast<size_t>(n);
-        lfKnown_ = false;
-        return n > 0;
+        left_ -= end_;
+        return true;
       }
-      if (errno != EINTR) fail(errno);
+      if (n == 0) left_ = 0;
+      if (n < 0 && errno != EINTR) fail(errno);
     }
+    return false;
   }
 
   // The next line feed at or after pos_, or end_. Remembered, so that a file of lone CRs is
@@ -93,6 +104,8 @@ class DiskLineReader : public LineReader {
   }
 
   Descriptor fd_;
+  uint64_t left_;
+  size_t chunk_;
   std::unique_ptr<char[]> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;
@@ -119,7 +132,9 @@ class TemporaryFile {
  public:
   TemporaryFile(const fs::path& folder, const std::string& name) {
     // Hidden, and short enough for any file-name limit however long the target's name is.
-    std::string pattern = (folder / ("." + name.substr(0, 200) + ".XXXXXX")).string();
+    std::string hidden(".");
+    hidden.append(name, 0, 200).append(".XXXXXX");
+    std::string pattern = (folder / hidden).string();
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) fail(errno);
     path_ = std::move(pattern);
@@ -203,7 +218,7 @@ std::unique_ptr<LineReader> DiskFiles::openForReading(const std::string& path) {
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<DiskLineReader>(fd);
+  return std::make_unique<DiskLineReader>(fd, st.st_size);
 }
 
 void DiskFiles::replaceContents(const std::string& path, const std::string& contents) {

@@ -15,7 +15,8 @@ class DiskFiles : public FileStore {
   // How much of a file one read takes in.
   static constexpr size_t kReadChunk = 64 * 1024;
 
-  // nullptr for anything but a regular file that can be opened for reading.
+  // nullptr for anything but a regular file that can be opened for reading. The file is read
+  // as long as it was when opened.
   std::unique_ptr<LineReader> openForReading(const std::string& path) override;
 
   // Writes a temporary file in the same folder, fsyncs it, renames it over the file and

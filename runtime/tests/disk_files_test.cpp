@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <fstream>
 #include <vector>
 
 #include "runtime/tests/test_folders.h"
@@ -82,6 +83,18 @@ TEST(DiskFiles, OpensOnlyRegularReadableFiles) {
   ::chmod((folder / "f.ini").c_str(), 0200);
   EXPECT_EQ(asUnprivileged(folder, [&] { return files.openForReading(folder / "f.ini") ? 1 : 0; }),
             0);
+}
+
+TEST(DiskFiles, ReadsTheFileAsLongAsItWasWhenOpened) {
+  TempFolder folder;
+  DiskFiles files;
+  writeFile(folder / "f.ini", "a\nb");
+  auto reader = files.openForReading(folder / "f.ini");
+  std::ofstream(folder / "f.ini", std::ios::app) << "c\nmore\n";
+  std::string line;
+  std::vector<std::string> lines;
+  while (reader->readLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(DiskFiles, ExistsAlsoForWhatCannotBeRead) {
