@@ -1,0 +1,269 @@
+#include "runtime/audit_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "runtime/cp1252.h"
+#include "runtime/error_log.h"
+#include "runtime/variable_file.h"
+#include "support/variable_names.h"
+
+namespace orlenta::runtime {
+
+namespace {
+
+constexpr const char* kSource = "AuditLog";
+
+std::string nowUtc() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
+      1000000;
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  char text[40];
+  const size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+  std::snprintf(text + n, sizeof text - n, ".%06lldZ", static_cast<long long>(micros));
+  return text;
+}
+
+// A field never holds a tab or a line end of its own.
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string unescaped(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+  }
+  return out;
+}
+
+// "Boolean True", "String abc", "Null": the type, then the value's display form.
+std::string typedText(const Variant& v) {
+  std::string out(typeName(v.type()));
+  if (v.isEmpty() || v.isNull()) return out;
+  try {
+    return out + " " + cp1252ToUtf8(toText(v));
+  } catch (const Failure&) {
+    return out;
+  }
+}
+
+std::string textOf(const std::optional<Variant>& v) {
+  if (!v || v->isEmpty() || v->isNull()) return "";
+  try {
+    return cp1252ToUtf8(toText(*v));
+  } catch (const Failure&) {
+    return "";
+  }
+}
+
+std::vector<std::string_view> fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1)
+    out.push_back(line.substr(start, tab - start));
+  out.push_back(line.substr(start));
+  return out;
+}
+
+// A typed value for reading: a text in quotes, the other types as their value.
+std::string shownValue(std::string_view typed) {
+  if (typed == "-") return "(none)";
+  const size_t blank = typed.find(' ');
+  const std::string_view type = typed.substr(0, blank);
+  const std::string value =
+      blank == std::string_view::npos ? "" : unescaped(typed.substr(blank + 1));
+  if (type == "String") return "\"" + value + "\"";
+  if (blank == std::string_view::npos) return "(" + std::string(type) + ")";
+  return value;
+}
+
+}  // namespace
+
+bool isPasswordVariable(std::string_view name) {
+  constexpr std::string_view kPrefix = "parameter<.pass_";
+  if (!name.starts_with(kPrefix) || !name.ends_with(">")) return false;
+  const std::string_view digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - 1);
+  if (digits.empty()) return false;
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::string auditLines(const AuditGroup& g) {
+  const std::string head =
+      escaped(g.time) + "\t" + escaped(g.machine) + "\t" + escaped(g.level) + "\t";
+  std::string out;
+  for (const AuditChange& c : g.changes) {
+    out += head + escaped(cp1252ToUtf8(c.variable)) + "\t";
+    if (c.password)
+      out += "changed";
+    else
+      out += (c.before ? escaped(typedText(*c.before)) : "-") + "\t" + escaped(typedText(c.after));
+    out += "\n";
+  }
+  return out;
+}
+
+std::string readableAudit(std::string_view text) {
+  std::string out, group;
+  size_t start = 0;
+  int number = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (line.empty()) continue;
+    const std::vector<std::string_view> f = fields(line);
+    if (f.size() != 5 && f.size() != 6) {
+      out += "(line " + std::to_string(number) + " cannot be read)\n";
+      group.clear();
+      continue;
+    }
+    const std::string head =
+        std::string(f[0]) + "\t" + std::string(f[1]) + "\t" + std::string(f[2]);
+    if (head != group) {
+      group = head;
+      std::string time = unescaped(f[0]);
+      if (time.size() > 19 && time[10] == 'T')
+        time = time.substr(0, 10) + " " + time.substr(11, 8) + " UTC";
+      const std::string machine = unescaped(f[1]), level = unescaped(f[2]);
+      out += time + "  machine " + (machine.empty() ? "?" : machine) + ", level " +
+             (level.empty() ? "?" : level) + "\n";
+    }
+    out += "  " + unescaped(f[3]) + ": ";
+    if (f.size() == 5)
+      out += "password changed\n";
+    else
+      out += shownValue(f[4]) + " -> " + shownValue(f[5]) + "\n";
+  }
+  return out;
+}
+
+void appendDurably(const std::string& path, const std::string& text) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw fileFailure(errno, kSource);
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      throw fileFailure(e, kSource);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    const int e = errno;
+    ::close(fd);
+    throw fileFailure(e, kSource);
+  }
+  if (::close(fd) != 0) throw fileFailure(errno, kSource);
+}
+
+AuditReporter reportToErrorLog(std::string errorLogPath) {
+  return [path = std::move(errorLogPath)](const Failure& f) {
+    ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(),
+                        "audit not written", false};
+    const std::string line = logLine(nowUtc().substr(0, 19) + "Z", record);
+    std::fputs(("orlenta: " + line).c_str(), stderr);
+    try {
+      if (!path.empty()) appendDurably(path, line);
+    } catch (const Failure&) {
+      // The disk that refused the audit refuses the log as well: standard error has it.
+    }
+  };
+}
+
+AuditedVariables::AuditedVariables(std::shared_ptr<VariableAccess> inner, Current current,
+                                   std::string auditPath, AuditReporter report)
+    : inner_(std::move(inner)),
+      current_(std::move(current)),
+      path_(std::move(auditPath)),
+      report_(std::move(report)) {}
+
+void AuditedVariables::SetValue(const std::string& name, const Variant& value) {
+  std::optional<Variant> before = current_(name);
+  inner_->SetValue(name, value);
+  std::optional<Variant> after = current_(name);
+  if (!after || (before && *before == *after && before->type() == after->type())) return;
+  AuditChange change{name, isPasswordVariable(name), std::nullopt, Variant()};
+  if (!change.password) {
+    change.before = std::move(before);
+    change.after = std::move(*after);
+  }
+  pending_.push_back(std::move(change));
+}
+
+bool AuditedVariables::endSave() noexcept {
+  try {
+    if (!pending_.empty()) {
+      if (unwritten_.size() >= kKeptGroups) unwritten_.erase(unwritten_.begin());
+      unwritten_.push_back({nowUtc(), textOf(current_(vars::kAktuelleMaschine)),
+                            textOf(current_(vars::kPasswortStufe)), std::move(pending_)});
+      pending_.clear();
+    }
+    if (unwritten_.empty()) return true;
+    // After a failed append the file may end in part of a line: start on a fresh one.
+    std::string text = failedBefore_ ? "\n" : "";
+    for (const AuditGroup& g : unwritten_) text += auditLines(g);
+    failedBefore_ = true;
+    appendDurably(path_, text);
+    failedBefore_ = false;
+    unwritten_.clear();
+    return true;
+  } catch (const Failure& f) {
+    tell(f);
+  } catch (const std::exception&) {
+    tell(failure(err::kOutOfMemory));
+  }
+  return false;
+}
+
+void AuditedVariables::tell(const Failure& f) noexcept {
+  try {
+    if (report_) report_(f);
+  } catch (...) {
+  }
+}
+
+}  // namespace orlenta::runtime

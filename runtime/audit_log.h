@@ -1,0 +1,95 @@
+#pragma once
+// The change audit: who changed which process variable, and when. Every SetValue that changes
+// a variable's value becomes one record of the audit file in the panel folder; the changes of
+// one save share one time stamp, the machine and the operator's password level. A password
+// variable records only that it changed, never a value, not even hashed.
+//
+// The file is only ever appended to, one line a record, tab-separated and UTF-8:
+//
+//   TIME  MACHINE  LEVEL  VARIABLE  OLD  NEW      a value: "Boolean True", "-" when it was new
+//   TIME  MACHINE  LEVEL  VARIABLE  changed       a password
+//
+// A file that cannot be written is reported on standard error and in the error log; it never
+// keeps the settings themselves from being saved.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/services.h"
+#include "support/failure.h"
+#include "support/variant.h"
+
+namespace orlenta::runtime {
+
+inline constexpr const char* kAuditFile = "Log\\Audit.log";
+
+struct AuditChange {
+  std::string variable;
+  bool password = false;          // then neither value is kept
+  std::optional<Variant> before;  // nullopt: the variable did not exist
+  Variant after;
+};
+
+struct AuditGroup {
+  std::string time;  // UTC, ISO 8601 with microseconds
+  std::string machine, level;
+  std::vector<AuditChange> changes;
+};
+
+// "parameter<.pass_N>" for any number N.
+bool isPasswordVariable(std::string_view name);
+
+// The file's lines for one group.
+std::string auditLines(const AuditGroup& group);
+
+// The audit file as an operator reads it: one block per save, one line per change.
+std::string readableAudit(std::string_view fileText);
+
+// Appends the text with O_APPEND and fsyncs it; throws a Failure when it cannot. Creates the
+// file owner-only and its folder when missing.
+void appendDurably(const std::string& path, const std::string& text);
+
+// Told every failure to write the audit: by default standard error and the error log.
+using AuditReporter = std::function<void(const Failure&)>;
+AuditReporter reportToErrorLog(std::string errorLogPath);
+
+// The process-variable access the control is given: every call goes on to the store; a
+// change is kept until the save ends.
+class AuditedVariables : public VariableAccess {
+ public:
+  // `current` reads a variable as it stands, without the store's own operations, so that
+  // the audit neither adds calls nor trips a fault armed for GetValue.
+  using Current = std::function<std::optional<Variant>(const std::string& name)>;
+  AuditedVariables(std::shared_ptr<VariableAccess> inner, Current current, std::string auditPath,
+                   AuditReporter report);
+
+  void SetValue(const std::string& name, const Variant& value) override;
+  Variant GetValue(const std::string& name) override { return inner_->GetValue(name); }
+
+  // The changes since the last call go to the audit file as one group. Never throws; false
+  // when they could not be written: they were reported and are tried again, with their own
+  // time stamp, at the next save.
+  bool endSave() noexcept;
+  size_t pending() const { return pending_.size(); }
+  size_t unwritten() const { return unwritten_.size(); }
+
+  // How many unwritten groups are kept while the disk stays full.
+  static constexpr size_t kKeptGroups = 1000;
+
+ private:
+  void tell(const Failure& f) noexcept;
+
+  std::shared_ptr<VariableAccess> inner_;
+  Current current_;
+  std::string path_;
+  AuditReporter report_;
+  std::vector<AuditChange> pending_;
+  std::vector<AuditGroup> unwritten_;
+  bool failedBefore_ = false;
+};
+
+}  // namespace orlenta::runtime

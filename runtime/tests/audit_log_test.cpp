@@ -1,0 +1,169 @@
+#include "runtime/audit_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "runtime/disk_files.h"
+#include "runtime/tests/test_folders.h"
+#include "runtime/variable_store.h"
+#include "support/variable_names.h"
+
+namespace orlenta::runtime {
+namespace {
+
+using disk_test::readFile;
+using disk_test::TempFolder;
+
+// The store as the host has it, and the audited access the control is given.
+struct AuditedStore {
+  explicit AuditedStore(const std::string& auditPath, AuditReporter report = {})
+      : store(std::make_shared<VariableStore>(disk, "/nonexistent/Variables.txt", faults)),
+        audited(
+            store, [this](const std::string& n) { return store->find(n); }, auditPath,
+            report ? std::move(report) : [this](const Failure& f) { failures.push_back(f); }) {
+    store->assign(vars::kAktuelleMaschine, Variant(int16_t{3}));
+    store->assign(vars::kPasswortStufe, Variant(int16_t{4}));
+    store->assign(vars::tastatur(2), Variant::boolean(false));
+    store->assign(vars::passwort(2), Variant("old-secret"));
+  }
+  DiskFiles disk;
+  Faults faults;
+  std::shared_ptr<VariableStore> store;
+  AuditedVariables audited;
+  std::vector<Failure> failures;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    out.push_back(text.substr(start, end - start));
+  return out;
+}
+
+TEST(AuditTest, OneSaveIsOneGroupOfTheChangesOnly) {
+  TempFolder folder;
+  AuditedStore s(folder / "Log/Audit.log");
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));       // no change
+  s.audited.SetValue(vars::schluessel(1, 1), Variant::boolean(true));  // new
+  s.audited.SetValue(vars::passwort(2), Variant("new-secret"));
+  s.audited.SetValue(vars::passwort(3), Variant(""));  // new, empty
+  EXPECT_EQ(s.audited.pending(), 4u);
+  ASSERT_TRUE(s.audited.endSave());
+
+  const std::vector<std::string> lines = linesOf(readFile(folder / "Log/Audit.log"));
+  ASSERT_EQ(lines.size(), 4u);
+  const std::string time = lines[0].substr(0, lines[0].find('\t'));
+  EXPECT_EQ(time.size(), std::string("2026-12-22T15:40:01.123456Z").size());
+  const std::string head = time + "\t3\t4\t";
+  EXPECT_EQ(lines[0], head + "parameter<.pass_2_tast>\tBoolean False\tBoolean True");
+  EXPECT_EQ(lines[1], head + "parameter<.pass_1_schl_1>\t-\tBoolean True");
+  EXPECT_EQ(lines[2], head + "parameter<.pass_2>\tchanged");
+  EXPECT_EQ(lines[3], head + "parameter<.pass_3>\tchanged");
+  EXPECT_EQ(toText(*s.store->find(vars::passwort(2))), "new-secret");
+  EXPECT_EQ(disk_test::permissions(folder / "Log/Audit.log"), 0600u);
+}
+
+TEST(AuditTest, NeverWritesAPassword) {
+  TempFolder folder;
+  AuditedStore s(folder / "Audit.log");
+  s.audited.SetValue(vars::passwort(2), Variant("new-secret"));
+  s.audited.SetValue(vars::passwort(5), Variant(int16_t{4711}));
+  s.audited.endSave();
+  const std::string text = readFile(folder / "Audit.log");
+  for (const char* secret : {"secret", "4711"})
+    EXPECT_EQ(text.find(secret), std::string::npos) << text;
+}
+
+TEST(AuditTest, AppendsEverySaveAndNeverRewrites) {
+  TempFolder folder;
+  disk_test::writeFile(folder / "Audit.log", "earlier\tline\n");
+  AuditedStore s(folder / "Audit.log");
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  s.audited.endSave();
+  EXPECT_TRUE(s.audited.endSave());  // nothing changed: nothing written
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(false));
+  s.audited.endSave();
+  const std::vector<std::string> lines = linesOf(readFile(folder / "Audit.log"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "earlier\tline");
+  EXPECT_NE(lines[1].substr(0, 27), lines[2].substr(0, 27));  // two time stamps
+}
+
+TEST(AuditTest, AFailingSetValueLeavesNoRecordAndStillFails) {
+  TempFolder folder;
+  AuditedStore s(folder / "Audit.log");
+  s.faults.failNext("SetValue", vars::tastatur(2));
+  EXPECT_THROW(s.audited.SetValue(vars::tastatur(2), Variant::boolean(true)), Failure);
+  EXPECT_EQ(s.audited.pending(), 0u);
+}
+
+TEST(AuditTest, ReadsCurrentValuesWithoutTheStoresOperations) {
+  TempFolder folder;
+  AuditedStore s(folder / "Audit.log");
+  s.faults.failAlways("GetValue");
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  EXPECT_TRUE(s.audited.endSave());
+  for (const Call& c : s.faults.calls()) EXPECT_NE(c.operation, "GetValue");
+}
+
+TEST(AuditTest, AFullDiskIsReportedAndNeverBlocksTheSave) {
+  AuditedStore s("/dev/full");
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  EXPECT_FALSE(s.audited.endSave());
+  ASSERT_EQ(s.failures.size(), 1u);
+  EXPECT_EQ(s.failures[0].number(), err::kDiskFull);
+  EXPECT_EQ(s.audited.unwritten(), 1u);
+  EXPECT_EQ(s.store->find(vars::tastatur(2)), Variant::boolean(true));
+}
+
+TEST(AuditTest, AReadOnlyFolderIsReportedToTheErrorLogAndTheGroupWrittenLater) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "Log");
+  std::filesystem::create_directory(folder / "Locked");
+  const int rc = disk_test::asUnprivileged(folder, [&] {
+    ::chmod((folder / "Locked").c_str(), 0500);
+    AuditedStore s(folder / "Locked/Audit.log", reportToErrorLog(folder / "Log/Errors.log"));
+    s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+    if (s.audited.endSave()) return 1;
+    if (readFile(folder / "Log/Errors.log").find("Permission denied") == std::string::npos)
+      return 2;
+    ::chmod((folder / "Locked").c_str(), 0700);
+    s.audited.SetValue(vars::tastatur(3), Variant::boolean(true));
+    if (!s.audited.endSave()) return 3;
+    const auto lines = linesOf(readFile(folder / "Locked/Audit.log"));
+    if (lines.size() != 3 || !lines[0].empty()) return 4;  // a fresh line after the failure
+    return lines[1].substr(0, 27) != lines[2].substr(0, 27) ? 0 : 5;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(AuditTest, PasswordVariablesAreTheLevelPasswordsOnly) {
+  struct Case {
+    const char* name;
+    bool password;
+  } cases[] = {{"parameter<.pass_1>", true},       {"parameter<.pass_12>", true},
+               {"parameter<.pass_1_tast>", false}, {"parameter<.pass_>", false},
+               {"parameter<.pass_x>", false},      {"Ch-1.intern<.passwort>", false}};
+  for (const Case& c : cases) EXPECT_EQ(isPasswordVariable(c.name), c.password) << c.name;
+}
+
+TEST(AuditTest, PrintsTheFileOneBlockPerSave) {
+  const std::string file =
+      "2026-12-22T15:40:01.000001Z\t3\t4\tparameter<.pass_2_tast>\tBoolean False\tBoolean True\n"
+      "2026-12-22T15:40:01.000001Z\t3\t4\tparameter<.pass_2>\tchanged\n"
+      "broken\n"
+      "2026-12-22T15:41:00.000002Z\t3\t5\tCh-1.intern<.ocxname>\t-\tString a\\tb\n";
+  EXPECT_EQ(readableAudit(file),
+            "2026-12-22 15:40:01 UTC  machine 3, level 4\n"
+            "  parameter<.pass_2_tast>: False -> True\n"
+            "  parameter<.pass_2>: password changed\n"
+            "(line 3 cannot be read)\n"
+            "2026-12-22 15:41:00 UTC  machine 3, level 5\n"
+            "  Ch-1.intern<.ocxname>: (none) -> \"a\tb\"\n");
+}
+
+}  // namespace
+}  // namespace orlenta::runtime
