@@ -79,7 +79,11 @@ struct SurfaceInspection {
 
 // The instance state without the passwords, and the process-wide resolution values.
 struct StateInspection {
-  StateInspection(const InstanceState& state, const ResolutionValues& values);
+  StateInspection(const InstanceState& s, const ResolutionValues& values)
+      : state(s), resolution(values) {
+    // Passwords never reach a dump, not even a copy that is not printed.
+    state.Passwort.fill(std::string());
+  }
   InstanceState state;
   ResolutionValues resolution;
 };
