@@ -95,6 +95,9 @@ QtKey::QtKey(HostEnv& env, const design::Element& d, QWidget* parent)
     : QtElement(env, d, new KeyButton(parent)), button_(static_cast<KeyButton*>(widget_)) {
   button_->setFocusPolicy(d.name == "PseudoTaste" ? Qt::StrongFocus : Qt::NoFocus);
   button_->setAutoDefault(false);
+  // The focus key and the cursor keys, at the top of the header, serve the keyboard: they
+  // show nothing of their own.
+  button_->setFlat(d.top < 1);
   QObject::connect(button_, &QPushButton::clicked, [this] { env_.raise(click_); });
   button_->keyPressed = [this](QKeyEvent* event) { keyEvent(event); };
   button_->focusLost = [this] { env_.raise(lostFocus_); };
@@ -219,8 +222,7 @@ void QtImage::setPicture(PicturePtr picture) {
 QtVarInput::QtVarInput(HostEnv& env, const design::Element& d, QWidget* parent)
     : QtElement(env, d, new QFrame(parent)) {
   auto* frame = static_cast<QFrame*>(widget_);
-  frame->setFrameShape(QFrame::Panel);
-  frame->setFrameShadow(QFrame::Sunken);
+  frame->setFrameShape(QFrame::NoFrame);
 }
 
 Variant QtLanguage::text(const std::string& key) {

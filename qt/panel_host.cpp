@@ -87,8 +87,6 @@ PanelHost::~PanelHost() {
 
 void PanelHost::createElements() {
   QWidget* parent = surfaceWidget_;
-  QWidget* header = nullptr;
-  std::vector<QWidget*> underHeader;
   for (const design::Element& d : design::elements()) {
     std::unique_ptr<QtElement> e;
     switch (d.kind) {
@@ -115,7 +113,6 @@ void PanelHost::createElements() {
       }
       case design::Kind::Header:
         e = std::make_unique<QtHeader>(env_, d, parent);
-        header = e->widget();
         break;
       case design::Kind::RuntimeText:
         e = std::make_unique<QtText>(env_, d, parent);
@@ -131,15 +128,8 @@ void PanelHost::createElements() {
         break;
     }
     e->applyAll();
-    // The focus key, the cursor keys and the variable input serve the keyboard, not the
-    // operator's eye: they stand behind the header.
-    if (e->widget() && d.top < 1 && d.kind != design::Kind::Header &&
-        d.kind != design::Kind::Footer)
-      underHeader.push_back(e->widget());
     elements_[elementId(d.name, d.index)] = std::move(e);
   }
-  if (header)
-    for (QWidget* w : underHeader) w->stackUnder(header);
 }
 
 ContainerSite PanelHost::site() {
