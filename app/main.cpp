@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/check_mode.h"
 #include "app/options.h"
 #include "qt/panel_host.h"
 #include "support/failure.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
   int status = 0;
   auto options = app::parseOptions(arguments, status);
   if (!options) return status;
+  if (options->check || options->audit)
+    return app::runWithoutScreen(*options, sampleFolder, argc, argv);
   if (!app::choosePlatform(*options)) return 2;
   std::vector<char*> qtArgs = qtArguments(argc, argv);
   int qtArgc = static_cast<int>(qtArgs.size()) - 1;

@@ -54,6 +54,11 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
                                     "NAME");
   for (const auto& o : {panel, level, machine, resolution, permit, language, screenshot, platform})
     parser.addOption(o);
+  const QCommandLineOption check("check", "Check the panel folder: one line per finding; exit "
+                                          "status 0 clean, 1 findings, 2 unreadable.");
+  const QCommandLineOption audit("audit", "Print the panel folder's change audit.");
+  parser.addOption(check);
+  parser.addOption(audit);
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   if (!parser.parse(arguments)) {
     print("orlenta-panel: " + parser.errorText());
@@ -72,6 +77,8 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
   options.panel = parser.value(panel);
   options.screenshot = parser.value(screenshot);
   options.platform = parser.value(platform);
+  options.check = parser.isSet(check);
+  options.audit = parser.isSet(audit);
   using Kind = Setting::Kind;
   auto bad = [&](const QString& what) {
     print("orlenta-panel: " + what);

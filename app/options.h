@@ -21,6 +21,8 @@ struct Options {
   QString screenshot;  // render the screen to this PNG and exit
   QString platform;    // the Qt platform asked for ("" none)
   std::vector<Setting> settings;
+  bool check = false;  // check the panel folder instead of running it
+  bool audit = false;  // print the panel folder's change audit
 };
 
 // Parses the command line; prints help, version or the error itself and returns the exit

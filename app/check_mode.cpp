@@ -1,0 +1,65 @@
+#include "app/check_mode.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "check/panel_check.h"
+#include "qt/qt_system.h"
+#include "runtime/audit_log.h"
+#include "runtime/cp1252.h"
+#include "runtime/faults.h"
+#include "runtime/panel_folder.h"
+
+namespace orlenta::app {
+
+int runCheck(const QString& folder) {
+  runtime::Faults faults;
+  qt::QtPictureLoader pictures(faults);
+  const check::CheckResult result = check::checkPanel(folder.toStdString(), pictures);
+  for (const check::Finding& f : result.findings)
+    std::printf("%s\n", runtime::displayText(check::formatFinding(f)).c_str());
+  const int status = check::exitStatus(result);
+  const std::string summary = status == 0   ? "checks clean"
+                              : status == 1 ? std::to_string(result.findings.size()) + " findings"
+                                            : "cannot be checked";
+  std::fprintf(stderr, "orlenta-panel: %s: %s\n", folder.toLocal8Bit().constData(),
+               summary.c_str());
+  return status;
+}
+
+int printAudit(const QString& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder.toStdString(), ec)) {
+    std::fprintf(stderr, "orlenta-panel: panel folder not found: %s\n",
+                 folder.toLocal8Bit().constData());
+    return 2;
+  }
+  const std::string path = *runtime::PanelFolder(folder.toStdString()).resolve(runtime::kAuditFile);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (std::filesystem::exists(path, ec)) {
+      std::fprintf(stderr, "orlenta-panel: cannot read %s\n", path.c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "orlenta-panel: no changes audited yet (%s)\n", path.c_str());
+    return 0;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::fputs(runtime::readableAudit(text.str()).c_str(), stdout);
+  return 0;
+}
+
+int runWithoutScreen(const Options& options, const std::function<QString()>& sampleFolder, int argc,
+                     char** argv) {
+  // Qt's image readers, without a display.
+  QCoreApplication application(argc, argv);
+  const QString folder = options.panel.isEmpty() ? sampleFolder() : options.panel;
+  return options.check ? runCheck(folder) : printAudit(folder);
+}
+
+}  // namespace orlenta::app
