@@ -92,12 +92,14 @@ class Runner {
 
 }  // namespace
 
+int rejected(const ScriptError& error, std::ostream& err) {
+  err << "line " << error.line << ": " << error.reason << '\n';
+  return kUnusable;
+}
+
 int runSteps(const ParsedScript& script, ScriptDriver& driver, std::ostream& out,
              std::ostream& err) {
-  if (script.error) {
-    err << "line " << script.error->line << ": " << script.error->reason << '\n';
-    return kUnusable;
-  }
+  if (script.error) return rejected(*script.error, err);
   Runner runner(driver, out, err);
   int status = kAllHeld;
   for (const Step& step : script.steps)

@@ -15,7 +15,10 @@ inline constexpr int kAllHeld = 0;
 inline constexpr int kExpectationFailed = 1;
 inline constexpr int kUnusable = 2;  // a malformed script or an unusable panel folder
 
-// Runs every step, also after a failed expectation.
+// Tells why the script is malformed ("line 3: no key named Tab"); returns kUnusable.
+int rejected(const ScriptError& error, std::ostream& err);
+
+// Runs every step, also after a failed expectation; a malformed script is rejected.
 int runSteps(const ParsedScript& script, ScriptDriver& driver, std::ostream& out,
              std::ostream& err);
 
