@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "tests/panel_session.h"
 
@@ -291,6 +294,7 @@ struct RunOutcome {
 
 struct Baseline {
   std::vector<Call> calls;
+  std::vector<size_t> stepStart;
   std::vector<std::string> problems;
 };
 
@@ -315,6 +319,7 @@ const Baseline& baseline() {
     const SessionResult r = runSession(p);
     const std::string err = testing::internal::GetCapturedStderr();
     base.calls = p.mp.faults.calls();
+    base.stepStart = r.stepStart;
     for (const auto& e : r.escaped) base.problems.push_back("escaped: " + e);
     for (const auto& rep : p.mp.objects.reports) base.problems.push_back("report " + describe(rep));
     for (const auto& m : p.mp.messages.shown) base.problems.push_back("message " + m);
@@ -327,13 +332,31 @@ const Baseline& baseline() {
   return b;
 }
 
+// The same call from the same procedures in the same step of the session meets the same
+// handling each time; by default only its first occurrence is swept, ORLENTA_SOAK=1 sweeps
+// every call. Reads of a file line are all swept: which line fails decides what was read.
+bool everyCall() {
+  const char* soak = std::getenv("ORLENTA_SOAK");
+  return soak != nullptr && *soak != '\0' && *soak != '0';
+}
+
+size_t stepOf(size_t index) {
+  const auto& starts = baseline().stepStart;
+  return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), index) -
+                             starts.begin());
+}
+
 Sweep runSweep() {
   const std::vector<Call>& calls = baseline().calls;
   Sweep sw;
   std::map<std::pair<std::string, std::string>, size_t> seen;
+  std::set<std::tuple<std::string, std::string, std::string, size_t>> swept;
   for (size_t i = 0; i < calls.size(); ++i) {
     const Call& c = calls[i];
     const Target t{i, ++seen[{c.operation, c.argument}], c};
+    if (!swept.insert({c.operation, c.argument, c.procedure, stepOf(i)}).second &&
+        c.operation != "read" && !everyCall())
+      continue;
     Panel p;
     armAt(p, i, c);
     testing::internal::CaptureStderr();
@@ -395,8 +418,10 @@ TEST(FaultSweep, EveryFailingCallIsReportedOnceTheSessionGoesOnAndNoPasswordLeak
     ADD_FAILURE() << "failing " << callName(r.target.call) << " (call " << r.target.index << ", in "
                   << r.target.call.procedure << "):" << all;
   }
-  std::printf("\nFault sweep: %zu platform calls swept, %zu distinct operations, %zu failed\n",
-              s.runs.size(), table.size(), failed);
+  std::printf(
+      "\nFault sweep: %zu of the session's %zu platform calls swept, %zu distinct "
+      "operations, %zu runs failed\n",
+      s.runs.size(), baseline().calls.size(), table.size(), failed);
   std::printf("%-22s %6s %6s  %s\n", "operation", "runs", "failed", "outcome");
   for (const auto& [op, row] : table) {
     std::string rules;
