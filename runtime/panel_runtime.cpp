@@ -37,8 +37,11 @@ std::shared_ptr<ErrMessageServer> PanelObjects::createErrMessageServer() {
 PanelRuntime::PanelRuntime(const std::string& root)
     : folder(checkedFolder(root)),
       variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
+      audited(std::make_shared<AuditedVariables>(
+          variables, [store = variables.get()](const std::string& n) { return store->find(n); },
+          *folder.resolve(kAuditFile), reportToErrorLog(*folder.resolve(kErrorLogFile)))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
-      objects(variables, services, *folder.resolve(kErrorLogFile), journal, faults) {
+      objects(audited, services, *folder.resolve(kErrorLogFile), journal, faults) {
   variables->load();
 }
 
@@ -50,6 +53,7 @@ Platform PanelRuntime::platform() {
 }
 
 bool PanelRuntime::saveVariables() noexcept {
+  audited->endSave();
   try {
     variables->save();
     return true;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/services.h"
+#include "runtime/audit_log.h"
 #include "runtime/checked_files.h"
 #include "runtime/disk_files.h"
 #include "runtime/error_log.h"
@@ -24,7 +25,7 @@ namespace orlenta::runtime {
 
 class PanelObjects : public ObjectFactory {
  public:
-  PanelObjects(std::shared_ptr<VariableStore> variables, std::shared_ptr<PanelServices> panel,
+  PanelObjects(std::shared_ptr<VariableAccess> variables, std::shared_ptr<PanelServices> panel,
                std::string logPath, ReportJournal& journal, Faults& faults)
       : variables_(std::move(variables)),
         panel_(std::move(panel)),
@@ -41,7 +42,7 @@ class PanelObjects : public ObjectFactory {
   std::FILE* errorStream = stderr;
 
  private:
-  std::shared_ptr<VariableStore> variables_;
+  std::shared_ptr<VariableAccess> variables_;
   std::shared_ptr<PanelServices> panel_;
   std::string logPath_;
   ReportJournal& journal_;
@@ -59,8 +60,9 @@ class PanelRuntime {
   // The services part of the Platform; the host sets screen, component, messages, pictures.
   Platform platform();
 
-  // Saves the process variables when they changed; a failure goes to standard error and the
-  // next save tries again. Returns false when it could not save.
+  // Saves the process variables when they changed, after their changes went to the audit;
+  // a failure goes to standard error and the next save tries again. Returns false when it
+  // could not save.
   bool saveVariables() noexcept;
 
   // The texts of the language named by the language variable ("de" when none is set).
@@ -75,6 +77,8 @@ class PanelRuntime {
   CheckedFiles files{disk, faults};
   PanelFolder folder;
   std::shared_ptr<VariableStore> variables;
+  // What the control is given of the store: every change it makes goes to the audit file.
+  std::shared_ptr<AuditedVariables> audited;
   std::shared_ptr<FolderServices> services;
   ReportJournal journal;
   PanelObjects objects;

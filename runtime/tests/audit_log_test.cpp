@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "runtime/disk_files.h"
+#include "runtime/panel_runtime.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variable_store.h"
 #include "support/variable_names.h"
@@ -163,6 +164,25 @@ TEST(AuditTest, PrintsTheFileOneBlockPerSave) {
             "(line 3 cannot be read)\n"
             "2026-12-22 15:41:00 UTC  machine 3, level 5\n"
             "  Ch-1.intern<.ocxname>: (none) -> \"a\tb\"\n");
+}
+
+}  // namespace
+}  // namespace orlenta::runtime
+
+namespace orlenta::runtime {
+namespace {
+
+TEST(AuditTest, APanelAuditsWhatTheControlSetsAndNotTheHostsOwnWrites) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "Parameter");
+  PanelRuntime rt(folder.path());
+  rt.variables->assign(vars::kPasswortStufe, Variant(int16_t{2}));  // the host's own
+  rt.objects.createVariableAccess()->SetValue(vars::tastatur(1), Variant::boolean(true));
+  EXPECT_TRUE(rt.saveVariables());
+  const std::vector<std::string> lines = linesOf(readFile(folder / "Log/Audit.log"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\t\t2\tparameter<.pass_1_tast>\t-\tBoolean True"), std::string::npos)
+      << lines[0];
 }
 
 }  // namespace
