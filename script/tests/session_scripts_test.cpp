@@ -44,6 +44,22 @@ TEST_P(SessionScript, HoldsEveryExpectation) {
   EXPECT_EQ(status, kAllHeld) << err.str();
 }
 
+// The messages name the folder's full path, which only the headless driver knows beforehand.
+TEST(SessionScripts, MissingDisplayConfigShowsOneMessageAboutTheFilePerShowing) {
+  MemoryDriver driver;
+  ASSERT_EQ(driver.loadPanel(kScripts / "panels" / "missing-display-config"), std::nullopt);
+  std::ostringstream out, err;
+  ASSERT_EQ(runScript("set Ch-1.intern<.passwort> = 3\nstart\nshow\nshow\n", driver, out, err),
+            kAllHeld)
+      << err.str();
+  const std::string f3 =
+      "Section [Footer] or Entry 'F3' in file '/panel/Orlenta/Orlenta.ini' not found";
+  const auto& shown = driver.platform().messages.shown;
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), f3), 2);
+  EXPECT_EQ(shown.at(0), f3);
+  EXPECT_EQ(shown.at(1), "Picture '/panel/SoftKey_1280.gif' can not be loaded !");
+}
+
 std::string testName(const testing::TestParamInfo<std::string>& info) {
   std::string name = info.param;
   std::replace(name.begin(), name.end(), '-', '_');
