@@ -8,6 +8,7 @@
 #include <glib.h>
 #include <ini.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -188,6 +189,54 @@ void gkeyfileCycle(benchmark::State& state, const IniSubject* s) {
   }
 }
 
+// The goals compare two contenders; timing them in turns within every iteration keeps a change
+// in the machine's load from favouring one of them.
+template <class Prepare, class First, class Second>
+void paired(benchmark::State& state, const char* firstName, const char* secondName,
+            Prepare&& prepare, First&& first, Second&& second) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration a{}, b{};
+  for (auto _ : state) {
+    prepare();
+    const auto t0 = Clock::now();
+    first();
+    const auto t1 = Clock::now();
+    second();
+    b += Clock::now() - t1;
+    a += t1 - t0;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters[firstName] = std::chrono::duration<double, std::micro>(a).count() / n;
+  state.counters[secondName] = std::chrono::duration<double, std::micro>(b).count() / n;
+}
+
+void pairedParse(benchmark::State& state, const IniSubject* s) {
+  Context& ctx = *service().ctx;
+  paired(
+      state, "orlenta_us", "inih_us", [] {},
+      [&] {
+        benchmark::DoNotOptimize(OpenIni(ctx, s->path, false, false));
+        CloseIni(ctx);
+      },
+      [&] { benchmark::DoNotOptimize(ini_parse(s->path.c_str(), inihNothing, nullptr)); });
+}
+
+// The save of one changed value, against one durable atomic write of the same bytes; the
+// OpenIni before the save is timed on neither side.
+void pairedSave(benchmark::State& state, const IniSubject* s) {
+  Context& ctx = *service().ctx;
+  const std::string floorPath = s->path + ".floor";
+  bool flip = false;
+  paired(
+      state, "orlenta_us", "floor_us", [&] { OpenIni(ctx, s->path, false, false); },
+      [&] {
+        OutputIni(ctx, (flip = !flip) ? "setting-0001-01-abcdefgX" : "setting-0001-01-abcdefgh",
+                  s->keys.front().first, s->keys.front().second);
+        CloseIni(ctx);
+      },
+      [&] { rawAtomicWrite(floorPath, s->bytes); });
+}
+
 // Keeps the median (or the single run) of every benchmark and prints the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -196,15 +245,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string name = r.run_name.str();
       if (const size_t at = name.find("/real_time"); at != std::string::npos) name.erase(at);
       const double ns = r.GetAdjustedRealTime() * multiplier(r.time_unit);
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") median_[name] = ns;
-      if (r.run_type == Run::RT_Iteration && !median_.count(name)) median_[name] = ns;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (median || (r.run_type == Run::RT_Iteration && !median_.count(name))) {
+        median_[name] = ns;
+        for (const auto& [counter, value] : r.counters) median_[name + ":" + counter] = value;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   void ratios(const std::vector<const IniSubject*>& subjects) {
     for (const IniSubject* s : subjects) {
-      const auto t = [&](const std::string& what) { return median_[what + "/" + s->name]; };
+      const auto t = [&](const std::string& what, const char* counter = nullptr) {
+        return median_[what + "/" + s->name +
+                       (counter != nullptr ? std::string(":") + counter : "")];
+      };
       std::printf("\n%s (%zu bytes, %zu keys)\n", s->name.c_str(), s->bytes.size(), s->keys.size());
       std::printf(
           "  parse:  orlenta %.1f us; inih %.1f us (%.2fx orlenta's time), inih keeping "
@@ -220,6 +275,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   t("Save/Orlenta") / t("Save/FloorAtomicWrite"));
       std::printf("  cycle:  orlenta %.0f us; GKeyFile %.0f us\n", t("Cycle/Orlenta") / 1e3,
                   t("Cycle/GKeyFile") / 1e3);
+      std::printf(
+          "  in turns: parse orlenta %.1f us, inih %.1f us: inih takes %.2fx orlenta's "
+          "time (goal >= 2)\n",
+          t("Paired/Parse", "orlenta_us"), t("Paired/Parse", "inih_us"),
+          t("Paired/Parse", "inih_us") / t("Paired/Parse", "orlenta_us"));
+      std::printf(
+          "  in turns: save orlenta %.0f us, floor %.0f us: %.2fx the floor (goal <= 1.3)\n",
+          t("Paired/Save", "orlenta_us"), t("Paired/Save", "floor_us"),
+          t("Paired/Save", "orlenta_us") / t("Paired/Save", "floor_us"));
     }
   }
 
@@ -255,6 +319,8 @@ void registerAll(const IniSubject* s) {
   add("Save/FloorAtomicWrite", floorAtomicWrite)->Unit(benchmark::kMicrosecond);
   add("Cycle/Orlenta", orlentaCycle)->Unit(benchmark::kMicrosecond);
   add("Cycle/GKeyFile", gkeyfileCycle)->Unit(benchmark::kMicrosecond);
+  add("Paired/Parse", pairedParse)->Unit(benchmark::kMicrosecond);
+  add("Paired/Save", pairedSave)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
