@@ -16,24 +16,9 @@
 
 namespace orlenta::qt::testing {
 
-inline QApplication& application() {
-  static int argc = 1;
-  static char name[] = "qt_tests";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  static const bool styled = [] {
-    QApplication::setStyle("Fusion");
-    return true;
-  }();
-  (void)styled;
-  return app;
-}
-
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    application();
     char name[] = "/tmp/orlenta-qt-test-XXXXXX";
     folder = mkdtemp(name);
     std::filesystem::copy(ORLENTA_SOURCE_DIR "/panel", folder,

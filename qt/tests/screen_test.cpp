@@ -12,6 +12,9 @@ struct Resolution {
   int height;
   float faktorX, faktorY;
 };
+void PrintTo(const Resolution& r, std::ostream* out) {
+  *out << r.width;
+}
 
 class ScreenTest : public PanelTest, public ::testing::WithParamInterface<Resolution> {};
 
@@ -40,7 +43,8 @@ TEST_P(ScreenTest, ScreenshotHasTheControlsSizeAndTheFrameAtItsRows) {
 INSTANTIATE_TEST_SUITE_P(Resolutions, ScreenTest,
                          ::testing::Values(Resolution{800, 600, 0.625f, 0.5859375f},
                                            Resolution{1024, 768, 0.8f, 0.75f},
-                                           Resolution{1280, 1024, 1, 1}));
+                                           Resolution{1280, 1024, 1, 1}),
+                         [](const auto& info) { return std::to_string(info.param.width); });
 
 TEST_F(PanelTest, FiguresDrawnWithoutPersistentDrawingAreLostAtTheNextRepaint) {
   run();
