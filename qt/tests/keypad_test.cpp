@@ -56,7 +56,7 @@ TEST_F(KeypadTest, StandsWhileTheInputLineIsOpenAndTypesAsTheKeyboardDoes) {
   tap("Enter");
   EXPECT_FALSE(host->inputLine().shown());
   EXPECT_FALSE(keypad->isVisible());
-  EXPECT_EQ(host->control()->state().Passwort[2], "7Qq");
+  EXPECT_EQ(host->control()->state().Passwort(2), "7Qq");
 }
 
 TEST_F(KeypadTest, EscapeEndsTheEntryWithItsStartingText) {
@@ -65,7 +65,7 @@ TEST_F(KeypadTest, EscapeEndsTheEntryWithItsStartingText) {
   tap("9");
   tap("Escape");
   EXPECT_FALSE(host->inputLine().shown());
-  EXPECT_EQ(host->control()->state().Passwort[1], "1111");
+  EXPECT_EQ(host->control()->state().Passwort(1), "1111");
 }
 
 TEST_F(KeypadTest, ShowsNoTextOfItsOwn) {
