@@ -10,6 +10,7 @@
 
 #include "app/check_mode.h"
 #include "app/options.h"
+#include "app/script_mode.h"
 #include "qt/panel_host.h"
 #include "support/failure.h"
 
@@ -72,6 +73,8 @@ Variant settingValue(const app::Setting& s) {
 }
 
 int run(const app::Options& options) {
+  if (!options.script.isEmpty())
+    return app::runScriptMode(options.script, options.panel, sampleFolder());
   std::unique_ptr<QTemporaryDir> copy;
   QString folder = options.panel;
   if (folder.isEmpty()) {

@@ -59,6 +59,10 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
   const QCommandLineOption audit("audit", "Print the panel folder's change audit.");
   parser.addOption(check);
   parser.addOption(audit);
+  const QCommandLineOption script("script", "Run a session script offscreen on a fresh copy of "
+                                            "the panel folder and exit (- reads standard input).",
+                                  "FILE");
+  parser.addOption(script);
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   if (!parser.parse(arguments)) {
     print("orlenta-panel: " + parser.errorText());
@@ -79,6 +83,7 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
   options.platform = parser.value(platform);
   options.check = parser.isSet(check);
   options.audit = parser.isSet(audit);
+  options.script = parser.value(script);
   using Kind = Setting::Kind;
   auto bad = [&](const QString& what) {
     print("orlenta-panel: " + what);
@@ -120,7 +125,7 @@ bool fullScreenPlatform(const QString& platform) {
 }
 
 bool choosePlatform(Options& options) {
-  if (!options.screenshot.isEmpty()) {
+  if (!options.screenshot.isEmpty() || !options.script.isEmpty()) {
     options.platform = "offscreen";
   } else if (options.platform.isEmpty()) {
     options.platform = qEnvironmentVariable("QT_QPA_PLATFORM");

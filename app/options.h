@@ -20,6 +20,7 @@ struct Options {
   QString panel;       // empty: a copy of the sample panel folder
   QString screenshot;  // render the screen to this PNG and exit
   QString platform;    // the Qt platform asked for ("" none)
+  QString script;      // run this session script offscreen and exit ("-": standard input)
   std::vector<Setting> settings;
   bool check = false;  // check the panel folder instead of running it
   bool audit = false;  // print the panel folder's change audit

@@ -1,0 +1,84 @@
+#include "app/script_mode.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "qt/panel_host.h"
+#include "qt/script_driver_qt.h"
+#include "script/runner.h"
+#include "support/failure.h"
+
+namespace orlenta::app {
+
+namespace {
+
+void say(const std::string& text) {
+  std::cerr << "orlenta-panel: " << text << std::endl;
+}
+
+std::optional<std::string> readScript(const QString& file) {
+  if (file == "-")
+    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  std::ifstream in(std::filesystem::path(file.toStdString()), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+
+// A fresh writable copy, kept after the run so that the files the session wrote can be read.
+std::optional<QString> copyFolder(const QString& folder) {
+  if (!QDir(folder).exists()) {
+    say("no panel folder " + folder.toStdString());
+    return std::nullopt;
+  }
+  QTemporaryDir copy(QDir::tempPath() + "/orlenta-script-XXXXXX");
+  if (!copy.isValid()) {
+    say("cannot create a temporary folder");
+    return std::nullopt;
+  }
+  copy.setAutoRemove(false);
+  std::error_code ec;
+  std::filesystem::copy(folder.toStdString(), copy.path().toStdString(),
+                        std::filesystem::copy_options::recursive, ec);
+  if (ec) {
+    say("cannot copy the panel folder: " + ec.message());
+    return std::nullopt;
+  }
+  return copy.path();
+}
+
+}  // namespace
+
+int runScriptMode(const QString& scriptFile, const QString& panel, const QString& sampleFolder) {
+  const auto text = readScript(scriptFile);
+  if (!text) {
+    say("cannot read the script " + scriptFile.toStdString());
+    return script::kUnusable;
+  }
+  const script::ParsedScript parsed = script::parseScript(*text);
+  if (parsed.error) return script::rejected(*parsed.error, std::cerr);
+  const auto copy = copyFolder(panel.isEmpty() ? sampleFolder : panel);
+  if (!copy) return script::kUnusable;
+  say("running the script on a copy of the panel folder: " + copy->toStdString());
+  try {
+    qt::PanelHost::Options options;
+    options.answerMessages = true;
+    qt::PanelHost host(copy->toStdString(), options);
+    qt::QtScriptDriver driver(host);
+    return script::runSteps(parsed, driver, std::cout, std::cerr);
+  } catch (const Failure& f) {
+    say("the panel folder cannot be used: " + f.description());
+    return script::kUnusable;
+  }
+}
+
+}  // namespace orlenta::app
