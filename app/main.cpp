@@ -83,7 +83,10 @@ int run(const app::Options& options) {
     print("orlenta-panel: running on a copy of the sample panel folder: " + folder +
           " (removed at exit)");
   }
-  qt::PanelHost host(folder.toStdString());
+  // A screenshot opens no box that would wait for an operator: its texts go to standard error.
+  qt::PanelHost::Options hostOptions;
+  hostOptions.answerMessages = !options.screenshot.isEmpty();
+  qt::PanelHost host(folder.toStdString(), hostOptions);
   for (const app::Setting& s : options.settings)
     host.variables().assign(s.variable, settingValue(s));
   host.saveVariables();
@@ -96,6 +99,8 @@ int run(const app::Options& options) {
       print("orlenta-panel: cannot write " + options.screenshot);
       return 1;
     }
+    for (const std::string& message : host.messages())
+      print("orlenta-panel: message: " + qt::shown(message));
     print("orlenta-panel: screen written to " + options.screenshot + " (" +
           QString::number(image.width()) + " x " + QString::number(image.height()) + ")");
     host.terminate();
