@@ -68,7 +68,8 @@ int runScriptMode(const QString& scriptFile, const QString& panel, const QString
   if (parsed.error) return script::rejected(*parsed.error, std::cerr);
   const auto copy = copyFolder(panel.isEmpty() ? sampleFolder : panel);
   if (!copy) return script::kUnusable;
-  say("running the script on a copy of the panel folder: " + copy->toStdString());
+  say("running the script on a copy of the panel folder, kept after the run: " +
+      copy->toStdString());
   try {
     qt::PanelHost::Options options;
     options.answerMessages = true;
