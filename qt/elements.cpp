@@ -148,6 +148,10 @@ QtLabel::QtLabel(HostEnv& env, const design::Element& d, QWidget* parent)
   label_->clicked = [this] { env_.raise(click_); };
   if (d.border) label_->setFrameShape(QFrame::Box);
   setBackground(*label_, d.backColour);
+  // A disabled label's text in the runtime's grey, readable on the grey surface.
+  QPalette palette = label_->palette();
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+  label_->setPalette(palette);
 }
 
 void QtLabel::setEnabled(bool enabled) {

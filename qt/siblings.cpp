@@ -178,9 +178,12 @@ void QtFooter::showPicture(int k) {
 
 void QtFooter::layoutKeys() {
   const int w = widget_->width(), h = widget_->height();
+  QFont font = panelFont("Lucida Sans Unicode", 10, true);
+  font.setPixelSize(std::max(10, h / 4));
   for (int k = 1; k <= 11; ++k) {
     const int left = w * (k - 1) / 11, right = w * k / 11;
     buttons_[static_cast<size_t>(k)]->setGeometry(left, 0, right - left, h);
+    buttons_[static_cast<size_t>(k)]->setFont(font);
   }
   for (int k = 1; k <= 11; ++k)
     if (!keys_[static_cast<size_t>(k)].picture.empty()) showPicture(k);
