@@ -39,12 +39,14 @@ namespace {
 
 Failure notRewritten() {
   return Failure(err::kPathFileAccess,
-                 "INI file not rewritten: the tables were not read from it completely", kOwnSource);
+                 "INI file left as it was: the tables do not hold all of it and of its changes",
+                 kOwnSource);
 }
 
 Failure notWritable() {
   return Failure(err::kInvalidCall,
-                 "INI name or value cannot be written: a line break or a bracket in a name",
+                 "INI change refused: a line break, or a bracket or equals sign in a name, "
+                 "would not read back as written",
                  kOwnSource);
 }
 

@@ -71,8 +71,6 @@ Failure tooManyEntries() {
   return Failure(err::kSubscript, "More than 10000 entries in one INI file", kOwnSource);
 }
 
-IniTables::IniTables() = default;
-
 void IniTables::clear() {
   AnzahlSektionen = 0;
   AnzahlEintraege = 0;

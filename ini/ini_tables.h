@@ -43,8 +43,6 @@ enum class IniHerkunft {
 
 class IniTables {
  public:
-  IniTables();
-
   Indexed<IniSektion, 0, kMaxSektionen> IniSektionen;
   Indexed<IniEintrag, 0, kMaxEintraege> IniEintraege;
   int16_t AnzahlSektionen = 0;

@@ -199,8 +199,9 @@ Keep existingFile(const fs::path& target) {
 }
 
 void applyKept(int fd, const Keep& keep) {
-  // Only a privileged process may give a file away; otherwise the owner simply stays ours.
-  if (keep.existing && ::fchown(fd, keep.st.st_uid, keep.st.st_gid) != 0) errno = 0;
+  if (keep.existing && ::fchown(fd, keep.st.st_uid, keep.st.st_gid) != 0) {
+    // Only a privileged process may give a file away; the new file then stays ours.
+  }
   const mode_t mode = keep.existing ? keep.st.st_mode & 0777 : 0600;
   // File systems without permission bits refuse fchmod; the file then has none to keep.
   if (::fchmod(fd, mode) != 0 && errno != EPERM && errno != EOPNOTSUPP) fail(errno);
