@@ -34,6 +34,12 @@ std::shared_ptr<ErrMessageServer> PanelObjects::createErrMessageServer() {
   return std::make_shared<ErrorLog>(logPath_, journal_, faults_, errorStream);
 }
 
+void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
+                         std::shared_ptr<PanelServices> panel) {
+  if (variables) variables_ = std::move(variables);
+  if (panel) panel_ = std::move(panel);
+}
+
 PanelRuntime::PanelRuntime(const std::string& root)
     : folder(checkedFolder(root)),
       variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),

@@ -37,6 +37,11 @@ class PanelObjects : public ObjectFactory {
   std::shared_ptr<PanelServices> createPanelServices() override;
   std::shared_ptr<ErrMessageServer> createErrMessageServer() override;
 
+  // An application that embeds the screen gives it process variables and panel services of
+  // its own (a permission, say) in place of the panel folder's; before the control starts.
+  // nullptr keeps the folder's.
+  void embed(std::shared_ptr<VariableAccess> variables, std::shared_ptr<PanelServices> panel);
+
   int serversCreated = 0;
   // Where reports go besides the log file; nullptr: nowhere.
   std::FILE* errorStream = stderr;
