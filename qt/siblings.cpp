@@ -227,7 +227,8 @@ void QtHeader::tick() {
     }
   }
   machine_->setText(QString::fromStdString(env_.texts.textOr("Header.2")) + " " + machine);
-  clock_->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+  const QLocale locale(QString::fromStdString(env_.rt.language()));
+  clock_->setText(locale.toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
 }
 
 void QtHeader::apply(std::string_view member) {
