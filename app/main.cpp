@@ -11,6 +11,7 @@
 #include "app/check_mode.h"
 #include "app/options.h"
 #include "app/script_mode.h"
+#include "qt/keypad.h"
 #include "qt/panel_host.h"
 #include "support/failure.h"
 
@@ -90,6 +91,7 @@ int run(const app::Options& options) {
   for (const app::Setting& s : options.settings)
     host.variables().assign(s.variable, settingValue(s));
   host.saveVariables();
+  qt::attachKeypad(host, options.keypad);
   host.start();
   host.show();
   if (!options.screenshot.isEmpty()) {

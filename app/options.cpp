@@ -59,6 +59,9 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
   const QCommandLineOption audit("audit", "Print the panel folder's change audit.");
   parser.addOption(check);
   parser.addOption(audit);
+  const QCommandLineOption keypad("keypad", "Show an on-screen keypad while the input line is "
+                                            "open, for panels without a keyboard.");
+  parser.addOption(keypad);
   const QCommandLineOption script("script", "Run a session script offscreen on a fresh copy of "
                                             "the panel folder and exit (- reads standard input).",
                                   "FILE");
@@ -83,6 +86,7 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
   options.platform = parser.value(platform);
   options.check = parser.isSet(check);
   options.audit = parser.isSet(audit);
+  options.keypad = parser.isSet(keypad);
   options.script = parser.value(script);
   using Kind = Setting::Kind;
   auto bad = [&](const QString& what) {

@@ -24,6 +24,7 @@ struct Options {
   std::vector<Setting> settings;
   bool check = false;  // check the panel folder instead of running it
   bool audit = false;  // print the panel folder's change audit
+  bool keypad = false;  // an on-screen keypad while the input line is open
 };
 
 // Parses the command line; prints help, version or the error itself and returns the exit
