@@ -46,6 +46,17 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, ScreenTest,
                                            Resolution{1280, 1024, 1, 1}),
                          [](const auto& info) { return std::to_string(info.param.width); });
 
+TEST_F(PanelTest, ServiceBackgroundInPlaceOfTheFrame) {
+  run({{vars::kHintergrundgrafik, Variant(int16_t{1})},
+       {vars::kAufloesung, Variant(int16_t{800})}});
+  EXPECT_EQ(host->surfaceState().picture, (folder / "Standard/service_800.bmp").string());
+  EXPECT_TRUE(host->surface()->figures().empty());
+  EXPECT_TRUE(host->messages().empty());
+  const QImage shot = host->screenshot();
+  const QImage service((folder / "Standard/service_800.bmp").string().c_str());
+  EXPECT_EQ(shot.pixelColor(400, 450), service.pixelColor(400, 450));
+}
+
 TEST_F(PanelTest, FiguresDrawnWithoutPersistentDrawingAreLostAtTheNextRepaint) {
   run();
   QCoreApplication::processEvents();
