@@ -1,0 +1,180 @@
+// The Qt host as the panel builder runs it: `orlenta-panel --script` as a process of its own,
+// on a copy of the sample panel folder. Two canary passwords must stay out of its standard
+// output and error, its error log and every dump but the variables and Program.ini, also when
+// failures are reported; picture files that are empty, truncated or no pictures at all must
+// each give the operator's message and nothing worse. Skipped where the application was not
+// built (a build without Qt).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTypedCanary = "Zq7Xw3Vb";
+const std::string kVariableCanary = "Jm4Rt8Kp";
+
+// orlenta-panel in the build folder this test program was built in.
+fs::path application() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : self.parent_path().parent_path() / "app" / "orlenta-panel";
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+struct ProcessRun {
+  int status = -1;  // exit status; -1 when killed or stopped
+  std::string out, err;
+  fs::path copy;  // the folder copy the session ran on
+};
+
+// Runs a script on a panel folder with a time limit: a hang counts as a failure.
+ProcessRun runScript(const fs::path& panel, const std::string& script, const fs::path& work) {
+  writeFile(work / "session.txt", script);
+  const fs::path out = work / "out.txt", err = work / "err.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("TMPDIR", work.c_str(), 1);
+    alarm(120);
+    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(99);
+    const std::string app = application().string();
+    execl(app.c_str(), app.c_str(), "--panel", panel.c_str(), "--script",
+          (work / "session.txt").c_str(), static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ProcessRun r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = readFile(out);
+  r.err = readFile(err);
+  const std::string marker = "kept after the run: ";
+  const size_t at = r.err.find(marker);
+  if (at != std::string::npos) {
+    const size_t start = at + marker.size();
+    r.copy = r.err.substr(start, r.err.find('\n', start) - start);
+  }
+  return r;
+}
+
+class PanelProcess : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(application())) GTEST_SKIP() << "orlenta-panel was not built";
+    char name[] = "/tmp/orlenta-process-XXXXXX";
+    work = mkdtemp(name);
+    panel = work / "panel";
+    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
+  }
+  void TearDown() override {
+    if (!work.empty()) fs::remove_all(work);
+  }
+  fs::path work, panel;
+};
+
+TEST_F(PanelProcess, PasswordsStayOutOfOutputErrorsLogAndDumps) {
+  const std::string script =
+      "set parameter<.pass_4> = \"" + kVariableCanary +
+      "\"\n"
+      "set Ch-1.intern<.passwort> = 5\n"
+      "permit yes\n"
+      "fail GetValue parameter<.pass_1>\n"
+      "start\nshow\n"
+      "touch PasswortAusgabe 5\n"
+      "type \"" +
+      kTypedCanary +
+      "\"\n"
+      "press Enter\n"
+      "fail SetValue parameter<.pass_2>\n"
+      "touch Tastatur 1\ntouch Fußzeile 10\n"
+      "touch PasswortAusgabe 4\npress End\npress Backspace\ntype \"x\"\npress Enter\n"
+      "fail SetValue parameter<.pass_4>\n"
+      "touch Fußzeile 10\n"
+      "dump state\ndump input\ndump reports\ndump messages\ndump footer\ndump surface\n"
+      "dump element PasswortAusgabe 5\ndump element PasswortAusgabe 4\n"
+      "screenshot " +
+      (work / "shot.png").string() + "\nterminate\n";
+  const ProcessRun r = runScript(panel, script, work);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_FALSE(r.copy.empty()) << r.err;
+  const std::string log = readFile(r.copy / "Log" / "ErrMessages.log");
+  // The session did what it should: reports were made and logged, both passwords saved.
+  EXPECT_NE(r.out.find("###WerteSchreiben"), std::string::npos) << r.out;
+  EXPECT_NE(log.find("###WerteLesen"), std::string::npos) << log;
+  const std::string ini = readFile(r.copy / "Parameter" / "Program.ini");
+  EXPECT_NE(ini.find(kTypedCanary), std::string::npos) << ini;
+  EXPECT_NE(ini.find(kVariableCanary.substr(0, kVariableCanary.size() - 1) + "x"),
+            std::string::npos)
+      << ini;
+  for (const auto& [where, text] :
+       {std::pair{"standard output (the dumps)", r.out}, std::pair{"standard error", r.err},
+        std::pair{"the error log", log}})
+    for (const std::string& canary : {kTypedCanary, kVariableCanary})
+      EXPECT_EQ(text.find(canary), std::string::npos) << canary << " reached " << where;
+  for (const auto& e : fs::recursive_directory_iterator(r.copy)) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_regular_file() || name == "Program.ini" || name == "Variables.txt") continue;
+    const std::string bytes = readFile(e.path());
+    for (const std::string& canary : {kTypedCanary, kVariableCanary})
+      EXPECT_EQ(bytes.find(canary), std::string::npos) << canary << " reached " << e.path();
+  }
+  fs::remove_all(r.copy);
+}
+
+std::string randomBytes(size_t n) {
+  std::mt19937 random(7);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(random());
+  return s;
+}
+
+TEST_F(PanelProcess, BrokenPictureFilesGiveTheOperatorsMessageAndNothingWorse) {
+  const fs::path bilder = panel / "Orlenta" / "Bilder";
+  const std::string key = readFile(bilder / "Key_1280.gif");
+  // A GIF header that promises a picture of 65535 x 65535 pixels.
+  const std::string huge = std::string("GIF89a\xff\xff\xff\xff\xf7\x00\x00", 13) + key.substr(13);
+  const std::vector<std::pair<fs::path, std::string>> broken = {
+      {bilder / "Key_1280.gif", ""},
+      {bilder / "SoftKey_1280.gif", key.substr(0, 20)},
+      {bilder / "Schloss_1280.gif", "no picture at all\r\n"},
+      {panel / "Standard" / "empty_1280.gif", randomBytes(4096)},
+      {panel / "Orlenta" / "Orlenta_Schloss_1280.gif", huge},
+  };
+  for (const auto& [file, bytes] : broken) writeFile(file, bytes);
+  const std::string script =
+      "permit yes\nstart\nshow\n"
+      "touch Tastatur 1\ntouch Tastatur 1\ntouch SchlüsselSchalter1 1\n"
+      "dump messages\ndump reports\nterminate\n";
+  const ProcessRun r = runScript(panel, script, work);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const auto& [file, bytes] : broken) {
+    const std::string name = file.filename().string();
+    EXPECT_NE(r.out.find(name + "' can not be loaded !"), std::string::npos)
+        << "no message for " << name << "\n"
+        << r.out;
+  }
+  // A picture that does not load is the operator's message, never a report.
+  EXPECT_EQ(r.out.find("###"), std::string::npos) << r.out;
+  if (!r.copy.empty()) fs::remove_all(r.copy);
+}
+
+}  // namespace
