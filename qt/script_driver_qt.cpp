@@ -8,20 +8,10 @@
 
 #include "runtime/cp1252.h"
 #include "runtime/panel_folder.h"
-#include "shell/identity.h"
 
 namespace orlenta::qt {
 
 namespace {
-
-identity::MemberId memberOf(const std::string& operation) {
-  using identity::MemberId;
-  if (operation == "FußzeileFreigabe") return MemberId::FußzeileFreigabe;
-  if (operation == "Rahmen") return MemberId::Rahmen;
-  if (operation == "WerteLesen") return MemberId::WerteLesen;
-  if (operation == "WerteSchreiben") return MemberId::WerteSchreiben;
-  return MemberId::KeyClick;
-}
 
 std::string textOf(const Variant& v) {
   try {
@@ -117,7 +107,7 @@ void QtScriptDriver::terminate() {
 }
 
 void QtScriptDriver::call(const std::string& operation, std::vector<Variant>& arguments) {
-  host_.control()->invoke(memberOf(operation), arguments);
+  host_.control()->invoke(script::memberId(operation), arguments);
   host_.saveVariables();
   settle();
 }

@@ -6,7 +6,6 @@
 
 #include "runtime/appearance.h"
 #include "runtime/cp1252.h"
-#include "shell/identity.h"
 #include "shell/layout/design_layout.h"
 
 namespace orlenta::script {
@@ -25,15 +24,6 @@ std::string safeText(const Variant& v) {
   } catch (const Failure&) {
     return {};
   }
-}
-
-identity::MemberId memberOf(const std::string& operation) {
-  using identity::MemberId;
-  if (operation == "FußzeileFreigabe") return MemberId::FußzeileFreigabe;
-  if (operation == "Rahmen") return MemberId::Rahmen;
-  if (operation == "WerteLesen") return MemberId::WerteLesen;
-  if (operation == "WerteSchreiben") return MemberId::WerteSchreiben;
-  return MemberId::KeyClick;
 }
 
 }  // namespace
@@ -144,7 +134,7 @@ void MemoryDriver::terminate() {
 }
 
 void MemoryDriver::call(const std::string& operation, std::vector<Variant>& arguments) {
-  control_->invoke(memberOf(operation), arguments);
+  control_->invoke(script::memberId(operation), arguments);
 }
 
 void MemoryDriver::touch(const std::string& element, std::optional<int> index) {

@@ -39,13 +39,17 @@ constexpr std::array<std::pair<std::string_view, Dump>, 10> kDumps = {{
     {"messages", Dump::Messages},
 }};
 
-// The public operations and how many values each takes.
-constexpr std::array<std::pair<std::string_view, size_t>, 5> kOperations = {{
-    {"WerteLesen", 0},
-    {"WerteSchreiben", 0},
-    {"KeyClick", 2},
-    {"FußzeileFreigabe", 1},
-    {"Rahmen", 4},
+struct Operation {
+  identity::MemberId member;
+  size_t values;  // how many it takes
+};
+
+constexpr std::array<std::pair<std::string_view, Operation>, 5> kOperations = {{
+    {"WerteLesen", {identity::MemberId::WerteLesen, 0}},
+    {"WerteSchreiben", {identity::MemberId::WerteSchreiben, 0}},
+    {"KeyClick", {identity::MemberId::KeyClick, 2}},
+    {"FußzeileFreigabe", {identity::MemberId::FußzeileFreigabe, 1}},
+    {"Rahmen", {identity::MemberId::Rahmen, 4}},
 }};
 
 constexpr std::array<std::string_view, 5> kFooterMembers = {"enabled", "code", "colour", "picture",
@@ -171,8 +175,8 @@ Action parseCall(const Words& w) {
   if (w.size() < 2) throw Malformed("usage: call OPERATION [VALUE...]");
   const auto* op = lookup(kOperations, w[1].text);
   if (op == nullptr) throw Malformed("no public operation " + shown(w[1].text));
-  if (w.size() - 2 != op->second)
-    throw Malformed(w[1].text + " takes " + std::to_string(op->second) + " values");
+  if (w.size() - 2 != op->second.values)
+    throw Malformed(w[1].text + " takes " + std::to_string(op->second.values) + " values");
   CallStep c{w[1].text, {}};
   for (size_t i = 2; i < w.size(); ++i) c.arguments.push_back(parseValue(w[i]));
   return c;
@@ -319,6 +323,11 @@ void checkOrder(const Action& action, bool& started) {
 }
 
 }  // namespace
+
+identity::MemberId memberId(std::string_view operation) {
+  const auto* op = lookup(kOperations, operation);
+  return op != nullptr ? op->second.member : identity::MemberId::WerteLesen;
+}
 
 std::string_view keyName(Key key) {
   for (const auto& [name, k] : kKeys)

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/identity.h"
 #include "support/variant.h"
 
 namespace orlenta::script {
@@ -92,6 +93,9 @@ struct ParsedScript {
 
 // Parses a whole script; any bytes are accepted as input.
 ParsedScript parseScript(std::string_view text);
+
+// The member id of a public operation that CallStep names.
+identity::MemberId memberId(std::string_view operation);
 
 // The keyword of a key or a dump ("Enter", "footer"), as scripts write it.
 std::string_view keyName(Key key);
