@@ -70,10 +70,10 @@ PanelHost::PanelHost(const std::string& folder, Options options)
         },
         Qt::QueuedConnection);
   };
-  window_ = std::make_unique<PanelWindow>(options.parent);
+  window_ = new PanelWindow(options.parent);
   window_->keyBound = env_.boundKey;
-  messages_.parent = window_.get();
-  surfaceWidget_ = new SurfaceWidget(env_, window_.get());
+  messages_.parent = window_.data();
+  surfaceWidget_ = new SurfaceWidget(env_, window_.data());
   surface_ = std::make_unique<QtSurface>(env_, *surfaceWidget_);
   createElements();
   window_->resize(surfaceWidget_->size());
@@ -82,7 +82,7 @@ PanelHost::PanelHost(const std::string& folder, Options options)
 PanelHost::~PanelHost() {
   control_.reset();
   saveVariables();
-  window_.reset();
+  delete window_.data();
 }
 
 void PanelHost::createElements() {
@@ -181,12 +181,12 @@ QWidget* PanelHost::widget(const std::string& name, int index) const {
 }
 
 QWidget* PanelHost::window() const {
-  return window_.get();
+  return window_.data();
 }
 
 QWidget* PanelHost::keyboardTarget() const {
   QWidget* focus = QApplication::focusWidget();
-  return focus && window_->isAncestorOf(focus) ? focus : surfaceWidget_;
+  return focus && window_ && window_->isAncestorOf(focus) ? focus : surfaceWidget_;
 }
 
 void PanelHost::start() {

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -105,7 +106,8 @@ class PanelHost : public QObject {
   QtFooter* footer_ = nullptr;
   QtInputLine* input_ = nullptr;
   std::unique_ptr<QtSurface> surface_;
-  std::unique_ptr<PanelWindow> window_;
+  // Deleted with the host, unless the widget it stands in went first.
+  QPointer<PanelWindow> window_;
   SurfaceWidget* surfaceWidget_ = nullptr;
   std::unique_ptr<Orlenta> control_;
 };
