@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -34,26 +35,33 @@ std::optional<std::string> readScript(const QString& file) {
   return text.str();
 }
 
-// A fresh writable copy, kept after the run so that the files the session wrote can be read.
-std::optional<QString> copyFolder(const QString& folder) {
+// A fresh writable copy of the folder; the original is never written.
+std::unique_ptr<QTemporaryDir> copyFolder(const QString& folder) {
   if (!QDir(folder).exists()) {
     say("no panel folder " + folder.toStdString());
-    return std::nullopt;
+    return nullptr;
   }
-  QTemporaryDir copy(QDir::tempPath() + "/orlenta-script-XXXXXX");
-  if (!copy.isValid()) {
+  auto copy = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orlenta-script-XXXXXX");
+  if (!copy->isValid()) {
     say("cannot create a temporary folder");
-    return std::nullopt;
+    return nullptr;
   }
-  copy.setAutoRemove(false);
   std::error_code ec;
-  std::filesystem::copy(folder.toStdString(), copy.path().toStdString(),
+  std::filesystem::copy(folder.toStdString(), copy->path().toStdString(),
                         std::filesystem::copy_options::recursive, ec);
   if (ec) {
     say("cannot copy the panel folder: " + ec.message());
-    return std::nullopt;
+    return nullptr;
   }
-  return copy.path();
+  return copy;
+}
+
+int runOnCopy(const script::ParsedScript& parsed, const QString& folder) {
+  qt::PanelHost::Options options;
+  options.answerMessages = true;
+  qt::PanelHost host(folder.toStdString(), options);
+  qt::QtScriptDriver driver(host);
+  return script::runSteps(parsed, driver, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -68,18 +76,17 @@ int runScriptMode(const QString& scriptFile, const QString& panel, const QString
   if (parsed.error) return script::rejected(*parsed.error, std::cerr);
   const auto copy = copyFolder(panel.isEmpty() ? sampleFolder : panel);
   if (!copy) return script::kUnusable;
-  say("running the script on a copy of the panel folder, kept after the run: " +
-      copy->toStdString());
+  say("running the script on a copy of the panel folder: " + copy->path().toStdString());
+  int status = script::kUnusable;
   try {
-    qt::PanelHost::Options options;
-    options.answerMessages = true;
-    qt::PanelHost host(copy->toStdString(), options);
-    qt::QtScriptDriver driver(host);
-    return script::runSteps(parsed, driver, std::cout, std::cerr);
+    status = runOnCopy(parsed, copy->path());
   } catch (const Failure& f) {
     say("the panel folder cannot be used: " + f.description());
-    return script::kUnusable;
   }
+  // A session that did not hold leaves its copy behind, to be looked into.
+  copy->setAutoRemove(status == script::kAllHeld);
+  if (status != script::kAllHeld) say("the copy is kept: " + copy->path().toStdString());
+  return status;
 }
 
 }  // namespace orlenta::app
