@@ -105,6 +105,8 @@ class MemoryFiles : public FileStore {
   explicit MemoryFiles(Faults& faults) : faults_(faults) {}
   std::unique_ptr<LineReader> openForReading(const std::string& path) override;
   void replaceContents(const std::string& path, const std::string& contents) override;
+  // A file whose opening fails ("open" fault) is still there.
+  bool exists(const std::string& path) override { return files.count(path) != 0; }
   std::map<std::string, std::string> files;
   int writes = 0;
 

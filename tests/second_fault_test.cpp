@@ -125,12 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Proof, SecondFault, testing::ValuesIn(kCases),
 namespace orlenta::proof {
 namespace {
 
-// FAULT in memory/memory_services (MemoryFiles): the in-memory store fails "open" as a file
-// that is there but cannot be read, yet does not override FileStore::exists, so the INI
-// service takes Program.ini for missing and replaces it with the five password sections
-// alone; [General] and [Machine] are lost. The disk store tells the two apart and refuses the
-// save (the fault sweep runs on a store that does). Disabled until MemoryFiles answers exists.
-TEST(MemoryPlatform, DISABLED_AnUnreadableProgramIniIsNotTakenForAMissingOne) {
+// A Program.ini that is there but cannot be read must not be replaced by the five password
+// sections alone: [General] and [Machine] would be lost.
+TEST(MemoryPlatform, AnUnreadableProgramIniIsNotTakenForAMissingOne) {
   memory::MemoryPlatform mp;
   mp.panel->root = kRoot;
   mp.set(vars::kPasswortStufe, int16_t{5});
