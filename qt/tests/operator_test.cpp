@@ -60,7 +60,9 @@ TEST_F(OperatorTest, NewPasswordTypedAndSavedWithOkReachesTheVariablesAndProgram
 
 TEST_F(OperatorTest, EditingKeysReachTheInputLine) {
   run();
+  EXPECT_EQ(QApplication::focusWidget(), host->widget("PseudoTaste"));
   touch("PasswortAusgabe", 1);
+  EXPECT_EQ(QApplication::focusWidget(), host->widget("PseudoTaste"));
   clearEntry();
   type("abc");
   press(Qt::Key_Home);
