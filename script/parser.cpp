@@ -345,6 +345,8 @@ ParsedScript parseScript(std::string_view text) {
   ParsedScript script;
   bool started = false;
   int number = 0;
+  // Editors on Windows like to begin a UTF-8 file with a byte order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
     ++number;
     const size_t end = text.find('\n');

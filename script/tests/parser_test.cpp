@@ -39,7 +39,8 @@ TEST(Parser, ExpectTakesTheRestOfTheLineAsJson) {
 }
 
 TEST(Parser, CommentsBlankLinesAndLineEndsAreSkippedButCounted) {
-  const ParsedScript s = parseScript("# a comment\r\n\r\n   # indented\r\n\tstart\r\nshow");
+  const ParsedScript s =
+      parseScript("\xEF\xBB\xBF# a comment\r\n\r\n   # indented\r\n\tstart\r\nshow");
   ASSERT_FALSE(s.error);
   ASSERT_EQ(s.steps.size(), 2u);
   EXPECT_EQ(s.steps[0].line, 4);
