@@ -54,16 +54,19 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
                                     "NAME");
   for (const auto& o : {panel, level, machine, resolution, permit, language, screenshot, platform})
     parser.addOption(o);
-  const QCommandLineOption check("check", "Check the panel folder: one line per finding; exit "
-                                          "status 0 clean, 1 findings, 2 unreadable.");
+  const QCommandLineOption check("check",
+                                 "Check the panel folder: one line per finding; exit "
+                                 "status 0 clean, 1 findings, 2 unreadable.");
   const QCommandLineOption audit("audit", "Print the panel folder's change audit.");
   parser.addOption(check);
   parser.addOption(audit);
-  const QCommandLineOption keypad("keypad", "Show an on-screen keypad while the input line is "
-                                            "open, for panels without a keyboard.");
+  const QCommandLineOption keypad("keypad",
+                                  "Show an on-screen keypad while the input line is "
+                                  "open, for panels without a keyboard.");
   parser.addOption(keypad);
-  const QCommandLineOption script("script", "Run a session script offscreen on a fresh copy of "
-                                            "the panel folder and exit (- reads standard input).",
+  const QCommandLineOption script("script",
+                                  "Run a session script offscreen on a fresh copy of "
+                                  "the panel folder and exit (- reads standard input).",
                                   "FILE");
   parser.addOption(script);
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -134,6 +137,10 @@ bool choosePlatform(Options& options) {
   } else if (options.platform.isEmpty()) {
     options.platform = qEnvironmentVariable("QT_QPA_PLATFORM");
   }
+  // A Wayland session without X11 beside it: Qt would look for an X server first.
+  if (options.platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    options.platform = "wayland";
   if (options.platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     print(
