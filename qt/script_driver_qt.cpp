@@ -106,8 +106,8 @@ void QtScriptDriver::terminate() {
   settle();
 }
 
-void QtScriptDriver::call(const std::string& operation, std::vector<Variant>& arguments) {
-  host_.control()->invoke(script::memberId(operation), arguments);
+void QtScriptDriver::call(identity::MemberId operation, std::vector<Variant>& arguments) {
+  host_.control()->invoke(operation, arguments);
   host_.saveVariables();
   settle();
 }

@@ -133,8 +133,8 @@ void MemoryDriver::terminate() {
   site_.reset();
 }
 
-void MemoryDriver::call(const std::string& operation, std::vector<Variant>& arguments) {
-  control_->invoke(script::memberId(operation), arguments);
+void MemoryDriver::call(identity::MemberId operation, std::vector<Variant>& arguments) {
+  control_->invoke(operation, arguments);
 }
 
 void MemoryDriver::touch(const std::string& element, std::optional<int> index) {

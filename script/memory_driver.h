@@ -35,7 +35,7 @@ class MemoryDriver : public ScriptDriver {
   void show() override;
   void resize(float width, float height) override;
   void terminate() override;
-  void call(const std::string& operation, std::vector<Variant>& arguments) override;
+  void call(identity::MemberId operation, std::vector<Variant>& arguments) override;
 
   void touch(const std::string& element, std::optional<int> index) override;
   void type(const std::u32string& text) override;

@@ -177,7 +177,7 @@ Action parseCall(const Words& w) {
   if (op == nullptr) throw Malformed("no public operation " + shown(w[1].text));
   if (w.size() - 2 != op->second.values)
     throw Malformed(w[1].text + " takes " + std::to_string(op->second.values) + " values");
-  CallStep c{w[1].text, {}};
+  CallStep c{w[1].text, op->second.member, {}};
   for (size_t i = 2; i < w.size(); ++i) c.arguments.push_back(parseValue(w[i]));
   return c;
 }
@@ -323,11 +323,6 @@ void checkOrder(const Action& action, bool& started) {
 }
 
 }  // namespace
-
-identity::MemberId memberId(std::string_view operation) {
-  const auto* op = lookup(kOperations, operation);
-  return op != nullptr ? op->second.member : identity::MemberId::WerteLesen;
-}
 
 std::string_view keyName(Key key) {
   for (const auto& [name, k] : kKeys)

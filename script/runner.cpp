@@ -55,7 +55,7 @@ class Runner {
 
   bool operator()(const CallStep& s) {
     std::vector<Variant> arguments = s.arguments;  // passed by reference, as the container does
-    d_.call(s.operation, arguments);
+    d_.call(s.member, arguments);
     return true;
   }
 

@@ -59,6 +59,7 @@ struct PressStep {
 };
 struct CallStep {
   std::string operation;
+  identity::MemberId member;  // as the container dispatches it
   std::vector<Variant> arguments;
 };
 struct DumpStep {
@@ -93,9 +94,6 @@ struct ParsedScript {
 
 // Parses a whole script; any bytes are accepted as input.
 ParsedScript parseScript(std::string_view text);
-
-// The member id of a public operation that CallStep names.
-identity::MemberId memberId(std::string_view operation);
 
 // The keyword of a key or a dump ("Enter", "footer"), as scripts write it.
 std::string_view keyName(Key key);

@@ -29,7 +29,8 @@ class ScriptDriver {
   virtual void show() = 0;
   virtual void resize(float width, float height) = 0;
   virtual void terminate() = 0;
-  virtual void call(const std::string& operation, std::vector<Variant>& arguments) = 0;
+  // A public operation by its member id, the arguments by reference.
+  virtual void call(identity::MemberId operation, std::vector<Variant>& arguments) = 0;
 
   // The operator. A touch on a disabled or hidden element does nothing.
   virtual void touch(const std::string& element, std::optional<int> index) = 0;

@@ -54,6 +54,7 @@ TEST(Parser, StepsWithArguments) {
   const auto c = parseScript("start\ncall Rahmen 0 2235.5 \"19200\" 13695");
   ASSERT_FALSE(c.error);
   const auto& call = std::get<CallStep>(c.steps[1].action);
+  EXPECT_EQ(call.member, identity::MemberId::Rahmen);
   EXPECT_EQ(call.arguments,
             (std::vector<Variant>{int16_t{0}, 2235.5, Variant("19200"), int16_t{13695}}));
   const auto t = parseScript("start\ntype \"ä b&€\"");
