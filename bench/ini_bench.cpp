@@ -196,14 +196,24 @@ void paired(benchmark::State& state, const char* firstName, const char* secondNa
             Prepare&& prepare, First&& first, Second&& second) {
   using Clock = std::chrono::steady_clock;
   Clock::duration a{}, b{};
+  const auto timed = [](auto&& action, Clock::duration& sum) {
+    const auto start = Clock::now();
+    action();
+    sum += Clock::now() - start;
+  };
+  bool firstFirst = true;
   for (auto _ : state) {
     prepare();
-    const auto t0 = Clock::now();
-    first();
-    const auto t1 = Clock::now();
-    second();
-    b += Clock::now() - t1;
-    a += t1 - t0;
+    // Each goes first every other time: the second fsync of a pair finds part of its work (the
+    // folder, the disk cache) already done by the first.
+    if (firstFirst) {
+      timed(first, a);
+      timed(second, b);
+    } else {
+      timed(second, b);
+      timed(first, a);
+    }
+    firstFirst = !firstFirst;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters[firstName] = std::chrono::duration<double, std::micro>(a).count() / n;
