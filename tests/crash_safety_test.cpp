@@ -159,7 +159,8 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended on its own";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the saving child ended on its own, status " << status;
     const std::string ini = readFile(f.programIni());
     ASSERT_TRUE(complete.count(ini)) << "kill " << k << " left Program.ini as:\n" << ini;
     const std::string problem = variableFileProblem(f.variables());
