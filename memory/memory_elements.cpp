@@ -6,98 +6,11 @@ namespace orlenta::memory {
 
 namespace {
 
-std::string elementId(const design::Element& d) {
-  std::string id(d.name);
-  if (d.index != design::kNoIndex) id += "(" + std::to_string(d.index) + ")";
-  return id;
-}
-
 std::string pictureName(const PicturePtr& picture) {
   return picture ? picture->path() : "";
 }
 
 }  // namespace
-
-Variant MemoryFont::get(std::string_view member) {
-  auto it = properties.find(member);
-  if (it == properties.end()) throw failure(err::kNoSuchMember);
-  return it->second;
-}
-
-void MemoryFont::put(std::string_view member, const Variant& value) {
-  auto it = properties.find(member);
-  if (it == properties.end()) throw failure(err::kNoSuchMember);
-  it->second = value;
-}
-
-MemoryElement::MemoryElement(Faults& faults, const design::Element& d)
-    : faults_(faults), id_(elementId(d)), className_(design::className(d.kind)) {
-  if (d.kind == design::Kind::Line) {
-    properties_ = {{"X1", d.left},
-                   {"Y1", d.top},
-                   {"X2", d.width},
-                   {"Y2", d.height},
-                   {"Visible", Variant::boolean(d.visible)}};
-    return;
-  }
-  properties_ = {{"Left", d.left},
-                 {"Top", d.top},
-                 {"Width", d.width},
-                 {"Height", d.height},
-                 {"Enabled", Variant::boolean(true)},
-                 {"Visible", Variant::boolean(d.visible)}};
-  if (d.kind == design::Kind::Label) properties_["Caption"] = std::string(d.text);
-  if (d.kind == design::Kind::Label || d.kind == design::Kind::RuntimeText)
-    properties_["Alignment"] = static_cast<int16_t>(d.alignment);
-  if (d.kind == design::Kind::RuntimeText) {
-    properties_["Text"] = std::string(d.text);
-    properties_["FontClass"] = std::string();
-  }
-  if (d.font.size > 0) {
-    font_ = std::make_shared<MemoryFont>();
-    font_->properties = {{"Name", std::string(d.font.name)},
-                         {"Size", d.font.size},
-                         {"Bold", Variant::boolean(d.font.bold)}};
-    properties_["Font"] = Variant(std::static_pointer_cast<Dispatch>(font_));
-  }
-}
-
-void MemoryElement::check(const std::string& operation, std::string_view member) const {
-  faults_.check(operation, id_ + "." + std::string(member));
-}
-
-Variant MemoryElement::get(std::string_view member) {
-  check("get", member);
-  auto it = properties_.find(member);
-  if (it == properties_.end()) throw failure(err::kNoSuchMember);
-  return it->second;
-}
-
-void MemoryElement::put(std::string_view member, const Variant& value) {
-  check("put", member);
-  auto it = properties_.find(member);
-  if (it == properties_.end() || member == "Font") throw failure(err::kNoSuchMember);
-  it->second = value;
-}
-
-void MemoryElement::store(std::string_view member, const Variant& value) {
-  properties_[std::string(member)] = value;
-}
-
-Variant MemoryElement::property(std::string_view member) const {
-  auto it = properties_.find(member);
-  return it == properties_.end() ? Variant() : it->second;
-}
-
-bool MemoryElement::enabled() const {
-  const Variant v = property("Enabled");
-  return v.isEmpty() || toBoolean(v) != 0;
-}
-
-bool MemoryElement::visible() const {
-  const Variant v = property("Visible");
-  return v.isEmpty() || toBoolean(v) != 0;
-}
 
 void MemoryKey::setEnabled(bool enabled) {
   check("put", "Enabled");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/elements.h"
+#include "runtime/element_state.h"
 #include "runtime/faults.h"
 #include "runtime/input_line_model.h"
 #include "shell/layout/design_layout.h"
@@ -19,42 +20,12 @@ using runtime::Call;
 using runtime::Faults;
 using runtime::kInjectedNumber;
 
-// The font object an element's "Font" answers with: "Size", "Name", "Bold".
-class MemoryFont : public Dispatch {
+// An element's properties by name, as the runtime keeps them, with what a test asks of it.
+class MemoryElement : public runtime::ElementState {
  public:
-  std::string className() const override { return "StdFont"; }
-  Variant get(std::string_view member) override;
-  void put(std::string_view member, const Variant& value) override;
-  std::map<std::string, Variant, std::less<>> properties;
-};
-
-class MemoryElement : public virtual Dispatch {
- public:
-  MemoryElement(Faults& faults, const design::Element& design);
-  std::string className() const override { return className_; }
-  // Fault operations "get" and "put", argument "Name(i).Member".
-  Variant get(std::string_view member) override;
-  void put(std::string_view member, const Variant& value) override;
-
-  // "Kopf(1)", or "Header" for a single element.
-  const std::string& id() const { return id_; }
-  bool enabled() const;
-  bool visible() const;
-  // A property as the control left it (Empty when the element has none).
-  Variant property(std::string_view member) const;
-  MemoryFont* font() const { return font_.get(); }
-
- protected:
-  void check(const std::string& operation, std::string_view member) const;
-  void store(std::string_view member, const Variant& value);
-
-  Faults& faults_;
-
- private:
-  std::string id_;
-  std::string className_;
-  std::map<std::string, Variant, std::less<>> properties_;
-  std::shared_ptr<MemoryFont> font_;
+  using ElementState::ElementState;
+  bool enabled() const { return flag("Enabled"); }
+  bool visible() const { return flag("Visible"); }
 };
 
 class MemoryKey : public MemoryElement, public RuntimeKey {
