@@ -71,6 +71,12 @@ class MemoryPlatform {
 
   // Shorthands for tests.
   std::vector<Report>& reports() { return objects.reports; }
+  // The report texts, in order.
+  std::vector<std::string> reportTexts() const {
+    std::vector<std::string> texts;
+    for (const Report& r : objects.reports) texts.push_back(r.text);
+    return texts;
+  }
   void set(const std::string& variable, Variant value) {
     variables->values[variable] = std::move(value);
   }

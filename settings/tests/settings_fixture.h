@@ -22,11 +22,7 @@ class SettingsTest : public ::testing::Test {
   memory::MemoryFooter::Key& footerKey(int n) { return site->footer->keys[static_cast<size_t>(n)]; }
 
   // The report texts, in order.
-  std::vector<std::string> reportTexts() {
-    std::vector<std::string> texts;
-    for (const memory::Report& r : mp.reports()) texts.push_back(r.text);
-    return texts;
-  }
+  std::vector<std::string> reportTexts() { return mp.reportTexts(); }
 
   memory::MemoryPlatform mp;
   Context ctx{mp.platform()};

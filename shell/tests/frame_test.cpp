@@ -34,11 +34,7 @@ class FrameTest : public ::testing::Test {
     return out;
   }
   void rahmen(Variant x1, Variant y1, Variant x2, int16_t y2) { ctl.Rahmen(x1, y1, x2, y2); }
-  std::vector<std::string> reportTexts() {
-    std::vector<std::string> texts;
-    for (const memory::Report& r : mp.reports()) texts.push_back(r.text);
-    return texts;
-  }
+  std::vector<std::string> reportTexts() { return mp.reportTexts(); }
 
   memory::MemoryPlatform mp;
   Context ctx{mp.platform()};

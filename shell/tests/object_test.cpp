@@ -54,11 +54,7 @@ class ObjectTest : public ::testing::Test {
     mp.faults.failNext("call", "PseudoTaste.SetFocus");
     control.ctl.Click();
   }
-  std::vector<std::string> reportTexts() {
-    std::vector<std::string> texts;
-    for (const memory::Report& r : mp.reports()) texts.push_back(r.text);
-    return texts;
-  }
+  std::vector<std::string> reportTexts() { return mp.reportTexts(); }
 
   memory::MemoryPlatform mp;
   Context ctx{mp.platform()};

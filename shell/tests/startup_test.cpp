@@ -46,11 +46,7 @@ struct Panel {
     EXPECT_EQ(prop(name, index, "Width"), r.width);
     EXPECT_EQ(prop(name, index, "Height"), r.height);
   }
-  std::vector<std::string> reportTexts() {
-    std::vector<std::string> texts;
-    for (const memory::Report& r : mp.reports()) texts.push_back(r.text);
-    return texts;
-  }
+  std::vector<std::string> reportTexts() { return mp.reportTexts(); }
 
   memory::MemoryPlatform mp;
   Context ctx{mp.platform()};
@@ -332,11 +328,16 @@ struct LevelRow {
 
 TEST(StartupLevelTest, ColumnsAboveTheOperatorsLevelAreLocked) {
   const LevelRow rows[] = {
-      {int16_t{0}, 1, 0},     {int16_t{3}, 4, 0}, {int16_t{4}, 5, 0},
-      {int16_t{5}, 6, 0},     {int16_t{9}, 6, 0}, {Variant(), 1, 0},  // no value reads as 0
+      {int16_t{0}, 1, 0},
+      {int16_t{3}, 4, 0},
+      {int16_t{4}, 5, 0},
+      {int16_t{5}, 6, 0},
+      {int16_t{9}, 6, 0},
+      {Variant(), 1, 0},       // no value reads as 0
       {int16_t{32767}, 6, 1},  // the loop's end overflows: reported, nothing locked
       // Levels below 0 lock the five columns and report the missing ones once.
-      {int16_t{-1}, 1, 1},     {int16_t{-32768}, 1, 1},
+      {int16_t{-1}, 1, 1},
+      {int16_t{-32768}, 1, 1},
   };
   for (const LevelRow& row : rows) {
     Panel panel;

@@ -31,11 +31,7 @@ class ResolutionTest : public ::testing::Test {
   float prop(memory::MemoryElement& e, const char* name) { return toSingle(e.property(name)); }
   float fontSize(memory::MemoryElement& e) { return toSingle(e.font()->properties["Size"]); }
 
-  std::vector<std::string> reportTexts() {
-    std::vector<std::string> texts;
-    for (const memory::Report& r : mp.reports()) texts.push_back(r.text);
-    return texts;
-  }
+  std::vector<std::string> reportTexts() { return mp.reportTexts(); }
 
   memory::MemoryPlatform mp;
   Context ctx{mp.platform()};
