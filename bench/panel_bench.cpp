@@ -84,14 +84,15 @@ BENCHMARK(BM_FlagTouch);
 
 // A panel folder on disk with the control on its runtime, as the Qt host runs it.
 struct DiskPanel {
-  explicit DiskPanel(const std::string& root) : rt(prepared(root)), ctx([&] {
-    Platform p = rt.platform();
-    p.screen = &mp.screen;
-    p.component = &mp.component;
-    p.messages = &mp.messages;
-    p.pictures = &mp.pictures;
-    return p;
-  }()) {
+  explicit DiskPanel(const std::string& root)
+      : rt(prepared(root)), ctx([&] {
+          Platform p = rt.platform();
+          p.screen = &mp.screen;
+          p.component = &mp.component;
+          p.messages = &mp.messages;
+          p.pictures = &mp.pictures;
+          return p;
+        }()) {
     rt.objects.errorStream = nullptr;
     site = mp.createSite();
     control = std::make_unique<Orlenta>(ctx, site->container());
