@@ -294,3 +294,32 @@ TEST(HostileInput, PasswordsThatLookLikeIniLinesSurviveASaveAndAReading) {
 
 }  // namespace
 }  // namespace orlenta::proof
+
+namespace orlenta::proof {
+namespace {
+
+// FAULT in shell/frame.cpp (found by fuzz/control_values_fuzz): Rahmen forms x1 + 15 of a
+// Currency argument as `scaled + 15 * 10000` in int64_t without a check, so a Currency near
+// its largest value overflows a signed integer (undefined behaviour; UBSan stops there, and
+// otherwise the sum wraps and a frame is drawn at a wrong, negative place without a report).
+// The sound behaviour is the overflow failure of that figure's step, reported under "Rahmen".
+// Disabled until frame.cpp checks the Currency sum.
+TEST(HostileInput, DISABLED_RahmenWithTheLargestCurrencyReportsAnOverflow) {
+  Panel p;
+  p.site = p.mp.createSite();
+  p.control = std::make_unique<Orlenta>(p.ctx, p.site->container());
+  p.control->Initialize();
+  p.site->surface.figures.clear();
+  Variant x1 = Variant::Currency{std::numeric_limits<int64_t>::max()};
+  Variant y1 = int16_t{0}, x2 = int16_t{100};
+  int16_t y2 = 100;
+  p.control->Rahmen(x1, y1, x2, y2);
+  std::vector<std::string> reported;
+  for (const auto& rep : p.mp.objects.reports) reported.push_back(procedureOf(rep));
+  // Step 4, the second light column at x1 + 15, fails; the other five figures are drawn.
+  EXPECT_EQ(reported, std::vector<std::string>{"Rahmen"});
+  EXPECT_EQ(p.site->surface.figures.size(), 5u);
+}
+
+}  // namespace
+}  // namespace orlenta::proof
