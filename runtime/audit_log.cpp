@@ -178,8 +178,11 @@ std::string readableAudit(std::string_view text) {
 
 void appendDurably(const std::string& path, const std::string& text) {
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::filesystem::create_directories(folder, ec);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const bool created = fd < 0 && errno == ENOENT;
+  if (created) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) throw fileFailure(errno, kSource);
   size_t done = 0;
   while (done < text.size()) {
@@ -198,6 +201,16 @@ void appendDurably(const std::string& path, const std::string& text) {
     throw fileFailure(e, kSource);
   }
   if (::close(fd) != 0) throw fileFailure(errno, kSource);
+  // A new file survives a power cut only once its folder holds its name. The lines are in the
+  // file by now, so a folder that cannot be synced is not retried: that would write them twice.
+  if (created) {
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+  }
 }
 
 AuditReporter reportToErrorLog(std::string errorLogPath) {
