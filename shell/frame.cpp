@@ -22,6 +22,13 @@ int32_t plusLong(int32_t a, int16_t b) {
   return static_cast<int32_t>(sum);
 }
 
+// Currency counts ten-thousandths in 64 bits; a sum beyond them is an overflow.
+Variant::Currency plusCurrency(Variant::Currency a, int16_t b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a.scaled, int64_t{b} * 10000, &sum)) throw failure(err::kOverflow);
+  return {sum};
+}
+
 // A coordinate moved by `d` twips, the sum formed in the coordinate's own type (an Integer
 // overflows at 16 bits, a Long at 32) and then taken as a single float. Types without
 // arithmetic of their own (texts, Double) add as Double, Null fails as Invalid use of Null.
@@ -33,7 +40,7 @@ float verschoben(const Variant& v, int16_t d) {
   if (auto* l = v.get<int32_t>()) return static_cast<float>(plusLong(*l, d));
   if (auto* f = v.get<float>()) return toSingle(Variant(*f + static_cast<float>(d)));
   if (auto* c = v.get<Variant::Currency>())
-    return toSingle(Variant(Variant::Currency{c->scaled + int64_t{d} * 10000}));
+    return toSingle(Variant(plusCurrency(*c, d)));
   if (auto* dt = v.get<Variant::Date>()) return toSingle(Variant(Variant::Date{dt->serial + d}));
   return toSingle(Variant(toDouble(v) + d));
 }

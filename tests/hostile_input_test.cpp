@@ -298,13 +298,9 @@ TEST(HostileInput, PasswordsThatLookLikeIniLinesSurviveASaveAndAReading) {
 namespace orlenta::proof {
 namespace {
 
-// FAULT in shell/frame.cpp (found by fuzz/control_values_fuzz): Rahmen forms x1 + 15 of a
-// Currency argument as `scaled + 15 * 10000` in int64_t without a check, so a Currency near
-// its largest value overflows a signed integer (undefined behaviour; UBSan stops there, and
-// otherwise the sum wraps and a frame is drawn at a wrong, negative place without a report).
-// The sound behaviour is the overflow failure of that figure's step, reported under "Rahmen".
-// Disabled until frame.cpp checks the Currency sum.
-TEST(HostileInput, DISABLED_RahmenWithTheLargestCurrencyReportsAnOverflow) {
+// A Currency near its largest value must not wrap when Rahmen adds its pixel (found by
+// fuzzing): the figure's step fails with an overflow, reported under "Rahmen".
+TEST(HostileInput, RahmenWithTheLargestCurrencyReportsAnOverflow) {
   Panel p;
   p.site = p.mp.createSite();
   p.control = std::make_unique<Orlenta>(p.ctx, p.site->container());
