@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -104,25 +105,46 @@ const std::vector<std::pair<const char*, Variant>>& hostileValues() {
   return values;
 }
 
-// Where a hostile value goes: the level variables, or one of start-up's and show's.
-const std::vector<std::pair<const char*, std::vector<std::string>>>& targets() {
-  static const std::vector<std::pair<const char*, std::vector<std::string>>> t = [] {
-    std::vector<std::string> levels;
+// Where a hostile value goes: the level variables, or one of start-up's and show's; which
+// procedure reads it, and the conversion it needs there.
+struct Target {
+  const char* name;
+  std::vector<std::string> variables;
+  const char* reader;
+  std::function<void(const Variant&)> convert;
+};
+
+const std::vector<Target>& targets() {
+  static const std::vector<Target> t = [] {
+    std::vector<std::string> passwords, flags;
     for (int16_t i = 1; i <= 5; ++i) {
-      levels.push_back(vars::passwort(i));
-      levels.push_back(vars::tastatur(i));
-      for (int k = 1; k <= 3; ++k) levels.push_back(vars::schluessel(i, k));
+      passwords.push_back(vars::passwort(i));
+      flags.push_back(vars::tastatur(i));
+      for (int k = 1; k <= 3; ++k) flags.push_back(vars::schluessel(i, k));
     }
-    return std::vector<std::pair<const char*, std::vector<std::string>>>{
-        {"levels", levels},
-        {"resolution", {vars::kAufloesung}},
-        {"machine", {vars::kAktuelleMaschine}},
-        {"level", {vars::kPasswortStufe}},
-        {"right to left", {vars::kArabisch}},
-        {"background", {vars::kHintergrundgrafik}},
+    auto text = [](const Variant& v) { (void)toText(v); };
+    auto flag = [](const Variant& v) { (void)toBoolean(v); };
+    auto integer = [](const Variant& v) { (void)toInteger(v); };
+    return std::vector<Target>{
+        {"passwords", passwords, "WerteLesen", text},
+        {"flags", flags, "WerteLesen", flag},
+        {"resolution", {vars::kAufloesung}, "HoleAufloesung", integer},
+        {"machine", {vars::kAktuelleMaschine}, "UserControl_Initialize", integer},
+        {"level", {vars::kPasswortStufe}, "UserControl_Initialize", integer},
+        {"right to left", {vars::kArabisch}, "HoleAufloesung", flag},
+        {"background", {vars::kHintergrundgrafik}, "UserControl_Show", flag},
     };
   }();
   return t;
+}
+
+bool converts(const Target& t, const Variant& v) {
+  try {
+    t.convert(v);
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
 }
 
 // Program.ini either kept its bytes or reads back, through the INI service, as the table of
@@ -172,13 +194,19 @@ void expectSound(Panel& p, const SessionResult& r, const std::string& programIni
 }
 
 TEST(HostileInput, EveryValueTypeInEveryVariableTheControlReads) {
-  for (const auto& [target, names] : targets()) {
+  for (const Target& target : targets()) {
     for (const auto& [kind, value] : hostileValues()) {
-      SCOPED_TRACE(std::string(target) + " = " + kind);
+      SCOPED_TRACE(std::string(target.name) + " = " + kind);
       Panel p;
-      for (const auto& name : names) p.mp.set(name, value);
+      for (const auto& name : target.variables) p.mp.set(name, value);
       const SessionResult r = runSession(p);
       expectSound(p, r, kProgramIniText);
+      // A value that does not convert where it is read is reported there.
+      if (!converts(target, value)) {
+        size_t there = 0;
+        for (const auto& rep : p.mp.objects.reports) there += procedureOf(rep) == target.reader;
+        EXPECT_GE(there, target.variables.size()) << "not reported under " << target.reader;
+      }
     }
   }
 }
