@@ -16,7 +16,9 @@ IniTables& iniTablesOf(Context& ctx);
 
 // True when the file was read to its end. While reading, failures pass to the caller.
 bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message);
-// Writes the file back when it was changed. While writing, failures pass to the caller.
+// Writes the file back when it was changed, as one durable atomic replace: after a crash the
+// file holds its old or its new contents. Tables that are not the file's own (see
+// ini_service.cpp) are never written; that, and failures while writing, pass to the caller.
 void CloseIni(Context& ctx);
 std::string FindeIniEintrag(Context& ctx, const std::string& section, const std::string& key,
                             bool message);
@@ -24,6 +26,8 @@ std::string InputIniString(Context& ctx, const std::string& section, const std::
                            bool message);
 int16_t InputIniBoolean(Context& ctx, const std::string& section, const std::string& key,
                         bool message);
+// Refuses (and reports) what would not read back as written: a line break anywhere, a "]" in
+// the section name, a "=" or "[" in the key.
 void OutputIni(Context& ctx, const Variant& value, const std::string& section,
                const std::string& key);
 
