@@ -20,8 +20,8 @@ QFont panelFont(const std::string& family, double points, bool bold) {
 }
 
 QFont fontOf(const Variant& fontObject, const std::string& fontClass) {
-  if (auto spec = runtime::fontClass(fontClass))
-    return panelFont(spec->family, spec->points, spec->bold);
+  if (auto cls = runtime::fontClass(fontClass))
+    return panelFont(cls->family, cls->points, cls->bold);
   std::string family = runtime::kFallbackFamilies[0];
   double points = 8;
   bool bold = false;
