@@ -133,6 +133,56 @@ TEST_F(PanelProcess, PasswordsStayOutOfOutputErrorsLogAndDumps) {
     EXPECT_EQ(r.err.find(canary), std::string::npos) << canary << " reached standard error";
 }
 
+// One failing platform operation on the Qt host's own runtime services, each a row: the
+// session must run to its end, and the reports must be exactly those the control makes on
+// the in-memory platform for the same failure.
+struct HostFault {
+  const char* fail;
+  std::vector<std::string> reports;  // procedures, in order
+  const char* message;               // a message the operator must see, or ""
+};
+
+const HostFault kHostFaults[] = {
+    {"fail GetValue parameter<.pass_1>", {"WerteLesen"}, ""},
+    {"fail SetValue parameter<.pass_2>", {"WerteSchreiben"}, ""},
+    // Without its full name Program.ini is never written from tables not read from it.
+    {"fail ResolvePath Parameter\\Program.ini", {"OpenIni", "WerteSchreiben"}, ""},
+    // The failed write leaves the file open, so the next save is refused as well.
+    {"fail write Parameter\\Program.ini", {"WerteSchreiben", "WerteSchreiben"}, ""},
+    // Editing then stays forbidden: the touch shows the refusal (the language text 15000).
+    {"fail QueryPermission", {"UserControl_Initialize"}, "keine Berechtigung"},
+    {"fail picture Orlenta\\Bilder\\SoftKey_1280.gif", {}, "SoftKey_1280.gif' can not be loaded !"},
+    {"fail footer enabled 10", {"WerteLesen"}, ""},
+};
+
+std::vector<std::string> reportedProcedures(const std::string& out) {
+  std::vector<std::string> names;
+  const std::string marker = "###F:0###";
+  for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + 1)) {
+    const size_t start = at + marker.size();
+    names.push_back(out.substr(start, out.find('"', start) - start));
+  }
+  return names;
+}
+
+TEST_F(PanelProcess, EachFailingRuntimeServiceIsReportedAsOnTheMemoryPlatform) {
+  for (const HostFault& f : kHostFaults) {
+    SCOPED_TRACE(f.fail);
+    const std::string script = std::string("set Ch-1.intern<.passwort> = 5\npermit yes\n") +
+                               f.fail +
+                               "\nstart\nshow\n"
+                               "touch Tastatur 1\ntouch Fußzeile 10\n"
+                               "touch Tastatur 1\ntouch Fußzeile 10\n"
+                               "dump reports\ndump messages\nterminate\n";
+    const ProcessRun r = runScript(panel, script, work);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(reportedProcedures(r.out), f.reports) << r.out;
+    if (*f.message != '\0') {
+      EXPECT_NE(r.out.find(f.message), std::string::npos) << r.out;
+    }
+  }
+}
+
 std::string randomBytes(size_t n) {
   std::mt19937 random(7);
   std::string s(n, '\0');
