@@ -220,3 +220,36 @@ TEST_F(PanelProcess, BrokenPictureFilesGiveTheOperatorsMessageAndNothingWorse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A variable file the runtime cannot read stops the panel before anything runs; it is never
+// replaced by an empty store.
+TEST_F(PanelProcess, AnUnreadableVariableFileStopsThePanelAndStaysAsItWas) {
+  const fs::path file = panel / "Parameter" / "Variables.txt";
+  const std::string good = readFile(file);
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"garbage", randomBytes(8192)},
+      {"truncated in a string", good.substr(0, good.find("\"1111") + 3)},
+      {"binary", std::string(1024, '\0')},
+      {"an unknown type", "Frobnicate parameter<.pass_1> = 1\n"},
+      {"a huge number", "Integer parameter<.aufloesung> = 99999999999999999999999\n"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    writeFile(file, bytes);
+    const ProcessRun r = runScript(panel, "start\nshow\ntouch Tastatur 1\nterminate\n", work);
+    EXPECT_EQ(r.status, 2) << r.err;
+    // The session ran on a copy of the folder, which is kept when it fails.
+    const std::string marker = "the copy is kept: ";
+    const size_t at = r.err.find(marker);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const size_t start = at + marker.size();
+    const fs::path copy = r.err.substr(start, r.err.find('\n', start) - start);
+    EXPECT_EQ(readFile(copy / "Parameter" / "Variables.txt"), bytes);
+    fs::remove_all(copy);
+    EXPECT_EQ(r.err.find("1111"), std::string::npos) << "a value from the file was shown";
+  }
+}
+
+}  // namespace
