@@ -69,9 +69,8 @@ inline std::string programIniOf(const InstanceState& s) {
 
 inline const std::string kProgramIniText = programIni([](int i) { return kLevels[i - 1]; });
 
-// The memory file store as the disk store behaves: a file that cannot be opened although it
-// is there is not a missing file. Keeps every version written, and whether each one was the
-// complete contents a save of the table at that moment must write.
+// The memory file store, keeping every version written and whether each one was the complete
+// contents a save of the table at that moment must write.
 class VersionedFiles : public FileStore {
  public:
   explicit VersionedFiles(memory::MemoryFiles& inner) : inner_(inner) {}
@@ -83,7 +82,7 @@ class VersionedFiles : public FileStore {
     versions[path].push_back(contents);
     if (path == kProgramIni && expected) complete.push_back(contents == expected());
   }
-  bool exists(const std::string& path) override { return inner_.files.count(path) != 0; }
+  bool exists(const std::string& path) override { return inner_.exists(path); }
 
   std::map<std::string, std::vector<std::string>> versions;
   std::function<std::string()> expected;
