@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +43,7 @@ void writeFile(const fs::path& p, const std::string& text) {
 struct ProcessRun {
   int status = -1;  // exit status; -1 when killed or stopped
   std::string out, err;
-  fs::path copy;  // the folder copy the session ran on
+  long peakKb = 0;  // peak resident memory
 };
 
 // Runs a script on a panel folder with a time limit: a hang counts as a failure.
@@ -61,9 +62,11 @@ ProcessRun runScript(const fs::path& panel, const std::string& script, const fs:
     _exit(98);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
   ProcessRun r;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.peakKb = usage.ru_maxrss;
   r.out = readFile(out);
   r.err = readFile(err);
   return r;
@@ -250,6 +253,33 @@ TEST_F(PanelProcess, AnUnreadableVariableFileStopsThePanelAndStaysAsItWas) {
     fs::remove_all(copy);
     EXPECT_EQ(r.err.find("1111"), std::string::npos) << "a value from the file was shown";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// FAULT in runtime/faults (used by the Qt host's PanelRuntime): the fault hooks log every
+// platform call the control makes (operation, argument and procedure names) for as long as
+// the process runs, so a panel's memory grows with every event: about 9 KB a touch, 35 MB
+// after 4000 touches of a flag key in a release build. A panel runs for months. Disabled until
+// the host keeps no unbounded log; skipped under AddressSanitizer, whose quarantine holds
+// freed memory too.
+TEST_F(PanelProcess, DISABLED_MemoryDoesNotGrowWithTheNumberOfTouches) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory";
+#endif
+  auto touches = [&](int n) {
+    std::string script = "permit yes\nstart\nshow\n";
+    for (int i = 0; i < n; ++i) script += "touch Tastatur 1\n";
+    const ProcessRun r = runScript(panel, script + "terminate\n", work);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.peakKb;
+  };
+  const long few = touches(200);
+  const long many = touches(4000);
+  EXPECT_LT(many - few, 8 * 1024) << "peak " << few << " KB after 200 touches, " << many
+                                  << " KB after 4000";
 }
 
 }  // namespace
