@@ -92,7 +92,9 @@ MemoryPlatform::MemoryPlatform()
       component(faults),
       messages(faults),
       pictures(faults),
-      files(faults) {}
+      files(faults) {
+  faults.recording = true;
+}
 
 Platform MemoryPlatform::platform() {
   return Platform{&objects, &screen, &component, &messages, &pictures, &files};

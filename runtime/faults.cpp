@@ -17,7 +17,7 @@ void Faults::heal() {
 }
 
 bool Faults::fails(const std::string& operation, const std::string& argument) {
-  calls_.push_back({operation, argument, caller ? caller() : std::string()});
+  if (recording) calls_.push_back({operation, argument, caller ? caller() : std::string()});
   auto it = std::find_if(armed_.begin(), armed_.end(), [&](const Armed& a) {
     return a.operation == operation && (a.argument.empty() || a.argument == argument);
   });

@@ -33,11 +33,14 @@ class Faults {
   void failAlways(std::string operation, std::string argument = {});
   void heal();
 
-  // Records the call and throws when a fault is armed for it.
+  // Throws when a fault is armed for the call, and logs it while recording.
   void check(const std::string& operation, const std::string& argument = {});
   // False instead of throwing, for operations whose failure is not an exception.
   bool fails(const std::string& operation, const std::string& argument = {});
 
+  // Every call since the log was last cleared, while `recording` is on. Tests turn it on; a
+  // panel that runs for months leaves it off, or the log would grow with every event.
+  bool recording = false;
   const std::vector<Call>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
   // Names the procedure making each call, e.g. [&] { return ctx.currentProcedure(); }.

@@ -259,13 +259,10 @@ TEST_F(PanelProcess, AnUnreadableVariableFileStopsThePanelAndStaysAsItWas) {
 
 namespace {
 
-// FAULT in runtime/faults (used by the Qt host's PanelRuntime): the fault hooks log every
-// platform call the control makes (operation, argument and procedure names) for as long as
-// the process runs, so a panel's memory grows with every event: about 9 KB a touch, 35 MB
-// after 4000 touches of a flag key in a release build. A panel runs for months. Disabled until
-// the host keeps no unbounded log; skipped under AddressSanitizer, whose quarantine holds
-// freed memory too.
-TEST_F(PanelProcess, DISABLED_MemoryDoesNotGrowWithTheNumberOfTouches) {
+// A panel runs for months: its memory must not grow with every event (a log of every platform
+// call once grew it by about 9 KB a touch). Skipped under AddressSanitizer, whose quarantine
+// holds freed memory too.
+TEST_F(PanelProcess, MemoryDoesNotGrowWithTheNumberOfTouches) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer keeps freed memory";
 #endif

@@ -39,6 +39,7 @@ TEST_F(OperatorTest, NewPasswordTypedAndSavedWithOkReachesTheVariablesAndProgram
   EXPECT_EQ(host->footer().key(10).picture, "Standard\\OK.wmf");
   EXPECT_EQ(host->footer().button(10)->text(), "OK");
   EXPECT_EQ(host->footer().button(11)->text(), "ESC");
+  host->faults().recording = true;
   host->faults().clearCalls();
   touch("Fußzeile", 10);
   const std::string file = (folder / "Parameter/Variables.txt").string();

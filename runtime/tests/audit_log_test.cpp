@@ -105,8 +105,10 @@ TEST(AuditTest, ReadsCurrentValuesWithoutTheStoresOperations) {
   TempFolder folder;
   AuditedStore s(folder / "Audit.log");
   s.faults.failAlways("GetValue");
+  s.faults.recording = true;
   s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
   EXPECT_TRUE(s.audited.endSave());
+  ASSERT_FALSE(s.faults.calls().empty());
   for (const Call& c : s.faults.calls()) EXPECT_NE(c.operation, "GetValue");
 }
 
