@@ -11,6 +11,7 @@
 #include "platform/elements.h"
 #include "runtime/element_state.h"
 #include "runtime/faults.h"
+#include "runtime/footer_key.h"
 #include "runtime/input_line_model.h"
 #include "shell/layout/design_layout.h"
 
@@ -117,12 +118,7 @@ class MemoryFooter : public MemoryElement, public Footer {
   Variant keyColour(int16_t key) override;
   void onTasteClick(std::function<void(int16_t&)> h) override { tasteClick_ = std::move(h); }
 
-  struct Key {
-    bool enabled = false;
-    int16_t code = 0;
-    int32_t colour = 0xC0C0C0;
-    std::string picture;
-  };
+  using Key = runtime::FooterKey;
   std::array<Key, 12> keys{};  // 1 to 11; 0 unused
   // A touch on key k: only an enabled key raises TasteClick.
   void touch(int16_t key);

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "qt/elements.h"
+#include "runtime/footer_key.h"
 #include "runtime/input_line_model.h"
 
 namespace orlenta::qt {
@@ -70,12 +71,7 @@ class QtFooter : public QtElement, public Footer {
   Variant keyColour(int16_t key) override;
   void onTasteClick(std::function<void(int16_t&)> h) override { tasteClick_ = std::move(h); }
 
-  struct Key {
-    bool enabled = false;
-    int16_t code = 0;
-    int32_t colour = 0xC0C0C0;
-    std::string picture;  // the file name as the control gave it
-  };
+  using Key = runtime::FooterKey;
   const Key& key(int k) const { return keys_.at(static_cast<size_t>(k)); }
   QPushButton* button(int k) const { return buttons_.at(static_cast<size_t>(k)); }
 
