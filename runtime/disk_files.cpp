@@ -178,6 +178,21 @@ class TemporaryFile {
   std::string path_;
 };
 
+// Removes what saves killed half-way left beside the file: hidden full copies of it (the
+// passwords in plain text among them) that would otherwise pile up with every crash. Best
+// effort: a leftover that cannot be removed stays for the next save.
+void removeLeftovers(const fs::path& folder, const std::string& name) {
+  const std::string prefix = "." + name.substr(0, 200) + ".";
+  const size_t length = prefix.size() + 6;  // mkostemp's six characters
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() == length && file.compare(0, prefix.size(), prefix) == 0 &&
+        entry.is_regular_file(ec) && !entry.is_symlink(ec))
+      fs::remove(entry.path(), ec);
+  }
+}
+
 // The permission bits (and owner) of the file being replaced. A file this process may not
 // write stays as it is, although the rename itself would not need its permission.
 struct Keep {
@@ -237,6 +252,7 @@ void DiskFiles::replaceContents(const std::string& path, const std::string& cont
   temporary.syncAndClose();
   temporary.renamedTo(target);
   if (::fsync(dir.get()) != 0) fail(errno);
+  removeLeftovers(folder, target.filename().string());
 }
 
 bool DiskFiles::exists(const std::string& path) {

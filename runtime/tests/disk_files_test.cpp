@@ -121,6 +121,21 @@ TEST(DiskFiles, NewFileIsOwnerOnlyWhateverTheUmask) {
   EXPECT_EQ(entriesIn(folder.path()), 1) << "no temporary file left";
 }
 
+// A save killed half-way leaves its hidden copy behind; the next save clears such copies of
+// the same file and nothing else.
+TEST(DiskFiles, ASaveRemovesWhatKilledSavesLeftBehind) {
+  TempFolder folder;
+  DiskFiles files;
+  writeFile(folder / ".Program.ini.a1B2c3", "[Password1]\r\nWord=secret\r\n");
+  writeFile(folder / ".Program.ini.bak", "kept");
+  writeFile(folder / ".Other.ini.a1B2c3", "kept");
+  files.replaceContents(folder / "Program.ini", "[S]\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / ".Program.ini.a1B2c3"));
+  EXPECT_TRUE(std::filesystem::exists(folder / ".Program.ini.bak"));
+  EXPECT_TRUE(std::filesystem::exists(folder / ".Other.ini.a1B2c3"));
+  EXPECT_EQ(readFile(folder / "Program.ini"), "[S]\r\n");
+}
+
 TEST(DiskFiles, ReplaceKeepsPermissionBitsAndLinks) {
   TempFolder folder;
   DiskFiles files;
