@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "runtime/error_log.h"
 #include "runtime/faults.h"
 
 namespace orlenta::qt {
@@ -44,6 +45,7 @@ class QtMessageBoxes : public MessageBoxes {
   // Fault operation "MessageBox", argument the text.
   void showMessage(const std::string& text) override;
 
+  // The latest texts shown, at most runtime::kJournalLimit of them.
   std::vector<std::string> recorded;
   bool answerAtOnce = false;
   QPointer<QWidget> parent;

@@ -49,7 +49,7 @@ void ErrorLog::ErrMessage(double number, const std::string& description, const s
                           const std::string& reportText, bool created) {
   faults_.check("ErrMessage");
   ReportRecord record{number, description, source, reportText, created};
-  journal_.reports.push_back(record);
+  journal_.add(record);
   const std::string line = logLine(nowUtc(), record);
   if (stream_ != nullptr) {
     std::fputs(line.c_str(), stream_);

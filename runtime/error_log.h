@@ -17,10 +17,18 @@ struct ReportRecord {
   bool created = false;
 };
 
-// What all servers of one process share: the reports received and the CloseMe calls.
+// What all servers of one process share: the reports received and the CloseMe calls. It keeps
+// the latest kJournalLimit reports, so that a panel running for months stays bounded; the log
+// file keeps them all.
+inline constexpr size_t kJournalLimit = 10000;
+
 struct ReportJournal {
   std::vector<ReportRecord> reports;
   int closed = 0;
+  void add(ReportRecord record) {
+    if (reports.size() >= kJournalLimit) reports.erase(reports.begin());
+    reports.push_back(std::move(record));
+  }
 };
 
 // One log line: time (UTC, ISO 8601), number, description, source, report text, created.
