@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "script/inspection.h"
+#include "script/dump_data.h"
 #include "script/script.h"
 #include "script/script_driver.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "script/inspection.h"
+#include "script/dump_data.h"
 #include "script/script.h"
 #include "support/variant.h"
 
