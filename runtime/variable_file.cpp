@@ -68,32 +68,18 @@ std::string quoted(std::string_view utf8) {
   return out + "\"";
 }
 
-std::string currencyText(int64_t scaled) {
-  const bool negative = scaled < 0;
-  const uint64_t magnitude =
-      negative ? static_cast<uint64_t>(-(scaled + 1)) + 1 : static_cast<uint64_t>(scaled);
-  char fraction[8];
-  std::snprintf(fraction, sizeof fraction, "%04llu",
-                static_cast<unsigned long long>(magnitude % 10000));
-  return (negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction;
-}
-
+// Booleans and numbers in their display form; a date as its serial number and an error value
+// as its code, so that both read back exactly.
 std::string valueText(const Variant& v) {
   switch (v.type()) {
     case VarType::Boolean:
-      return v.get<Variant::Boolean>()->value != 0 ? "True" : "False";
     case VarType::Integer:
-      return std::to_string(*v.get<int16_t>());
     case VarType::Long:
-      return std::to_string(*v.get<int32_t>());
     case VarType::Byte:
-      return std::to_string(*v.get<uint8_t>());
     case VarType::Single:
-      return invariantNumber(*v.get<float>());
     case VarType::Double:
-      return invariantNumber(*v.get<double>());
     case VarType::Currency:
-      return currencyText(v.get<Variant::Currency>()->scaled);
+      return toText(v);
     case VarType::Date:
       return invariantNumber(v.get<Variant::Date>()->serial);
     case VarType::Error:
