@@ -14,6 +14,7 @@
 #include "runtime/panel_runtime.h"
 #include "shell/orlenta.h"
 #include "support/variable_names.h"
+#include "tests/disk_panel.h"
 
 namespace {
 
@@ -82,40 +83,20 @@ void BM_FlagTouch(benchmark::State& state) {
 }
 BENCHMARK(BM_FlagTouch);
 
-// A panel folder on disk with the control on its runtime, as the Qt host runs it.
-struct DiskPanel {
-  explicit DiskPanel(const std::string& root)
-      : rt(prepared(root)), ctx([&] {
-          Platform p = rt.platform();
-          p.screen = &mp.screen;
-          p.component = &mp.component;
-          p.messages = &mp.messages;
-          p.pictures = &mp.pictures;
-          return p;
-        }()) {
-    rt.objects.errorStream = nullptr;
-    site = mp.createSite();
-    control = std::make_unique<Orlenta>(ctx, site->container());
-    control->Initialize();
-    control->Show();
-  }
-  static const std::string& prepared(const std::string& root) {
-    fs::create_directories(root + "/Orlenta");
-    fs::create_directories(root + "/Parameter");
-    std::ofstream(root + "/Orlenta/Orlenta.ini", std::ios::binary) << kDisplayConfig;
-    runtime::VariableMap v;
-    setLevels([&](const std::string& n, Variant value) { v[n] = std::move(value); });
-    v[runtime::hostvars::kBearbeitungErlaubt] = Variant::boolean(true);
-    std::ofstream(root + "/Parameter/Variables.txt", std::ios::binary)
-        << runtime::writeVariableFile(v);
-    return root;
-  }
-  memory::MemoryPlatform mp;
-  runtime::PanelRuntime rt;
-  Context ctx;
-  std::unique_ptr<memory::MemorySite> site;
-  std::unique_ptr<Orlenta> control;
-};
+// A panel folder on disk, with the display configuration and the variables of the levels.
+const std::string& prepared(const std::string& root) {
+  fs::create_directories(root + "/Orlenta");
+  fs::create_directories(root + "/Parameter");
+  std::ofstream(root + "/Orlenta/Orlenta.ini", std::ios::binary) << kDisplayConfig;
+  runtime::VariableMap v;
+  setLevels([&](const std::string& n, Variant value) { v[n] = std::move(value); });
+  v[runtime::hostvars::kBearbeitungErlaubt] = Variant::boolean(true);
+  std::ofstream(root + "/Parameter/Variables.txt", std::ios::binary)
+      << runtime::writeVariableFile(v);
+  return root;
+}
+
+using proof::DiskPanel;
 
 std::string contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -128,7 +109,7 @@ std::string contents(const std::string& path) {
 // process variables after the event. The touch is outside the timing.
 void BM_OkToBothFilesSaved(benchmark::State& state) {
   const std::string root = bench::benchFolder();
-  DiskPanel p(root);
+  DiskPanel p(prepared(root));
   for (auto _ : state) {
     state.PauseTiming();
     p.site->key("Tastatur", 1).touch();
@@ -147,7 +128,7 @@ void BM_TwoDurableAtomicWrites(benchmark::State& state) {
   const std::string root = bench::benchFolder();
   std::string ini, variables;
   {
-    DiskPanel p(root);
+    DiskPanel p(prepared(root));
     p.site->key("Tastatur", 1).touch();
     p.site->footer->touch(10);
     p.rt.saveVariables();

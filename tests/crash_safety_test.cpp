@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "runtime/panel_runtime.h"
+#include "tests/disk_panel.h"
 #include "tests/panel_session.h"
 
 namespace orlenta::proof {
@@ -77,37 +78,13 @@ struct Folder {
   fs::path root;
 };
 
-// The control on a runtime of the folder; the screen, messages and pictures in memory.
-struct PanelOnDisk {
-  explicit PanelOnDisk(const fs::path& root)
-      : rt(root.string()), ctx([&] {
-          Platform p = rt.platform();
-          p.screen = &mp.screen;
-          p.component = &mp.component;
-          p.messages = &mp.messages;
-          p.pictures = &mp.pictures;
-          return p;
-        }()) {
-    rt.objects.errorStream = nullptr;
-    site = mp.createSite();
-    control = std::make_unique<Orlenta>(ctx, site->container());
-    control->Initialize();
-    control->Show();
-  }
-  // One change and OK, then the runtime saves the variables after the event, as the host does.
-  bool changeAndSave(int n) {
-    site->key("Tastatur", 1).touch();
-    if (n % 2 == 0) site->key("SchlüsselSchalter1", 2).touch();
-    site->footer->touch(10);
-    return rt.saveVariables();
-  }
-
-  memory::MemoryPlatform mp;
-  runtime::PanelRuntime rt;
-  Context ctx;
-  std::unique_ptr<memory::MemorySite> site;
-  std::unique_ptr<Orlenta> control;
-};
+// One change and OK, then the runtime saves the variables after the event, as the host does.
+bool changeAndSave(DiskPanel& panel, int n) {
+  panel.site->key("Tastatur", 1).touch();
+  if (n % 2 == 0) panel.site->key("SchlüsselSchalter1", 2).touch();
+  panel.site->footer->touch(10);
+  return panel.rt.saveVariables();
+}
 
 // Every complete Program.ini the loop can write: the two toggled flags in each combination.
 std::set<std::string> completeProgramInis() {
@@ -151,8 +128,8 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      PanelOnDisk panel(f.root);
-      for (int n = 0;; ++n) panel.changeAndSave(n);
+      DiskPanel panel(f.root.string());
+      for (int n = 0;; ++n) changeAndSave(panel, n);
     }
     // Start-up takes a few milliseconds; the kill falls anywhere in it or in the saves.
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
@@ -228,8 +205,8 @@ std::string saveMustFailKeepingOldContents(const Folder& f) {
   const std::string varsBefore = readFile(f.variables());
   std::string problems;
   {
-    PanelOnDisk panel(f.root);
-    if (panel.changeAndSave(1)) problems += "the variable save claims success; ";
+    DiskPanel panel(f.root.string());
+    if (changeAndSave(panel, 1)) problems += "the variable save claims success; ";
     bool reported = false;
     for (const auto& r : panel.rt.journal.reports)
       reported |= r.text.ends_with("###WerteSchreiben");

@@ -1,0 +1,42 @@
+#pragma once
+// The control on a panel folder's runtime, saving to disk as the Qt host does, with the screen,
+// message boxes and pictures of the in-memory platform: for the tests and benchmarks of what
+// reaches the disk.
+
+#include <memory>
+#include <string>
+
+#include "memory/memory_platform.h"
+#include "runtime/panel_runtime.h"
+#include "shell/orlenta.h"
+
+namespace orlenta::proof {
+
+struct DiskPanel {
+  // Starts and shows the control on the folder, which must hold its variable file.
+  explicit DiskPanel(const std::string& root) : rt(root), ctx(platform()) {
+    rt.objects.errorStream = nullptr;
+    site = mp.createSite();
+    control = std::make_unique<Orlenta>(ctx, site->container());
+    control->Initialize();
+    control->Show();
+  }
+
+  memory::MemoryPlatform mp;
+  runtime::PanelRuntime rt;
+  Context ctx;
+  std::unique_ptr<memory::MemorySite> site;
+  std::unique_ptr<Orlenta> control;
+
+ private:
+  Platform platform() {
+    Platform p = rt.platform();
+    p.screen = &mp.screen;
+    p.component = &mp.component;
+    p.messages = &mp.messages;
+    p.pictures = &mp.pictures;
+    return p;
+  }
+};
+
+}  // namespace orlenta::proof
