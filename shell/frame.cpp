@@ -4,6 +4,7 @@
 #include "shell/layout/design_layout.h"
 #include "shell/screen.h"
 #include "support/procedure.h"
+#include "support/single.h"
 
 namespace orlenta {
 
@@ -39,17 +40,9 @@ float verschoben(const Variant& v, int16_t d) {
   if (auto* b = v.get<Variant::Boolean>()) return i16::add(b->value, d);
   if (auto* l = v.get<int32_t>()) return static_cast<float>(plusLong(*l, d));
   if (auto* f = v.get<float>()) return toSingle(Variant(*f + static_cast<float>(d)));
-  if (auto* c = v.get<Variant::Currency>())
-    return toSingle(Variant(plusCurrency(*c, d)));
+  if (auto* c = v.get<Variant::Currency>()) return toSingle(Variant(plusCurrency(*c, d)));
   if (auto* dt = v.get<Variant::Date>()) return toSingle(Variant(Variant::Date{dt->serial + d}));
   return toSingle(Variant(toDouble(v) + d));
-}
-
-// A single-precision product, failing as the runtime does instead of giving infinity.
-float produkt(float a, float b) {
-  const float p = a * b;
-  if (!std::isfinite(p)) throw failure(err::kOverflow);
-  return p;
 }
 
 }  // namespace
@@ -87,8 +80,8 @@ void Rahmen(Instance& in, Variant& x1, Variant& y1, Variant& x2, int16_t& y2) {
 void UserControl_Resize(Instance& in) {
   Procedure p(in.ctx, "UserControl_Resize");
   const ResolutionValues& r = in.ctx.resolution;
-  p.step([&] { element(in.surface).setHeight(produkt(design::kDesignHeight, r.FaktorY)); });
-  p.step([&] { element(in.surface).setWidth(produkt(design::kDesignWidth, r.FaktorX)); });
+  p.step([&] { element(in.surface).setHeight(f32::mul(design::kDesignHeight, r.FaktorY)); });
+  p.step([&] { element(in.surface).setWidth(f32::mul(design::kDesignWidth, r.FaktorX)); });
 }
 
 }  // namespace orlenta

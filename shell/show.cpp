@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "shell/screen.h"
 #include "support/procedure.h"
+#include "support/single.h"
 #include "support/text.h"
 #include "support/variable_names.h"
 
@@ -26,12 +27,6 @@ constexpr float kRahmenUnten = 13695;
 
 std::string eintrag(int16_t taste) {
   return "F" + std::to_string(taste);
-}
-
-float produkt(float a, float b) {
-  const float p = a * b;
-  if (!std::isfinite(p)) throw failure(err::kOverflow);
-  return p;
 }
 
 // Keys 1 to 10: in use, picture and code, read anew on every show.
@@ -69,9 +64,9 @@ void hintergrund(Instance& in, Procedure& p) {
     p.step([&] {
       const ResolutionValues& r = ctx.resolution;
       Variant x1 = int16_t{0};
-      Variant y1 = produkt(kRahmenOben, r.FaktorY);
-      Variant x2 = produkt(kRahmenBreite, r.FaktorX);
-      int16_t y2 = toInteger(Variant(produkt(kRahmenUnten, r.FaktorY)));
+      Variant y1 = f32::mul(kRahmenOben, r.FaktorY);
+      Variant x2 = f32::mul(kRahmenBreite, r.FaktorX);
+      int16_t y2 = toInteger(Variant(f32::mul(kRahmenUnten, r.FaktorY)));
       Rahmen(in, x1, y1, x2, y2);
     });
   }

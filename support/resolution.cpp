@@ -5,6 +5,7 @@
 #include "support/failure.h"
 #include "support/int16.h"
 #include "support/procedure.h"
+#include "support/single.h"
 #include "support/text.h"
 #include "support/variable_names.h"
 
@@ -26,17 +27,9 @@ int16_t hoeheZu(int16_t breite) {
   }
 }
 
-// Single-precision division; the runtime fails a division by zero rather than give infinity.
-float geteilt(float zaehler, float nenner) {
-  if (nenner == 0) throw failure(err::kDivisionByZero);
-  const float q = zaehler / nenner;
-  if (!std::isfinite(q)) throw failure(err::kOverflow);
-  return q;
-}
-
 // The twips of one pixel of the design, as the routines compare them: twips² / design twips.
 float pixelSchritt(float twips, int16_t basisTwips) {
-  return geteilt(twips * twips, static_cast<float>(basisTwips));
+  return f32::div(twips * twips, static_cast<float>(basisTwips));
 }
 
 Dispatch& schriftVon(Dispatch& objekt) {
@@ -58,10 +51,8 @@ void platziere(Procedure& p, Dispatch& objekt, std::string_view name, float wert
     if (wert != 0) {
       objekt.put(name, wert);
     } else if (skalieren) {
-      const float pixel = std::floor(geteilt(toSingle(objekt.get(name)) * faktor, schritt));
-      const float neu = pixel * twips;
-      if (!std::isfinite(neu)) throw failure(err::kOverflow);
-      objekt.put(name, neu);
+      const float pixel = std::floor(f32::div(toSingle(objekt.get(name)) * faktor, schritt));
+      objekt.put(name, f32::mul(pixel, twips));
     }
   });
 }
@@ -171,7 +162,7 @@ int16_t KorrekturTwipPix(Context& ctx, float Distanz, int16_t Waagerecht, int16_
                                   : pixelSchritt(r.TwipsProPixelY, BasisTwipsY);
   });
   p.step([&] {
-    const float twips = std::floor(geteilt(Distanz, schritt)) * std::floor(schritt);
+    const float twips = std::floor(f32::div(Distanz, schritt)) * std::floor(schritt);
     ergebnis = toInteger(Variant(twips));
   });
   return ergebnis;
