@@ -1,7 +1,5 @@
 #include "shell/orlenta.h"
 
-#include <new>
-
 #include "editing/editing.h"
 #include "settings/settings.h"
 #include "shell/screen.h"
@@ -11,26 +9,14 @@ namespace orlenta {
 
 namespace {
 
-void melde(Context& ctx, const Failure& f, const char* name) noexcept {
-  try {
-    ErrMessage(ctx, static_cast<double>(f.number()), f.description(), f.source(), name);
-  } catch (...) {
-    // The reporter itself could not deliver: that one report is lost.
-  }
-}
-
 // The last guard around every entry from outside. The procedures handle their own failures;
 // what still arrives here (a procedure that could not even start) is reported once and ends.
 template <class Action>
 void abgesichert(Context& ctx, const char* name, Action&& action) noexcept {
   try {
-    action();
-  } catch (const Failure& f) {
-    melde(ctx, f, name);
-  } catch (const std::bad_alloc&) {
-    melde(ctx, failure(err::kOutOfMemory), name);
+    Procedure(ctx, name).step(action);
   } catch (...) {
-    melde(ctx, failure(err::kInternal), name);
+    // Not even the guard could be set up (no memory left): the event is dropped.
   }
 }
 
