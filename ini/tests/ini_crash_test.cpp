@@ -1,6 +1,7 @@
 // A save killed at any moment leaves the complete old or the complete new file: a child
 // process rewrites a file at the limits in a loop and is killed with SIGKILL at random times.
-// ORLENTA_SOAK=<kills> runs a long soak instead of the short default.
+// ORLENTA_SOAK=1 runs a long soak of 2000 kills instead of the short default; a larger number
+// sets the kills.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,7 +25,8 @@ using disk_test::writeFile;
 
 int kills() {
   const char* soak = std::getenv("ORLENTA_SOAK");
-  return soak != nullptr && std::atoi(soak) > 0 ? std::atoi(soak) : 300;
+  const int n = soak != nullptr ? std::atoi(soak) : 0;
+  return n > 1 ? n : n == 1 ? 2000 : 300;
 }
 
 // Flips Section1's Key1 between "A" and "B" and saves.
