@@ -4,8 +4,6 @@
 namespace orlenta {
 
 namespace {
-constexpr uint8_t kOkTaste = 10;
-constexpr uint8_t kEscTaste = 11;
 constexpr int16_t kOkEscCode = 10000;
 }  // namespace
 

@@ -5,9 +5,6 @@ namespace orlenta {
 
 namespace {
 
-constexpr int16_t kOk = 10;
-constexpr int16_t kEsc = 11;
-
 // OK saves the whole table, but only when something is pending.
 void ok(Instance& in, Procedure& p) {
   InstanceState& s = in.s;
@@ -27,9 +24,9 @@ void esc(Instance& in, Procedure& p) {
 
 void Fußzeile_TasteClick(Instance& in, int16_t& Taste) {
   Procedure p(in.ctx, "Fußzeile_TasteClick");
-  if (Taste == kOk)
+  if (Taste == kOkTaste)
     ok(in, p);
-  else if (Taste == kEsc)
+  else if (Taste == kEscTaste)
     esc(in, p);
 }
 

@@ -4,10 +4,6 @@ namespace orlenta {
 
 namespace {
 
-constexpr int16_t kErsteTaste = 1;
-constexpr int16_t kLetzteKonfigurierteTaste = 10;
-constexpr int16_t kExitTaste = 11;
-
 uint8_t tastenNummer(int16_t n) {
   return static_cast<uint8_t>(n);
 }
@@ -22,14 +18,14 @@ void freigeben(Instance& in, Procedure& p) {
         p.step([&] { element(in.el.Fußzeile).setKeyColour(tastenNummer(n), s.TastenFarben(n)); });
       });
   // The exit key keeps the grey of the last disable.
-  p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kExitTaste, true); });
+  p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kEscTaste, true); });
 }
 
 // The colours are saved first, so that the next enable can give every key its own back.
 void sperren(Instance& in, Procedure& p) {
   InstanceState& s = in.s;
   p.loop(
-      kErsteTaste, [] { return kExitTaste; }, 1,
+      kErsteTaste, [] { return int16_t{kEscTaste}; }, 1,
       [&](int16_t n) {
         p.step([&] { s.TastenFarben(n) = toLong(element(in.el.Fußzeile).keyColour(n)); });
         p.step([&] { element(in.el.Fußzeile).setKeyEnabled(tastenNummer(n), false); });

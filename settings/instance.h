@@ -14,6 +14,13 @@ namespace orlenta {
 
 inline constexpr int32_t kHellgrau = 0xC0C0C0;
 
+// The footer's eleven keys. Keys 1 to 10 are configured on show; while a change waits, key 10
+// is OK, and key 11, otherwise the exit key, is ESC.
+inline constexpr int16_t kErsteTaste = 1;
+inline constexpr int16_t kLetzteKonfigurierteTaste = 10;
+inline constexpr uint8_t kOkTaste = 10;
+inline constexpr uint8_t kEscTaste = 11;
+
 // Configuration of one footer key 1 to 10, filled on show.
 struct FussTaste {
   std::string Bild;

@@ -14,4 +14,8 @@ std::string schluesselBild(const Instance& in, int16_t flag) {
   return "standard\\empty_" + aufloesung + ".gif";
 }
 
+std::string exitBild(const Instance& in) {
+  return "Standard\\F_Exit_" + in.ctx.resolution.AufloesungText + ".gif";
+}
+
 }  // namespace orlenta

@@ -13,9 +13,6 @@ namespace orlenta {
 
 namespace {
 
-constexpr int16_t kErsteTaste = 1;
-constexpr int16_t kLetzteKonfigurierteTaste = 10;
-constexpr uint8_t kExitTaste = 11;
 constexpr uint8_t kBildTaste = 3;  // shows the operator's level
 
 const std::string kFussSektion = "Footer";
@@ -44,10 +41,9 @@ void tasteLesen(Instance& in, Procedure& p, int16_t i) {
     p.step([&] {
       s.FussTasten(i).Bild = "Standard\\empty_" + ctx.resolution.AufloesungText + ".gif";
     });
-  // Every key gets its code, in use or not; from machine 318 on the code leaves 16 bits.
+  // Every key gets its code, in use or not.
   p.step([&] {
-    const int16_t code = i16::add(i16::add(i16::mul(s.AktuelleMaschine, 100), 1000), i);
-    element(in.el.Fußzeile).setKeyCode(static_cast<uint8_t>(i), code);
+    element(in.el.Fußzeile).setKeyCode(static_cast<uint8_t>(i), normalerTastenCode(s, i));
   });
 }
 
@@ -123,11 +119,8 @@ void UserControl_Show(Instance& in) {
   p.loop(
       kErsteTaste, [] { return kLetzteKonfigurierteTaste; }, 1,
       [&](int16_t i) { tasteZeigen(in, p, i); });
-  p.step([&] {
-    element(in.el.Fußzeile)
-        .setKeyPicture(kExitTaste, "Standard\\F_Exit_" + ctx.resolution.AufloesungText + ".gif");
-  });
-  p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kExitTaste, true); });
+  p.step([&] { element(in.el.Fußzeile).setKeyPicture(kEscTaste, exitBild(in)); });
+  p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kEscTaste, true); });
 
   p.step([&] { element(in.el.PseudoTaste).setFocus(); });
 }
