@@ -5,13 +5,13 @@
 
 namespace orlenta::runtime {
 
-std::optional<FontSpec> fontClass(std::string_view name) {
+std::optional<Font> fontClass(std::string_view name) {
   if (name.size() < 4 || name.substr(0, 3) != "LSU") return std::nullopt;
   int points = 0;
   const char* end = name.data() + name.size();
   const auto [ptr, ec] = std::from_chars(name.data() + 3, end, points);
   if (ec != std::errc() || ptr != end || points <= 0) return std::nullopt;
-  return FontSpec{"Lucida Sans Unicode", static_cast<float>(points), true};
+  return Font{"Lucida Sans Unicode", static_cast<float>(points), true};
 }
 
 Alignment alignment(int code) {

@@ -11,12 +11,12 @@ namespace orlenta::runtime {
 
 // A font class of the runtime's font configuration: "LSU" followed by a size in points is
 // Lucida Sans Unicode, bold, at that size.
-struct FontSpec {
+struct Font {
   std::string family;
   float points = 0;
   bool bold = false;
 };
-std::optional<FontSpec> fontClass(std::string_view name);
+std::optional<Font> fontClass(std::string_view name);
 // Fonts of about the same widths where that font is not installed, then any sans-serif.
 inline constexpr const char* kFallbackFamilies[] = {"Liberation Sans", "DejaVu Sans"};
 
