@@ -20,10 +20,10 @@
 #include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "runtime/panel_runtime.h"
+#include "runtime/tests/test_folders.h"
 #include "tests/disk_panel.h"
 #include "tests/panel_session.h"
 
@@ -32,12 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using disk_test::readFile;
 
 void writeFile(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());

@@ -11,9 +11,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
+
+#include "runtime/tests/test_folders.h"
 
 namespace {
 
@@ -29,16 +30,8 @@ fs::path application() {
   return ec ? fs::path() : self.parent_path().parent_path() / "app" / "orlenta-panel";
 }
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeFile(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-}
+using orlenta::disk_test::readFile;
+using orlenta::disk_test::writeFile;
 
 struct ProcessRun {
   int status = -1;  // exit status; -1 when killed or stopped

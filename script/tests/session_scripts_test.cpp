@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "runtime/tests/test_folders.h"
 #include "script/memory_driver.h"
 #include "script/runner.h"
 
@@ -26,13 +26,6 @@ std::vector<std::string> sessionScripts() {
   return names;
 }
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class SessionScript : public testing::TestWithParam<std::string> {};
 
 TEST_P(SessionScript, HoldsEveryExpectation) {
@@ -40,7 +33,8 @@ TEST_P(SessionScript, HoldsEveryExpectation) {
   MemoryDriver driver;
   ASSERT_EQ(driver.loadPanel(fs::exists(own) ? own : kScripts / "panels" / "sample"), std::nullopt);
   std::ostringstream out, err;
-  const int status = runScript(contents(kScripts / (GetParam() + ".txt")), driver, out, err);
+  const int status =
+      runScript(disk_test::readFile(kScripts / (GetParam() + ".txt")), driver, out, err);
   EXPECT_EQ(status, kAllHeld) << err.str();
 }
 
