@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "editing/editing.h"
-#include "settings/level_columns.h"
 
 namespace orlenta {
 

@@ -5,8 +5,8 @@ namespace orlenta {
 
 namespace {
 
-using FlagArray = Indexed<int16_t, 1, 5>;
-using KeyArray = Indexed<RuntimeKey*, 1, 5>;
+using FlagArray = decltype(InstanceState::TastaturFreigabe);
+using KeyArray = decltype(HostedElements::Tastatur);
 using PictureName = std::string (*)(const Instance&, int16_t);
 
 struct Toggle {

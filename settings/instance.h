@@ -14,6 +14,10 @@ namespace orlenta {
 
 inline constexpr int32_t kHellgrau = 0xC0C0C0;
 
+// The access levels, one column of the screen each.
+inline constexpr int16_t kErsteStufe = 1;
+inline constexpr int16_t kLetzteStufe = 5;
+
 // The footer's eleven keys. Keys 1 to 10 are configured on show; while a change waits, key 10
 // is OK, and key 11, otherwise the exit key, is ESC.
 inline constexpr int16_t kErsteTaste = 1;
@@ -35,20 +39,20 @@ struct InstanceState {
   int16_t BearbeitungErlaubt = kFalse;
   int16_t Geaendert = kFalse;
   int16_t OkEscAktiv = kFalse;
-  Indexed<int32_t, 1, 11> TastenFarben;
+  Indexed<int32_t, kErsteTaste, kEscTaste> TastenFarben;
   int16_t GewaehlteStufe = 0;
   // The selected level's password when its entry started: an entry that ends with another
   // text is a change, also when no change was pending any more by then.
   std::string EingabeStarttext;
-  Indexed<FussTaste, 1, 10> FussTasten;
+  Indexed<FussTaste, kErsteTaste, kLetzteKonfigurierteTaste> FussTasten;
   std::string BildPfad;
 
   // The password level table.
-  Indexed<std::string, 1, 5> Passwort;
-  Indexed<int16_t, 1, 5> TastaturFreigabe;
-  Indexed<int16_t, 1, 5> Schluessel1Freigabe;
-  Indexed<int16_t, 1, 5> Schluessel2Freigabe;
-  Indexed<int16_t, 1, 5> Schluessel3Freigabe;
+  Indexed<std::string, kErsteStufe, kLetzteStufe> Passwort;
+  Indexed<int16_t, kErsteStufe, kLetzteStufe> TastaturFreigabe;
+  Indexed<int16_t, kErsteStufe, kLetzteStufe> Schluessel1Freigabe;
+  Indexed<int16_t, kErsteStufe, kLetzteStufe> Schluessel2Freigabe;
+  Indexed<int16_t, kErsteStufe, kLetzteStufe> Schluessel3Freigabe;
 
   InstanceState() { TastenFarben.fill(kHellgrau); }
 };

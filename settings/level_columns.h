@@ -6,12 +6,10 @@
 
 #include <cstdint>
 
+#include "settings/instance.h"
 #include "support/procedure.h"
 
 namespace orlenta {
-
-inline constexpr int16_t kErsteStufe = 1;
-inline constexpr int16_t kLetzteStufe = 5;
 
 // The last column of a loop counting up from 1.
 inline int16_t bisVorhandeneSpalte(Procedure& p, int16_t last) {

@@ -1,4 +1,3 @@
-#include "settings/level_columns.h"
 #include "settings/settings.h"
 #include "support/variable_names.h"
 

@@ -1,5 +1,4 @@
 #include "ini/ini_service.h"
-#include "settings/level_columns.h"
 #include "settings/settings.h"
 #include "support/variable_names.h"
 

@@ -54,7 +54,7 @@ void zurueck(Variant& v, int16_t vorher, int16_t nachher) {
 
 // Empty handlers in place of the control's, for when it is gone.
 void loesen(HostedElements& el) {
-  for (int i = 1; i <= 5; ++i) {
+  for (int i = kErsteStufe; i <= kLetzteStufe; ++i) {
     if (el.PasswortAusgabe(i)) el.PasswortAusgabe(i)->onClick({});
     for (RuntimeKey* key : {el.Tastatur(i), el.SchlüsselSchalter1(i), el.SchlüsselSchalter2(i),
                             el.SchlüsselSchalter3(i)})
@@ -118,7 +118,7 @@ void Orlenta::bindEvents() {
     });
   };
 
-  for (int16_t i = 1; i <= 5; ++i) {
+  for (int16_t i = kErsteStufe; i <= kLetzteStufe; ++i) {
     if (Label* l = el.PasswortAusgabe(i)) {
       l->onClick([&in, &ctx, i] {
         abgesichert(ctx, "PasswortAusgabe_Click", [&] {

@@ -35,7 +35,7 @@ void platziereKoepfe(Instance& in, Procedure& p, int16_t SpaltenAbstand) {
   p.step([&] { pos(in.ctx, element(el.Kopf(1)), 0, 0, 0, 0, kTrue, kMinSchrift); });
   // The columns are equally spaced from the first heading.
   p.loop(
-      2, [] { return int16_t{5}; }, 1,
+      2, [] { return kLetzteStufe; }, 1,
       [&](int16_t i) {
         p.step([&] {
           pos(in.ctx, element(el.Kopf(i)), wert(el.Kopf(1), "Height"),
@@ -152,7 +152,7 @@ void platziereFesteElemente(Instance& in, Procedure& p) {
 void platziereRaster(Instance& in, Procedure& p, int16_t ZeilenAbstand, int16_t SpaltenAbstand) {
   platziereKoepfe(in, p, SpaltenAbstand);
   p.loop(
-      1, [] { return int16_t{5}; }, 1,
+      kErsteStufe, [] { return kLetzteStufe; }, 1,
       [&](int16_t i) { platziereSpalte(in, p, i, ZeilenAbstand); });
   richteBeschriftungenAus(in, p);
   p.loop(

@@ -45,7 +45,7 @@ void UserControl_Initialize(Instance& in) {
   p.step([&] { s.BearbeitungErlaubt = boolean16(ctx.panel().QueryPermission()); });
   p.step([&] { s.AktuelleStufe = toInteger(ctx.variables().GetValue(vars::kPasswortStufe)); });
   p.loop(
-      1, [] { return int16_t{11}; }, 1,
+      kErsteTaste, [] { return int16_t{kEscTaste}; }, 1,
       [&](int16_t k) { p.step([&] { s.TastenFarben(k) = kHellgrau; }); });
   p.loop(
       kLetzteStufe, [&] { return abVorhandenerSpalte(p, i16::add(s.AktuelleStufe, 1)); }, -1,
