@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "bench/bench_files.h"
 #include "memory/memory_platform.h"
 #include "runtime/panel_runtime.h"
+#include "runtime/tests/test_folders.h"
 #include "shell/orlenta.h"
 #include "support/variable_names.h"
 #include "tests/disk_panel.h"
@@ -98,13 +98,6 @@ const std::string& prepared(const std::string& root) {
 
 using proof::DiskPanel;
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A flag touched, then OK: WerteSchreiben rewrites Program.ini, and the runtime saves the
 // process variables after the event. The touch is outside the timing.
 void BM_OkToBothFilesSaved(benchmark::State& state) {
@@ -132,8 +125,8 @@ void BM_TwoDurableAtomicWrites(benchmark::State& state) {
     p.site->key("Tastatur", 1).touch();
     p.site->footer->touch(10);
     p.rt.saveVariables();
-    ini = contents(root + "/Parameter/Program.ini");
-    variables = contents(root + "/Parameter/Variables.txt");
+    ini = disk_test::readFile(root + "/Parameter/Program.ini");
+    variables = disk_test::readFile(root + "/Parameter/Variables.txt");
   }
   for (auto _ : state) {
     bench::rawAtomicWrite(root + "/Parameter/Program.ini", ini);
