@@ -145,7 +145,7 @@ TEST_F(OperatorTest, ScriptedFaultsReachTheControlAndItsReports) {
 }
 
 TEST_F(OperatorTest, AnUnreadableVariableFileIsReportedAndLeftAlone) {
-  std::ofstream(folder / "Parameter/Variables.txt") << "Integer x = not a number\n";
+  disk_test::writeFile(folder / "Parameter/Variables.txt", "Integer x = not a number\n");
   EXPECT_THROW(open(), Failure);
   EXPECT_EQ(read("Parameter/Variables.txt"), "Integer x = not a number\n");
 }

@@ -7,11 +7,10 @@
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "qt/panel_host.h"
+#include "runtime/tests/test_folders.h"
 #include "runtime/variable_file.h"
 
 namespace orlenta::qt::testing {
@@ -58,12 +57,7 @@ class PanelTest : public ::testing::Test {
   void type(const QString& text) { QTest::keyClicks(host->keyboardTarget(), text); }
   void press(Qt::Key key) { QTest::keyClick(host->keyboardTarget(), key); }
 
-  std::string read(const std::string& rel) const {
-    std::ifstream in(folder / rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string read(const std::string& rel) const { return disk_test::readFile(folder / rel); }
   runtime::VariableMap savedVariables() const {
     return runtime::parseVariableFile(read("Parameter/Variables.txt"));
   }
