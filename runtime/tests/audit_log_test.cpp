@@ -13,6 +13,7 @@
 namespace orlenta::runtime {
 namespace {
 
+using disk_test::linesOf;
 using disk_test::readFile;
 using disk_test::TempFolder;
 
@@ -34,14 +35,6 @@ struct AuditedStore {
   AuditedVariables audited;
   std::vector<Failure> failures;
 };
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    out.push_back(text.substr(start, end - start));
-  return out;
-}
 
 TEST(AuditTest, OneSaveIsOneGroupOfTheChangesOnly) {
   TempFolder folder;
