@@ -52,13 +52,9 @@ constexpr uint32_t entryRef(int16_t section, int16_t offset) {
   return static_cast<uint32_t>(section) << 14 | static_cast<uint32_t>(offset);
 }
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 void assignUpper(std::string& out, std::string_view name) {
   out.assign(name);
-  for (char& c : out) c = upper(c);
+  for (char& c : out) c = upperCase(c);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 namespace orlenta {
 
+inline char upperCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string_view trimBlanks(std::string_view text);
 std::string upperCase(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
