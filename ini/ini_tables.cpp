@@ -48,8 +48,15 @@ uint32_t tagOf(uint64_t hash) {
 constexpr uint32_t kRef = 0x00FFFFFF;
 
 // An entry's slot reference: its section in the upper bits, its place in the section below.
+constexpr uint32_t kOffsetBits = 14;
 constexpr uint32_t entryRef(int16_t section, int16_t offset) {
-  return static_cast<uint32_t>(section) << 14 | static_cast<uint32_t>(offset);
+  return static_cast<uint32_t>(section) << kOffsetBits | static_cast<uint32_t>(offset);
+}
+constexpr int16_t sectionOf(uint32_t slot) {
+  return static_cast<int16_t>((slot & kRef) >> kOffsetBits);
+}
+constexpr int16_t offsetOf(uint32_t slot) {
+  return static_cast<int16_t>(slot & ((1u << kOffsetBits) - 1));
 }
 
 void assignUpper(std::string& out, std::string_view name) {
@@ -96,8 +103,8 @@ int16_t IniTables::findEntry(int16_t section, std::string_view key) const {
   for (uint32_t i = hash & (kEntrySlots - 1);; i = (i + 1) & (kEntrySlots - 1)) {
     const uint32_t slot = entrySlots_[i];
     if (slot == 0) return 0;
-    if ((slot & ~kRef) != tag || static_cast<int16_t>((slot & kRef) >> 14) != section) continue;
-    const int16_t entry = i16::add(first, static_cast<int16_t>(slot & 0x3FFF));
+    if ((slot & ~kRef) != tag || sectionOf(slot) != section) continue;
+    const int16_t entry = i16::add(first, offsetOf(slot));
     if (equalsIgnoringCase(IniEintraege(entry).NameGross, key)) return entry;
   }
 }
@@ -132,8 +139,8 @@ void IniTables::indexEntry(int16_t section, int16_t entry) {
       return;
     }
     // Only the first entry of a key in its section is ever found.
-    if ((slot & ~kRef) == tag && static_cast<int16_t>((slot & kRef) >> 14) == section &&
-        IniEintraege(i16::add(first, static_cast<int16_t>(slot & 0x3FFF))).NameGross == name)
+    if ((slot & ~kRef) == tag && sectionOf(slot) == section &&
+        IniEintraege(i16::add(first, offsetOf(slot))).NameGross == name)
       return;
   }
 }
