@@ -13,14 +13,6 @@ namespace orlenta::qt {
 
 namespace {
 
-std::string textOf(const Variant& v) {
-  try {
-    return toText(v);
-  } catch (const Failure&) {
-    return {};
-  }
-}
-
 // A press and a release at the widget's centre, as a finger on the panel gives them.
 void click(QWidget* widget) {
   const QPointF centre = QRectF(widget->rect()).center();
@@ -76,14 +68,8 @@ void QtScriptDriver::permit(bool permitted) {
 }
 
 void QtScriptDriver::fail(const std::string& operation, const std::vector<std::string>& args) {
-  const std::string first = args.empty() ? std::string() : args[0];
-  if (operation == "footer") {
-    host_.faults().failNext("footer." + first, args.size() > 1 ? args[1] : std::string());
-  } else if ((operation == "picture" || operation == "write") && !first.empty()) {
-    host_.faults().failNext(operation, resolved(first));
-  } else {
-    host_.faults().failNext(operation, first);
-  }
+  script::armFault(host_.faults(), operation, args,
+                   [this](const std::string& file) { return resolved(file); });
 }
 
 void QtScriptDriver::start() {
@@ -214,15 +200,15 @@ script::ElementInspection QtScriptDriver::element(const std::string& name,
   const Variant enabled = e->property("Enabled"), visible = e->property("Visible");
   in.enabled = enabled.isEmpty() || e->flag("Enabled");
   in.visible = visible.isEmpty() || e->flag("Visible");
-  if (const Variant v = e->property("Caption"); !v.isEmpty()) in.caption = textOf(v);
-  if (const Variant v = e->property("Text"); !v.isEmpty()) in.text = textOf(v);
+  if (const Variant v = e->property("Caption"); !v.isEmpty()) in.caption = script::dumpedText(v);
+  if (const Variant v = e->property("Text"); !v.isEmpty()) in.text = script::dumpedText(v);
   if (const auto picture = e->pictureShown()) in.picture = shownPicture(*picture);
   if (const auto* font = e->font()) {
     auto it = font->properties.find("Size");
     if (it != font->properties.end()) in.fontSize = it->second;
   }
   if (e->design().kind == design::Kind::RuntimeText)
-    in.fontClass = textOf(e->property("FontClass"));
+    in.fontClass = script::dumpedText(e->property("FontClass"));
   if (const Variant v = e->property("Alignment"); !v.isEmpty()) in.alignment = v;
   return in;
 }

@@ -18,14 +18,6 @@ std::string lowered(std::string s) {
   return s;
 }
 
-std::string safeText(const Variant& v) {
-  try {
-    return toText(v);
-  } catch (const Failure&) {
-    return {};
-  }
-}
-
 }  // namespace
 
 // Panel folders come from Windows, where names are matched in any letter case: the control
@@ -98,14 +90,7 @@ void MemoryDriver::permit(bool permitted) {
 }
 
 void MemoryDriver::fail(const std::string& operation, const std::vector<std::string>& args) {
-  const std::string first = args.empty() ? std::string() : args[0];
-  if (operation == "footer") {
-    mp_.faults.failNext("footer." + first, args.size() > 1 ? args[1] : std::string());
-  } else if ((operation == "picture" || operation == "write") && !first.empty()) {
-    mp_.faults.failNext(operation, resolve(first));
-  } else {
-    mp_.faults.failNext(operation, first);
-  }
+  armFault(mp_.faults, operation, args, [this](const std::string& file) { return resolve(file); });
 }
 
 void MemoryDriver::start() {
@@ -258,8 +243,8 @@ ElementInspection MemoryDriver::element(const std::string& name, std::optional<i
   for (size_t m = 0; m < 4; ++m) in.geometry[m] = e.property(members[m]);
   in.enabled = e.enabled();
   in.visible = e.visible();
-  if (const Variant v = e.property("Caption"); !v.isEmpty()) in.caption = safeText(v);
-  if (const Variant v = e.property("Text"); !v.isEmpty()) in.text = safeText(v);
+  if (const Variant v = e.property("Caption"); !v.isEmpty()) in.caption = dumpedText(v);
+  if (const Variant v = e.property("Text"); !v.isEmpty()) in.text = dumpedText(v);
   if (const auto* key = dynamic_cast<memory::MemoryKey*>(&e))
     in.picture = shownPicture(key->picture);
   if (const auto* image = dynamic_cast<memory::MemoryImage*>(&e))
@@ -269,7 +254,7 @@ ElementInspection MemoryDriver::element(const std::string& name, std::optional<i
     if (it != font->properties.end()) in.fontSize = it->second;
   }
   if (d != nullptr && d->kind == design::Kind::RuntimeText)
-    in.fontClass = safeText(e.property("FontClass"));
+    in.fontClass = dumpedText(e.property("FontClass"));
   if (const Variant v = e.property("Alignment"); !v.isEmpty()) in.alignment = v;
   return in;
 }

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/faults.h"
 #include "script/dump_data.h"
 #include "script/script.h"
+#include "support/failure.h"
 #include "support/variant.h"
 
 namespace orlenta::script {
@@ -51,5 +53,31 @@ class ScriptDriver {
   virtual ReportsInspection reports() = 0;
   virtual MessagesInspection messages() = 0;
 };
+
+// What both drivers share.
+
+// Arms the fault a FailStep names: a footer fault on its key, a picture or write fault on the
+// full path `fullPath` gives for the file, any other on its first argument.
+template <class FullPath>
+void armFault(runtime::Faults& faults, const std::string& operation,
+              const std::vector<std::string>& args, FullPath fullPath) {
+  const std::string first = args.empty() ? std::string() : args[0];
+  if (operation == "footer") {
+    faults.failNext("footer." + first, args.size() > 1 ? args[1] : std::string());
+  } else if ((operation == "picture" || operation == "write") && !first.empty()) {
+    faults.failNext(operation, fullPath(first));
+  } else {
+    faults.failNext(operation, first);
+  }
+}
+
+// The value as the dumps show it; empty for a value that has no text.
+inline std::string dumpedText(const Variant& v) {
+  try {
+    return toText(v);
+  } catch (const Failure&) {
+    return {};
+  }
+}
 
 }  // namespace orlenta::script
