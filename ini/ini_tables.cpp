@@ -64,6 +64,13 @@ void assignUpper(std::string& out, std::string_view name) {
   for (char& c : out) c = upperCase(c);
 }
 
+// Assigning in place keeps the strings' storage from the file before.
+void setEntry(IniEintrag& e, std::string_view name, std::string_view value) {
+  e.Name.assign(name);
+  assignUpper(e.NameGross, name);
+  e.Wert.assign(value);
+}
+
 }  // namespace
 
 Failure tooManySections() {
@@ -160,10 +167,7 @@ void IniTables::appendSection(std::string_view name) {
 void IniTables::appendEntry(std::string_view name, std::string_view value) {
   if (AnzahlEintraege >= kMaxEintraege) throw tooManyEntries();
   const int16_t n = i16::add(AnzahlEintraege, 1);
-  IniEintrag& e = IniEintraege(n);
-  e.Name.assign(name);
-  assignUpper(e.NameGross, name);
-  e.Wert.assign(value);
+  setEntry(IniEintraege(n), name, value);
   AnzahlEintraege = n;
   // Entries before the first section belong to none: held, never found, never written.
   if (AnzahlSektionen > 0) {
@@ -180,10 +184,7 @@ void IniTables::insertEntry(int16_t section, std::string_view name, std::string_
   for (int16_t i = AnzahlEintraege; i >= p; --i) IniEintraege(i + 1) = std::move(IniEintraege(i));
   AnzahlEintraege = i16::add(AnzahlEintraege, 1);
   s.LetzterEintrag = p;
-  IniEintrag& e = IniEintraege(p);
-  e.Name.assign(name);
-  assignUpper(e.NameGross, name);
-  e.Wert.assign(value);
+  setEntry(IniEintraege(p), name, value);
   for (int16_t k = i16::add(section, 1); k <= AnzahlSektionen; ++k) {
     IniSektion& later = IniSektionen(k);
     later.ErsterEintrag = i16::add(later.ErsterEintrag, 1);
