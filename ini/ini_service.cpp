@@ -104,10 +104,14 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
   p.step([&] { tables = &iniTablesOf(ctx); });
   if (tables == nullptr) return false;
   IniTables& t = *tables;
-  if (t.IniOffen != 0) {
+  // Every open starts from empty tables that are not the file's own until it is read.
+  const auto vergessen = [&] {
     t.clear();
     t.IniGeaendert = kFalse;
     t.Herkunft = IniHerkunft::Keine;
+  };
+  if (t.IniOffen != 0) {
+    vergessen();
     t.IniDatei = name;
     return false;
   }
@@ -119,9 +123,7 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
     named = true;
   });
 
-  t.clear();
-  t.IniGeaendert = kFalse;
-  t.Herkunft = IniHerkunft::Keine;
+  vergessen();
   std::unique_ptr<LineReader> reader;
   if (named) p.step([&] { reader = ctx.files().openForReading(t.IniDatei); });
 
