@@ -193,10 +193,8 @@ script::ElementInspection QtScriptDriver::element(const std::string& name,
   QtElement* e = host_.element(name, index.value_or(design::kNoIndex));
   if (e == nullptr) return in;
   in.line = e->design().kind == design::Kind::Line;
-  const std::array<const char*, 4> members =
-      in.line ? std::array<const char*, 4>{"X1", "Y1", "X2", "Y2"}
-              : std::array<const char*, 4>{"Left", "Top", "Width", "Height"};
-  for (size_t m = 0; m < 4; ++m) in.geometry[m] = e->property(members[m]);
+  const auto& members = script::geometryMembers(in.line);
+  for (size_t m = 0; m < members.size(); ++m) in.geometry[m] = e->property(members[m]);
   const Variant enabled = e->property("Enabled"), visible = e->property("Visible");
   in.enabled = enabled.isEmpty() || e->flag("Enabled");
   in.visible = visible.isEmpty() || e->flag("Visible");

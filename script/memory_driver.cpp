@@ -237,10 +237,8 @@ ElementInspection MemoryDriver::element(const std::string& name, std::optional<i
   in.name = name;
   in.index = index;
   in.line = d != nullptr && d->kind == design::Kind::Line;
-  const std::array<const char*, 4> members =
-      in.line ? std::array<const char*, 4>{"X1", "Y1", "X2", "Y2"}
-              : std::array<const char*, 4>{"Left", "Top", "Width", "Height"};
-  for (size_t m = 0; m < 4; ++m) in.geometry[m] = e.property(members[m]);
+  const auto& members = geometryMembers(in.line);
+  for (size_t m = 0; m < members.size(); ++m) in.geometry[m] = e.property(members[m]);
   in.enabled = e.enabled();
   in.visible = e.visible();
   if (const Variant v = e.property("Caption"); !v.isEmpty()) in.caption = dumpedText(v);

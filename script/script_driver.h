@@ -3,6 +3,7 @@
 // front of it. A headless driver (memory_driver.h) and the Qt host implement it; the runner
 // and the dumps never see more of the panel than this.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ void armFault(runtime::Faults& faults, const std::string& operation,
   } else {
     faults.failNext(operation, first);
   }
+}
+
+// The properties an element's geometry is dumped from: a line's end points, any other's box.
+inline const std::array<const char*, 4>& geometryMembers(bool line) {
+  static constexpr std::array<const char*, 4> kEnds{"X1", "Y1", "X2", "Y2"};
+  static constexpr std::array<const char*, 4> kBox{"Left", "Top", "Width", "Height"};
+  return line ? kEnds : kBox;
 }
 
 // The value as the dumps show it; empty for a value that has no text.
