@@ -4,9 +4,6 @@
 
 namespace orlenta {
 
-namespace {
-
-// The elements of one column, in the order they are disabled and enabled.
 void spalteFreigeben(Instance& in, Procedure& p, int16_t i, bool enabled) {
   HostedElements& el = in.el;
   p.step([&] { element(el.Tastatur(i)).setEnabled(enabled); });
@@ -15,6 +12,8 @@ void spalteFreigeben(Instance& in, Procedure& p, int16_t i, bool enabled) {
   p.step([&] { element(el.SchlüsselSchalter3(i)).setEnabled(enabled); });
   p.step([&] { element(el.PasswortAusgabe(i)).setEnabled(enabled); });
 }
+
+namespace {
 
 // Only the operable columns 1 to AktuelleStufe; those above stay disabled from start-up.
 void bedienbareSpaltenFreigeben(Instance& in, Procedure& p, bool enabled) {

@@ -1,3 +1,4 @@
+#include "editing/editing.h"
 #include "settings/level_columns.h"
 #include "shell/layout/design_layout.h"
 #include "shell/placement_steps.h"
@@ -16,11 +17,7 @@ constexpr const char* kGesperrt = "#####";
 void sperreSpalte(Instance& in, Procedure& p, int16_t i) {
   HostedElements& el = in.el;
   p.step([&] { element(el.Kopf(i)).setEnabled(false); });
-  p.step([&] { element(el.Tastatur(i)).setEnabled(false); });
-  p.step([&] { element(el.SchlüsselSchalter1(i)).setEnabled(false); });
-  p.step([&] { element(el.SchlüsselSchalter2(i)).setEnabled(false); });
-  p.step([&] { element(el.SchlüsselSchalter3(i)).setEnabled(false); });
-  p.step([&] { element(el.PasswortAusgabe(i)).setEnabled(false); });
+  spalteFreigeben(in, p, i, false);
   p.step([&] { element(el.PasswortAusgabe(i)).setCaption(kGesperrt); });
 }
 
