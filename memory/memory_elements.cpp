@@ -127,8 +127,7 @@ void MemoryInputLine::touch() {
 }
 
 MemoryFooter::Key& MemoryFooter::at(int key) {
-  if (key < 1 || key > 11)
-    throw Failure(err::kSubscript, standardDescription(err::kSubscript), "Fußzeile");
+  if (!isKey(key)) throw Failure(err::kSubscript, standardDescription(err::kSubscript), "Fußzeile");
   return keys[static_cast<size_t>(key)];
 }
 
@@ -158,7 +157,7 @@ Variant MemoryFooter::keyColour(int16_t key) {
 }
 
 void MemoryFooter::touch(int16_t key) {
-  if (key >= 1 && key <= 11 && keys[static_cast<size_t>(key)].enabled) raiseTasteClick(key);
+  if (isKey(key) && keys[static_cast<size_t>(key)].enabled) raiseTasteClick(key);
 }
 
 void MemoryFooter::raiseTasteClick(int16_t key) {

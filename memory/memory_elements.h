@@ -119,12 +119,14 @@ class MemoryFooter : public MemoryElement, public Footer {
   void onTasteClick(std::function<void(int16_t&)> h) override { tasteClick_ = std::move(h); }
 
   using Key = runtime::FooterKey;
-  std::array<Key, 12> keys{};  // 1 to 11; 0 unused
+  static constexpr int kKeys = 11;
+  std::array<Key, kKeys + 1> keys{};  // 1 to 11; 0 unused
   // A touch on key k: only an enabled key raises TasteClick.
   void touch(int16_t key);
   void raiseTasteClick(int16_t key);
 
  private:
+  static bool isKey(int key) { return key >= 1 && key <= kKeys; }
   Key& at(int key);
   std::function<void(int16_t&)> tasteClick_;
 };
