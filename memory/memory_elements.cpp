@@ -13,8 +13,7 @@ std::string pictureName(const PicturePtr& picture) {
 }  // namespace
 
 void MemoryKey::setEnabled(bool enabled) {
-  check("put", "Enabled");
-  store("Enabled", Variant::boolean(enabled));
+  putEnabled(enabled);
 }
 
 void MemoryKey::setPicture(PicturePtr p) {
@@ -50,8 +49,7 @@ void MemoryKey::loseFocus() {
 }
 
 void MemoryLabel::setEnabled(bool enabled) {
-  check("put", "Enabled");
-  store("Enabled", Variant::boolean(enabled));
+  putEnabled(enabled);
 }
 
 void MemoryLabel::setCaption(const std::string& caption) {

@@ -27,6 +27,13 @@ class MemoryElement : public runtime::ElementState {
   using ElementState::ElementState;
   bool enabled() const { return flag("Enabled"); }
   bool visible() const { return flag("Visible"); }
+
+ protected:
+  // The Enabled property as a key or label takes it from the control.
+  void putEnabled(bool enabled) {
+    check("put", "Enabled");
+    store("Enabled", Variant::boolean(enabled));
+  }
 };
 
 class MemoryKey : public MemoryElement, public RuntimeKey {
