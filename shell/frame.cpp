@@ -1,4 +1,3 @@
-#include <cmath>
 #include <limits>
 
 #include "shell/layout/design_layout.h"

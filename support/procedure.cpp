@@ -1,8 +1,8 @@
 #include "support/procedure.h"
 
-#include "support/indexed.h"
-
 #include <limits>
+
+#include "support/indexed.h"
 
 namespace orlenta {
 
