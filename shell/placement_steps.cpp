@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "shell/layout/design_layout.h"
 #include "support/resolution.h"
 
 namespace orlenta::startup {
@@ -133,11 +134,12 @@ void platziereFesteElemente(Instance& in, Procedure& p) {
   Context& ctx = in.ctx;
   const ResolutionValues& r = ctx.resolution;
   p.step([&] {
-    pos(ctx, element(el.Fußzeile), 1620 * r.FaktorY, 0, 13740 * r.FaktorY, 19200 * r.FaktorX,
-        kFalse, kMinSchrift);
+    pos(ctx, element(el.Fußzeile), 1620 * r.FaktorY, 0, 13740 * r.FaktorY,
+        design::kDesignWidth * r.FaktorX, kFalse, kMinSchrift);
   });
   p.step([&] {
-    pos(ctx, element(el.Header), 1560 * r.FaktorY, 0, 0, 19200 * r.FaktorX, kFalse, kMinSchrift);
+    pos(ctx, element(el.Header), 1560 * r.FaktorY, 0, 0, design::kDesignWidth * r.FaktorX, kFalse,
+        kMinSchrift);
   });
   p.step([&] { pos(ctx, element(el.Überschrift), 0, 0, 0, 0, kTrue, kMinSchriftTitel); });
   p.step([&] { pos(ctx, element(el.BeschImage), 0, 0, 0, 0, kFalse, kMinSchrift); });

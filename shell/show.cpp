@@ -2,6 +2,7 @@
 
 #include "ini/ini_service.h"
 #include "settings/settings.h"
+#include "shell/layout/design_layout.h"
 #include "shell/screen.h"
 #include "support/procedure.h"
 #include "support/single.h"
@@ -18,7 +19,7 @@ const std::string kFussSektion = "Footer";
 
 // The screen frame at the design resolution: from below the heading to above the footer.
 constexpr float kRahmenOben = 2235;
-constexpr float kRahmenBreite = 19200;
+constexpr float kRahmenBreite = design::kDesignWidth;
 constexpr float kRahmenUnten = 13695;
 
 std::string eintrag(int16_t taste) {

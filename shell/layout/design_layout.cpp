@@ -34,9 +34,9 @@ constexpr Element key(std::string_view name, int i, float top) {
 constexpr auto kElements = [] {
   std::array<Element, 57> e{};
   size_t n = 0;
-  e[n++] = make("Header", kNoIndex, Kind::Header, 0, 0, 19200, 1560);
-  e[n++] = make("Überschrift", kNoIndex, Kind::RuntimeText, 0, 1560, 19200, 675, "@Orlenta.0",
-                kLucida(26.25f), kCentred);
+  e[n++] = make("Header", kNoIndex, Kind::Header, 0, 0, kDesignWidth, 1560);
+  e[n++] = make("Überschrift", kNoIndex, Kind::RuntimeText, 0, 1560, kDesignWidth, 675,
+                "@Orlenta.0", kLucida(26.25f), kCentred);
   e[n++] = make("BeschImage", kNoIndex, Kind::Image, 2835, 2355, 1800, 480);
   for (int i = 1; i <= 5; ++i)
     e[n++] = make("Kopf", i, Kind::Label, kColumnLeft[i - 1], 2445, 2250, 480, kHeadings[i - 1],
@@ -56,7 +56,7 @@ constexpr auto kElements = [] {
   for (int i = 0; i <= 5; ++i)
     e[n++] = make("VeLinie", i, Kind::Line, kVerticalX[i], 2445, kVerticalX[i], 6390);
   e[n++] = make("EingabeZeile", kNoIndex, Kind::InputLine, 7680, 6570, 10800, 1575);
-  e[n++] = make("Fußzeile", kNoIndex, Kind::Footer, 0, 13740, 19200, 1620);
+  e[n++] = make("Fußzeile", kNoIndex, Kind::Footer, 0, 13740, kDesignWidth, 1620);
   e[n++] = make("Cursor", 0, Kind::RuntimeKey, 1275, 0, 135, 180, "", kKeyFont);
   e[n++] = make("Cursor", 1, Kind::RuntimeKey, 1470, 0, 210, 210, "", kKeyFont);
   e[n++] = make("PseudoTaste", kNoIndex, Kind::RuntimeKey, 750, 0, 240, 285, "", kKeyFont);
