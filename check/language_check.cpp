@@ -30,15 +30,8 @@ std::vector<std::string> languageFiles(const std::string& folder) {
 
 void startLanguage(const runtime::PanelFolder& folder, const runtime::VariableMap& variables,
                    Findings& out) {
-  std::string code = "de";
-  auto it = variables.find(runtime::hostvars::kSprache);
-  if (it != variables.end()) {
-    try {
-      const std::string named = toText(it->second);
-      if (!named.empty()) code = named;
-    } catch (const Failure&) {
-    }
-  }
+  const auto it = variables.find(runtime::hostvars::kSprache);
+  const std::string code = runtime::languageCode(it == variables.end() ? nullptr : &it->second);
   auto path = folder.resolve(runtime::languageFile(code));
   if (!path || !isFile(*path))
     out.push_back({path ? shown(folder, *path) : runtime::languageFile(code), 0,

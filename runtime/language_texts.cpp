@@ -2,6 +2,7 @@
 
 #include "runtime/line_splitter.h"
 #include "runtime/panel_folder.h"
+#include "support/failure.h"
 #include "support/text.h"
 
 namespace orlenta::runtime {
@@ -43,6 +44,16 @@ std::optional<std::string> LanguageTexts::text(std::string_view key) const {
 std::string LanguageTexts::textOr(std::string_view key) const {
   auto t = text(key);
   return t ? *t : std::string(key);
+}
+
+std::string languageCode(const Variant* value) {
+  if (value == nullptr) return "de";
+  try {
+    const std::string code = toText(*value);
+    return code.empty() ? "de" : code;
+  } catch (const Failure&) {
+    return "de";
+  }
 }
 
 std::string languageFile(const std::string& code) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/system.h"
+#include "support/variant.h"
 
 namespace orlenta::runtime {
 
@@ -31,6 +32,10 @@ class LanguageTexts {
  private:
   std::map<std::string, std::string> texts_;  // "GROUP.N" upper-cased
 };
+
+// The language code the panel's language variable holds: "de" when it is missing, empty or
+// holds no text.
+std::string languageCode(const Variant* value);
 
 // The language file of a language code ("de"): Language\de.ini.
 std::string languageFile(const std::string& code);

@@ -74,14 +74,8 @@ bool PanelRuntime::saveVariables() noexcept {
 }
 
 std::string PanelRuntime::language() const {
-  auto value = variables->find(hostvars::kSprache);
-  if (!value) return "de";
-  try {
-    const std::string code = toText(*value);
-    return code.empty() ? "de" : code;
-  } catch (const Failure&) {
-    return "de";
-  }
+  const auto value = variables->find(hostvars::kSprache);
+  return languageCode(value ? &*value : nullptr);
 }
 
 LanguageTexts PanelRuntime::languageTexts() {
