@@ -107,10 +107,10 @@ void Orlenta::bindEvents() {
   Context& ctx = in_.ctx;
 
   // Each handler receives its own copy of the element's index, as the container passes it.
-  auto klick = [&](RuntimeKey* key, int16_t index, void (*handler)(Instance&, int16_t&),
+  auto klick = [&](auto* ziel, int16_t index, void (*handler)(Instance&, int16_t&),
                    const char* name) {
-    if (key == nullptr) return;
-    key->onClick([&in, &ctx, index, handler, name] {
+    if (ziel == nullptr) return;
+    ziel->onClick([&in, &ctx, index, handler, name] {
       abgesichert(ctx, name, [&] {
         int16_t i = index;
         handler(in, i);
@@ -119,14 +119,7 @@ void Orlenta::bindEvents() {
   };
 
   for (int16_t i = kErsteStufe; i <= kLetzteStufe; ++i) {
-    if (Label* l = el.PasswortAusgabe(i)) {
-      l->onClick([&in, &ctx, i] {
-        abgesichert(ctx, "PasswortAusgabe_Click", [&] {
-          int16_t index = i;
-          PasswortAusgabe_Click(in, index);
-        });
-      });
-    }
+    klick(el.PasswortAusgabe(i), i, &PasswortAusgabe_Click, "PasswortAusgabe_Click");
     klick(el.Tastatur(i), i, &Tastatur_Click, "Tastatur_Click");
     klick(el.SchlüsselSchalter1(i), i, &SchlüsselSchalter1_Click, "SchlüsselSchalter1_Click");
     klick(el.SchlüsselSchalter2(i), i, &SchlüsselSchalter2_Click, "SchlüsselSchalter2_Click");
