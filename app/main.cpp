@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -18,11 +17,7 @@
 namespace {
 
 using namespace orlenta;
-
-void print(const QString& text) {
-  std::fputs(text.toLocal8Bit().constData(), stderr);
-  std::fputc('\n', stderr);
-}
+using app::print;
 
 // The arguments for Qt without the platform, which choosePlatform has settled.
 std::vector<char*> qtArguments(int argc, char** argv) {

@@ -12,11 +12,6 @@ namespace orlenta::app {
 
 namespace {
 
-void print(const QString& text) {
-  std::fputs(text.toLocal8Bit().constData(), stderr);
-  std::fputc('\n', stderr);
-}
-
 bool integerIn(const QString& text, int low, int high) {
   bool ok = false;
   const int v = text.toInt(&ok);
@@ -24,6 +19,11 @@ bool integerIn(const QString& text, int low, int high) {
 }
 
 }  // namespace
+
+void print(const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), stderr);
+  std::fputc('\n', stderr);
+}
 
 std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatus) {
   QCommandLineParser parser;

@@ -22,10 +22,13 @@ struct Options {
   QString platform;    // the Qt platform asked for ("" none)
   QString script;      // run this session script offscreen and exit ("-": standard input)
   std::vector<Setting> settings;
-  bool check = false;  // check the panel folder instead of running it
-  bool audit = false;  // print the panel folder's change audit
+  bool check = false;   // check the panel folder instead of running it
+  bool audit = false;   // print the panel folder's change audit
   bool keypad = false;  // an on-screen keypad while the input line is open
 };
+
+// Writes the line to standard error in the locale's encoding.
+void print(const QString& text);
 
 // Parses the command line; prints help, version or the error itself and returns the exit
 // status in `exitStatus` when the program is to end at once.
