@@ -60,17 +60,19 @@ Platform PanelRuntime::platform() {
 
 bool PanelRuntime::saveVariables() noexcept {
   audited->endSave();
+  auto notSaved = [this](const char* why) {
+    std::fprintf(stderr, "orlenta: process variables not saved to %s: %s\n",
+                 variables->path().c_str(), why);
+    return false;
+  };
   try {
     variables->save();
     return true;
   } catch (const Failure& f) {
-    std::fprintf(stderr, "orlenta: process variables not saved to %s: %s\n",
-                 variables->path().c_str(), f.description().c_str());
+    return notSaved(f.description().c_str());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "orlenta: process variables not saved to %s: %s\n",
-                 variables->path().c_str(), e.what());
+    return notSaved(e.what());
   }
-  return false;
 }
 
 std::string PanelRuntime::language() const {
