@@ -15,13 +15,14 @@
 #include <sstream>
 
 #include "runtime/tests/test_folders.h"
+#include "tests/panel_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kTypedCanary = "Zq7Xw3Vb";
-const std::string kVariableCanary = "Jm4Rt8Kp";
+using orlenta::proof::kTypedCanary;
+using orlenta::proof::kVariableCanary;
 
 // orlenta-panel in the build folder this test program was built in.
 fs::path application() {
