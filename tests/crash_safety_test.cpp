@@ -41,18 +41,8 @@ void writeFile(const fs::path& p, const std::string& text) {
 
 runtime::VariableMap startVariables() {
   runtime::VariableMap v;
-  v[vars::kAktuelleMaschine] = int16_t{3};
-  v[vars::kPasswortStufe] = int16_t{5};
-  v[vars::kAufloesung] = int16_t{1024};
+  setStartValues([&](const std::string& n, Variant value) { v[n] = std::move(value); });
   v[runtime::hostvars::kBearbeitungErlaubt] = Variant::boolean(true);
-  for (int16_t i = 1; i <= 5; ++i) {
-    const Level& l = kLevels[i - 1];
-    v[vars::passwort(i)] = l.password;
-    v[vars::tastatur(i)] = Variant::boolean(l.tast);
-    v[vars::schluessel(i, 1)] = Variant::boolean(l.schl1);
-    v[vars::schluessel(i, 2)] = Variant::boolean(l.schl2);
-    v[vars::schluessel(i, 3)] = Variant::boolean(l.schl3);
-  }
   return v;
 }
 

@@ -67,6 +67,21 @@ inline std::string programIniOf(const InstanceState& s) {
   });
 }
 
+// Machine 3, level 5 and resolution 1024, and the passwords and flags of kLevels.
+inline void setStartValues(const std::function<void(const std::string&, Variant)>& set) {
+  set(vars::kAktuelleMaschine, int16_t{3});
+  set(vars::kPasswortStufe, int16_t{5});
+  set(vars::kAufloesung, int16_t{1024});
+  for (int16_t i = 1; i <= 5; ++i) {
+    const Level& l = kLevels[i - 1];
+    set(vars::passwort(i), l.password);
+    set(vars::tastatur(i), Variant::boolean(l.tast));
+    set(vars::schluessel(i, 1), Variant::boolean(l.schl1));
+    set(vars::schluessel(i, 2), Variant::boolean(l.schl2));
+    set(vars::schluessel(i, 3), Variant::boolean(l.schl3));
+  }
+}
+
 inline const std::string kProgramIniText = programIni([](int i) { return kLevels[i - 1]; });
 
 // The memory file store, keeping every version written and whether each one was the complete
@@ -100,19 +115,9 @@ struct Panel {
           return p;
         }()) {
     mp.panel->root = kRoot;
-    mp.set(vars::kAktuelleMaschine, int16_t{3});
-    mp.set(vars::kPasswortStufe, int16_t{5});
-    mp.set(vars::kAufloesung, int16_t{1024});
+    setStartValues([this](const std::string& n, Variant v) { mp.set(n, std::move(v)); });
     mp.set(vars::kArabisch, int16_t{0});
     mp.set(vars::kHintergrundgrafik, Variant::boolean(false));
-    for (int16_t i = 1; i <= 5; ++i) {
-      const Level& l = kLevels[i - 1];
-      mp.set(vars::passwort(i), l.password);
-      mp.set(vars::tastatur(i), Variant::boolean(l.tast));
-      mp.set(vars::schluessel(i, 1), Variant::boolean(l.schl1));
-      mp.set(vars::schluessel(i, 2), Variant::boolean(l.schl2));
-      mp.set(vars::schluessel(i, 3), Variant::boolean(l.schl3));
-    }
     mp.files.files[kDisplayConfig] = kDisplayConfigText;
     mp.files.files[kProgramIni] = kProgramIniText;
     files.expected = [this] { return control ? programIniOf(control->state()) : std::string(); };
