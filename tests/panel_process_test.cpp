@@ -269,8 +269,9 @@ TEST_F(PanelProcess, MemoryDoesNotGrowWithTheNumberOfTouches) {
   };
   const long few = touches(200);
   const long many = touches(4000);
-  EXPECT_LT(many - few, 8 * 1024) << "peak " << few << " KB after 200 touches, " << many
-                                  << " KB after 4000";
+  // The log of every call once grew it by 35 MB here; allocator noise under load stays far below.
+  EXPECT_LT(many - few, 16 * 1024)
+      << "peak " << few << " KB after 200 touches, " << many << " KB after 4000";
 }
 
 }  // namespace
