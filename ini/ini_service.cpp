@@ -3,9 +3,9 @@
 // Where the behaviour is open, each choice keeps the file on disk as it was:
 // - OpenIni while a file is still open (only after a CloseIni whose write failed) returns
 //   False and gives up that file's unsaved changes; the failed save left the file with its
-//   old contents. The tables are emptied, IniDatei becomes the name as passed (for messages
-//   only) and the tables are marked as not the file's own, so the next CloseIni writes
-//   nothing, fails to its caller if changes were made, and ends the open state.
+//   old contents. It then reads the requested file afresh, as any open does, so that the
+//   caller's lookups and its next CloseIni work on that file's own tables: one failed save
+//   does not spoil the next show or the next save.
 // - A failure inside the reading loop passes to the caller with IniOffen False; the partial
 //   tables still answer lookups but are never written.
 // - A failing ResolvePath is reported under "OpenIni". IniDatei is then the name as passed,
@@ -110,11 +110,9 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
     t.IniGeaendert = kFalse;
     t.Herkunft = IniHerkunft::Keine;
   };
-  if (t.IniOffen != 0) {
-    vergessen();
-    t.IniDatei = name;
-    return false;
-  }
+  // A file still open (its write failed) is given up; the requested one is read all the same.
+  const bool wasOpen = t.IniOffen != 0;
+  t.IniOffen = kFalse;
 
   bool named = false;
   p.step([&] {
@@ -145,7 +143,7 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
   reader.reset();
   t.Herkunft = IniHerkunft::Datei;
   t.IniOffen = kTrue;
-  return true;
+  return !wasOpen;
 }
 
 void CloseIni(Context& ctx) {

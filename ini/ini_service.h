@@ -14,7 +14,9 @@ namespace orlenta::ini {
 // The process-wide tables (ini/ini_tables.h), created on first use.
 IniTables& iniTablesOf(Context& ctx);
 
-// True when the file was read to its end. While reading, failures pass to the caller.
+// True when the file was read to its end. False also when an earlier file was still open (its
+// write failed): that file's changes are given up and the requested file is read all the same.
+// While reading, failures pass to the caller.
 bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message);
 // Writes the file back when it was changed, as one durable atomic replace: after a crash the
 // file holds its old or its new contents. Tables that are not the file's own (see

@@ -8,12 +8,18 @@ uint8_t tastenNummer(int16_t n) {
   return static_cast<uint8_t>(n);
 }
 
+// While OK and ESC are offered, key 10 is OK whether or not the machine uses it otherwise:
+// the operator must be able to save what is pending.
+bool offered(const InstanceState& s, int16_t n) {
+  return s.FussTasten(n).Belegt != 0 || (n == kOkTaste && s.OkEscAktiv != 0);
+}
+
 void freigeben(Instance& in, Procedure& p) {
   InstanceState& s = in.s;
   p.loop(
       kErsteTaste, [] { return kLetzteKonfigurierteTaste; }, 1,
       [&](int16_t n) {
-        if (p.when([&] { return s.FussTasten(n).Belegt != 0; }))
+        if (p.when([&] { return offered(s, n); }))
           p.step([&] { element(in.el.Fußzeile).setKeyEnabled(tastenNummer(n), true); });
         p.step([&] { element(in.el.Fußzeile).setKeyColour(tastenNummer(n), s.TastenFarben(n)); });
       });

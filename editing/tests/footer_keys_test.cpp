@@ -129,7 +129,8 @@ TEST_F(FooterKeysTest, EscAfterTogglingFlagsAndChangingAPasswordBringsBackAllFiv
   EXPECT_EQ(screen.footerKey(11).code, 1311);
 }
 
-TEST_F(FooterKeysTest, AnEntryFinishedUnchangedWhilePendingEnablesOkOnlyIfItIsInUse) {
+// Key 10 is OK while changes are pending, in use on this machine or not: the change can be saved.
+TEST_F(FooterKeysTest, AnEntryFinishedUnchangedWhilePendingKeepsOkOperable) {
   for (int16_t belegt : {kTrue, kFalse}) {
     SCOPED_TRACE(belegt);
     Screen screen;
@@ -138,7 +139,7 @@ TEST_F(FooterKeysTest, AnEntryFinishedUnchangedWhilePendingEnablesOkOnlyIfItIsIn
     screen.passwortFeld(1).touch();
     screen.enter();
     EXPECT_EQ(screen.state(), "Pending");
-    EXPECT_EQ(screen.footerKey(10).enabled, belegt != 0);
+    EXPECT_TRUE(screen.footerKey(10).enabled);
     EXPECT_TRUE(screen.footerKey(11).enabled);
     EXPECT_EQ(screen.footerKey(10).picture, "Standard\\OK.wmf");
     EXPECT_EQ(screen.footerKey(11).picture, "Standard\\ESC.wmf");

@@ -1,5 +1,5 @@
 // The open state and the limits: no CloseIni ever writes tables that were not read from its
-// file, and a change the tables cannot take changes nothing.
+// file, one failed write does not spoil the next open, and a change the tables cannot take changes nothing.
 
 #include <functional>
 
@@ -41,9 +41,9 @@ TEST_F(IniTest, FailedWriteKeepsTheFileOpenForAnotherTry) {
   EXPECT_EQ(file(), "[S]\r\nk=new\r\n");
 }
 
-// After a failed write another file cannot be opened; its caller's changes must then not end
-// up in either file.
-TEST_F(IniTest, OpenWhileOpenIsRefusedAndItsChangesAreNeverWritten) {
+// After a failed write the next open gives up the earlier file's changes and reads the file
+// it names afresh: it answers from that file and its changes are written to it alone.
+TEST_F(IniTest, OpenAfterAFailedWriteReadsTheRequestedFileAfresh) {
   file() = "[S]\r\nk=old\r\n";
   file(kOther) = "[Other]\r\nk=1\r\n";
   ASSERT_TRUE(OpenIni(ctx, kPath, false, false));
@@ -51,29 +51,31 @@ TEST_F(IniTest, OpenWhileOpenIsRefusedAndItsChangesAreNeverWritten) {
   mp.faults.failNext("write", kPath);
   EXPECT_NE(failureNumber([&] { CloseIni(ctx); }), 0);
 
-  EXPECT_FALSE(OpenIni(ctx, kOther, false, false));
+  EXPECT_FALSE(OpenIni(ctx, kOther, false, false)) << "the earlier file was still open";
   EXPECT_EQ(FindeIniEintrag(ctx, "S", "k", false), "") << "no answers from the earlier file";
-  EXPECT_EQ(FindeIniEintrag(ctx, "Other", "k", false), "");
-  OutputIni(ctx, "2", "Other", "k");
-  EXPECT_EQ(failureNumber([&] { CloseIni(ctx); }), err::kPathFileAccess);
-  EXPECT_EQ(file(), "[S]\r\nk=old\r\n");
-  EXPECT_EQ(file(kOther), "[Other]\r\nk=1\r\n");
-  EXPECT_EQ(mp.files.writes, 0);
-
-  // The refused state ended with that CloseIni.
-  EXPECT_TRUE(OpenIni(ctx, kOther, false, false));
   EXPECT_EQ(FindeIniEintrag(ctx, "Other", "k", false), "1");
+  OutputIni(ctx, "2", "Other", "k");
+  EXPECT_EQ(failureNumber([&] { CloseIni(ctx); }), 0);
+  EXPECT_EQ(file(), "[S]\r\nk=old\r\n");
+  EXPECT_EQ(file(kOther), "[Other]\r\nk=2\r\n");
+  EXPECT_EQ(tables().IniOffen, kFalse);
+
+  EXPECT_TRUE(OpenIni(ctx, kOther, false, false));
+  EXPECT_EQ(FindeIniEintrag(ctx, "Other", "k", false), "2");
 }
 
-TEST_F(IniTest, RefusedOpenWithoutChangesClosesQuietly) {
+// The same file after its failed write: read as it stands on disk, the lost change gone.
+TEST_F(IniTest, ReopenAfterAFailedWriteReadsTheOldContents) {
   file() = "[S]\r\nk=old\r\n";
   ASSERT_TRUE(OpenIni(ctx, kPath, false, false));
   OutputIni(ctx, "new", "S", "k");
   mp.faults.failNext("write", kPath);
   EXPECT_NE(failureNumber([&] { CloseIni(ctx); }), 0);
-  EXPECT_FALSE(OpenIni(ctx, kOther, false, false));
+  EXPECT_FALSE(OpenIni(ctx, kPath, false, false));
+  EXPECT_EQ(FindeIniEintrag(ctx, "S", "k", false), "old");
   EXPECT_EQ(failureNumber([&] { CloseIni(ctx); }), 0);
   EXPECT_EQ(tables().IniOffen, kFalse);
+  EXPECT_EQ(mp.files.writes, 0) << "nothing changed since the open";
 }
 
 TEST_F(IniTest, ReadFailurePassesToTheCallerAndNothingIsWrittenLater) {

@@ -47,6 +47,20 @@ TEST_F(FooterTest, AKeyNotInUseKeepsItsEnabledState) {
   EXPECT_EQ(footerKey(5).colour, kHellgrau);  // the start-up colour, no disable came first
 }
 
+// Key 10 not in use on this machine: while it is OK (changes pending) it must stay operable.
+TEST_F(FooterTest, OkStaysEnabledWhilePendingEvenWhereKey10IsNotInUse) {
+  in.s.FussTasten(10).Belegt = kFalse;
+  freigabe(kFalse);
+  freigabe(kTrue);
+  EXPECT_FALSE(footerKey(10).enabled) << "no changes pending: key 10 stays as unused";
+  in.s.OkEscAktiv = kTrue;
+  freigabe(kFalse);
+  freigabe(kTrue);
+  EXPECT_TRUE(footerKey(10).enabled);
+  EXPECT_TRUE(footerKey(11).enabled);
+  EXPECT_FALSE(footerKey(9).enabled) << "only key 10 is OK";
+}
+
 TEST_F(FooterTest, ASecondDisableStoresTheGreyOfTheFirst) {
   freigabe(kFalse);
   freigabe(kFalse);
