@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include "runtime/cp1252.h"
+
 namespace orlenta::script {
 
 namespace {
@@ -86,7 +88,14 @@ double parseNumber(const Word& word, std::string_view what) {
 }
 
 Variant parseValue(const Word& word) {
-  if (word.quoted) return Variant(word.text);
+  // The control and the store hold texts in the panel's code page, as typed text arrives.
+  if (word.quoted) {
+    const auto codes = runtime::utf8ToCp1252(word.text);
+    if (!codes)
+      throw Malformed("a text that the panel's code page (Windows-1252) cannot hold: " +
+                      shown(word.text));
+    return Variant(*codes);
+  }
   const std::string& s = word.text;
   if (s == "true") return Variant::boolean(true);
   if (s == "false") return Variant::boolean(false);

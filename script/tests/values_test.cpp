@@ -32,7 +32,14 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"true", false, Variant::boolean(true)},
         ValueCase{"false", false, Variant::boolean(false)},
         ValueCase{"true", true, Variant("true")}, ValueCase{"null", false, Variant::null()},
-        ValueCase{"empty", false, Variant::empty()}));
+        ValueCase{"empty", false, Variant::empty()},
+        ValueCase{"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", true, Variant("Gr\xFC\xDF" "e \x80")}));
+
+// A text the code page cannot hold, or that is no UTF-8, never reaches the store.
+TEST(Values, RefusesTextsOutsideTheCodePage) {
+  for (const char* word : {"\xE6\x97\xA5", "\xC3", "a\xFF"})
+    EXPECT_THROW(parseValue(Word{word, true, 0}), Malformed) << word;
+}
 
 TEST(Values, RefusesWhatIsNoValue) {
   for (const char* word : {"2147483648", "-2147483649", "99999999999999999999", "1e999", "0x10",
