@@ -5,14 +5,15 @@
 
 #include "check/finding.h"
 #include "runtime/panel_folder.h"
+#include "runtime/save_notice.h"
 #include "runtime/variable_file.h"
 
 namespace orlenta::check {
 
-// The text keys of the screen's captions and of its one message.
-inline constexpr const char* kScreenTexts[] = {"@Orlenta.0",    "@Orlenta.1", "@Brevane.1",
-                                               "@Brevane.2",    "@Brevane.3", "@Brevane.4",
-                                               "Standard.15000"};
+// The text keys of the screen's captions and of its two messages.
+inline constexpr const char* kScreenTexts[] = {
+    "@Orlenta.0", "@Orlenta.1", "@Brevane.1",     "@Brevane.2",
+    "@Brevane.3", "@Brevane.4", "Standard.15000", runtime::kNotSavedText};
 
 // `variables` for the language the panel starts in.
 void checkLanguages(const runtime::PanelFolder& folder, const runtime::VariableMap& variables,

@@ -55,6 +55,7 @@ PanelHost::PanelHost(const std::string& folder, Options options)
   env_.afterEvent = [this] { afterEvent(); };
   env_.boundKey = [this](int16_t code) { keyBound(code); };
   rt_.objects.errorStream = options.errorStream;
+  rt_.attach(&ctx_);
   rt_.faults.caller = [this] { return ctx_.currentProcedure(); };
   messages_.answerAtOnce = options.answerMessages;
   // A save scheduled for when the event loop next runs, for changes made while a modal box
@@ -81,6 +82,8 @@ PanelHost::PanelHost(const std::string& folder, Options options)
 
 PanelHost::~PanelHost() {
   control_.reset();
+  // No message box while the host goes: a last failure goes to standard error.
+  rt_.attach(nullptr);
   saveVariables();
   delete window_.data();
 }

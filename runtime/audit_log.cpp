@@ -234,11 +234,31 @@ AuditedVariables::AuditedVariables(std::shared_ptr<VariableAccess> inner, Curren
       path_(std::move(auditPath)),
       report_(std::move(report)) {}
 
+namespace {
+
+bool same(const std::optional<Variant>& a, const Variant& b) {
+  return a && *a == b && a->type() == b.type();
+}
+
+}  // namespace
+
 void AuditedVariables::SetValue(const std::string& name, const Variant& value) {
+  if (procedure) procedure_ = procedure();
   std::optional<Variant> before = current_(name);
   inner_->SetValue(name, value);
   std::optional<Variant> after = current_(name);
-  if (!after || (before && *before == *after && before->type() == after->type())) return;
+  if (!after || same(before, *after)) return;
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (it->variable != name) continue;
+    // Changed again before it was saved: one change from the first value to the last.
+    if (it->password) return;
+    if (same(it->before, *after)) {
+      pending_.erase(it);
+    } else {
+      it->after = std::move(*after);
+    }
+    return;
+  }
   AuditChange change{name, isPasswordVariable(name), std::nullopt, Variant()};
   if (!change.password) {
     change.before = std::move(before);
@@ -247,7 +267,8 @@ void AuditedVariables::SetValue(const std::string& name, const Variant& value) {
   pending_.push_back(std::move(change));
 }
 
-bool AuditedVariables::endSave() noexcept {
+bool AuditedVariables::endSave(bool saved) noexcept {
+  if (!saved) return true;
   try {
     if (!pending_.empty()) {
       if (unwritten_.size() >= kKeptGroups) unwritten_.erase(unwritten_.begin());

@@ -9,14 +9,17 @@
 //   TIME  MACHINE  LEVEL  VARIABLE  OLD  NEW      a value: "Boolean True", "-" when it was new
 //   TIME  MACHINE  LEVEL  VARIABLE  changed       a password
 //
-// A file that cannot be written is reported on standard error and in the error log; it never
-// keeps the settings themselves from being saved.
+// A change is recorded only once its save has put it into both files, Variables.txt and
+// Program.ini; a save that failed records nothing and its changes wait for the next one that
+// succeeds. A file that cannot be written is reported on standard error and in the error log;
+// it never keeps the settings themselves from being saved.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/services.h"
@@ -58,7 +61,8 @@ using AuditReporter = std::function<void(const Failure&)>;
 AuditReporter reportToErrorLog(std::string errorLogPath);
 
 // The process-variable access the control is given: every call goes on to the store; a
-// change is kept until the save ends.
+// change is kept until a save has written it. Changes of one variable made before that are
+// one change, so that what waits stays bounded while the disk is full.
 class AuditedVariables : public VariableAccess {
  public:
   // `current` reads a variable as it stands, without the store's own operations, so that
@@ -70,11 +74,17 @@ class AuditedVariables : public VariableAccess {
   void SetValue(const std::string& name, const Variant& value) override;
   Variant GetValue(const std::string& name) override { return inner_->GetValue(name); }
 
-  // The changes since the last call go to the audit file as one group. Never throws; false
-  // when they could not be written: they were reported and are tried again, with their own
-  // time stamp, at the next save.
-  bool endSave() noexcept;
+  // `saved`: the save put the changes into both files. Then the changes since the last such
+  // save go to the audit file as one group; otherwise they wait. Never throws; false when
+  // they could not be written: they were reported and are tried again, with their own time
+  // stamp, at the next save.
+  bool endSave(bool saved = true) noexcept;
   size_t pending() const { return pending_.size(); }
+
+  // Names the procedure making each change, e.g. [&] { return ctx.currentProcedure(); }.
+  std::function<std::string()> procedure;
+  // The procedure that made the latest change since the last call; empty: none did.
+  std::string takeProcedure() { return std::exchange(procedure_, {}); }
   size_t unwritten() const { return unwritten_.size(); }
 
   // How many unwritten groups are kept while the disk stays full.
@@ -89,6 +99,7 @@ class AuditedVariables : public VariableAccess {
   AuditReporter report_;
   std::vector<AuditChange> pending_;
   std::vector<AuditGroup> unwritten_;
+  std::string procedure_;
   bool failedBefore_ = false;
 };
 

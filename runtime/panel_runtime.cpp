@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "support/failure.h"
+#include "support/procedure.h"
 
 namespace orlenta::runtime {
 
@@ -48,30 +49,65 @@ PanelRuntime::PanelRuntime(const std::string& root)
           *folder.resolve(kAuditFile), reportToErrorLog(*folder.resolve(kErrorLogFile)))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
       objects(audited, services, *folder.resolve(kErrorLogFile), journal, faults) {
+  audited->procedure = [this] { return ctx_ != nullptr ? ctx_->currentProcedure() : ""; };
   variables->load();
 }
 
 Platform PanelRuntime::platform() {
   Platform p;
   p.objects = &objects;
-  p.files = &files;
+  p.files = &controlFiles;
   return p;
 }
 
 bool PanelRuntime::saveVariables() noexcept {
-  audited->endSave();
-  auto notSaved = [this](const char* why) {
-    std::fprintf(stderr, "orlenta: process variables not saved to %s: %s\n",
-                 variables->path().c_str(), why);
-    return false;
-  };
+  // A message box of this save runs an event loop, which may ask for another save.
+  if (saving_) return false;
+  saving_ = true;
+  std::optional<Failure> failed;
   try {
     variables->save();
-    return true;
   } catch (const Failure& f) {
-    return notSaved(f.description().c_str());
+    failed = f;
   } catch (const std::exception& e) {
-    return notSaved(e.what());
+    failed = Failure(err::kInternal, e.what(), "PanelRuntime");
+  }
+  const bool iniFailed = controlFiles.takeFailure();
+  const bool eventRunning = ctx_ != nullptr && !ctx_->running.empty();
+  audited->endSave(!failed && !controlFiles.behind() && !eventRunning);
+  const std::string procedure = audited->takeProcedure();
+  // A retry of changes already reported is not reported again; new changes are.
+  const bool tell = failed && (!procedure.empty() || !failedBefore_);
+  if (tell) notSaved(*failed, procedure);
+  failedBefore_ = failed.has_value();
+  if ((tell || iniFailed) && ctx_ != nullptr) {
+    try {
+      tellNotSaved(ctx_->messages(), notSavedText());
+    } catch (...) {
+    }
+  }
+  saving_ = false;
+  return !failed;
+}
+
+void PanelRuntime::notSaved(const Failure& f, const std::string& procedure) noexcept {
+  try {
+    if (ctx_ != nullptr) {
+      ErrMessage(*ctx_, f.number(), f.description(), f.source(),
+                 procedure.empty() ? "saveVariables" : procedure);
+      return;
+    }
+    std::fprintf(stderr, "orlenta: process variables not saved to %s: %s\n",
+                 variables->path().c_str(), f.description().c_str());
+  } catch (...) {
+  }
+}
+
+std::optional<std::string> PanelRuntime::notSavedText() noexcept {
+  try {
+    return languageTexts().text(kNotSavedText);
+  } catch (...) {
+    return std::nullopt;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "runtime/faults.h"
 #include "runtime/language_texts.h"
 #include "runtime/panel_folder.h"
+#include "runtime/save_notice.h"
 #include "runtime/variable_store.h"
 #include "support/context.h"
 
@@ -65,9 +66,16 @@ class PanelRuntime {
   // The services part of the Platform; the host sets screen, component, messages, pictures.
   Platform platform();
 
-  // Saves the process variables when they changed, after their changes went to the audit;
-  // a failure goes to standard error and the next save tries again. Returns false when it
-  // could not save.
+  // The host's context, or nullptr: a failed save is then reported through its error
+  // reporter, under the name of the procedure that made the changes, and the operator is told
+  // in its message boxes; without one it goes to standard error only.
+  void attach(Context* ctx) { ctx_ = ctx; }
+
+  // After every event: saves the process variables when they changed, and then audits the
+  // changes once both files of the save hold them (never while a procedure still runs). A
+  // failure is reported and the next save tries again; a failed write of the control's own
+  // (Program.ini) in the event is told to the operator as well. Returns false when it could
+  // not save the variables.
   bool saveVariables() noexcept;
 
   // The texts of the language named by the language variable ("de" when none is set).
@@ -80,6 +88,8 @@ class PanelRuntime {
   Faults faults;
   DiskFiles disk;
   CheckedFiles files{disk, faults};
+  // What the control writes through (Program.ini): a failed write is remembered.
+  WatchedFiles controlFiles{files};
   PanelFolder folder;
   std::shared_ptr<VariableStore> variables;
   // What the control is given of the store: every change it makes goes to the audit file.
@@ -87,6 +97,14 @@ class PanelRuntime {
   std::shared_ptr<FolderServices> services;
   ReportJournal journal;
   PanelObjects objects;
+
+ private:
+  void notSaved(const Failure& failure, const std::string& procedure) noexcept;
+  std::optional<std::string> notSavedText() noexcept;
+
+  Context* ctx_ = nullptr;
+  bool saving_ = false;
+  bool failedBefore_ = false;
 };
 
 }  // namespace orlenta::runtime

@@ -41,6 +41,7 @@ MemoryDriver::MemoryDriver()
     : pictures_(std::make_unique<PanelPictures>(mp_)), ctx_([this] {
         Platform p = mp_.platform();
         p.pictures = pictures_.get();
+        p.files = &files_;
         return p;
       }()) {}
 
@@ -97,12 +98,14 @@ void MemoryDriver::start() {
   site_ = mp_.createSite();
   control_ = std::make_unique<Orlenta>(ctx_, site_->container());
   control_->Initialize();
+  afterEvent();
 }
 
 // The container repaints after showing and resizing: what was not drawn persistently goes.
 void MemoryDriver::show() {
   control_->Show();
   site_->surface.repaint();
+  afterEvent();
 }
 
 void MemoryDriver::resize(float width, float height) {
@@ -110,16 +113,19 @@ void MemoryDriver::resize(float width, float height) {
   site_->surface.height = height;
   control_->Resize();
   site_->surface.repaint();
+  afterEvent();
 }
 
 void MemoryDriver::terminate() {
   control_->Terminate();
   control_.reset();
   site_.reset();
+  afterEvent();
 }
 
 void MemoryDriver::call(identity::MemberId operation, std::vector<Variant>& arguments) {
   control_->invoke(operation, arguments);
+  afterEvent();
 }
 
 void MemoryDriver::touch(const std::string& element, std::optional<int> index) {
@@ -136,6 +142,7 @@ void MemoryDriver::touch(const std::string& element, std::optional<int> index) {
   } else {
     site_->key(element, i).touch();
   }
+  afterEvent();
 }
 
 memory::MemoryKey* MemoryDriver::focusedKey() {
@@ -151,6 +158,7 @@ void MemoryDriver::type(const std::u32string& text) {
     const auto code = runtime::cp1252Code(c);
     if (auto* key = focusedKey(); key != nullptr && code) key->keyPress(*code);
   }
+  afterEvent();
 }
 
 namespace {
@@ -195,6 +203,17 @@ void MemoryDriver::press(Key k) {
     if (auto* key = focusedKey()) key->keyPress(c.keyAscii);
   for (const runtime::KeyBinding& b : runtime::kKeyBindings)
     if (b.keyCode == c.keyCode) site_->key(std::string(b.element), b.index).touch();
+  afterEvent();
+}
+
+void MemoryDriver::afterEvent() {
+  if (!files_.takeFailure()) return;
+  std::optional<std::string> text;
+  if (site_ != nullptr) {
+    const auto& texts = site_->language->texts;
+    if (auto it = texts.find(runtime::kNotSavedText); it != texts.end()) text = it->second;
+  }
+  runtime::tellNotSaved(mp_.messages, text);
 }
 
 std::optional<std::string> MemoryDriver::screenshot(const std::string&) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "memory/memory_platform.h"
+#include "runtime/save_notice.h"
 #include "script/script_driver.h"
 #include "shell/orlenta.h"
 
@@ -63,9 +64,12 @@ class MemoryDriver : public ScriptDriver {
   std::optional<std::string> shownPicture(const std::string& path) const;
   // The key that holds the keyboard focus, or nullptr: keys reach only that one.
   memory::MemoryKey* focusedKey();
+  // What the host does after every event: tells the operator of a failed write.
+  void afterEvent();
 
   memory::MemoryPlatform mp_;
   std::unique_ptr<PanelPictures> pictures_;
+  runtime::WatchedFiles files_{mp_.files};
   Context ctx_;
   std::unique_ptr<memory::MemorySite> site_;
   std::unique_ptr<Orlenta> control_;

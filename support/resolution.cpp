@@ -121,13 +121,21 @@ void HoleAufloesung(Context& ctx, int16_t BasisAufloesung) {
     if (BasisAufloesung == 0) throw failure(err::kDivisionByZero);
     r.FaktorX = static_cast<float>(static_cast<double>(r.Aufloesung) / BasisAufloesung);
   });
-  // A width between 800 and the design that is not in the table leaves FaktorY as it was.
+  // A width between 800 and the design that is not in the table has no height of its own:
+  // vertically it counts as the design, so that the screen keeps its height, and says so.
   const int16_t hoehe = hoeheZu(r.Aufloesung);
-  if (hoehe != 0)
+  if (hoehe != 0) {
     p.step([&] {
       if (designHoehe == 0) throw failure(err::kDivisionByZero);
       r.FaktorY = static_cast<float>(static_cast<double>(hoehe) / designHoehe);
     });
+  } else {
+    r.FaktorY = 1;
+    p.report(Failure(err::kInvalidCall,
+                     "Resolution " + std::to_string(r.Aufloesung) +
+                         " has no screen height of its own: the design height is used",
+                     kOwnSource));
+  }
   p.step([&] { r.Arabisch = toBoolean(ctx.variables().GetValue(vars::kArabisch)); });
 }
 

@@ -16,6 +16,7 @@ struct DiskPanel {
   // Starts and shows the control on the folder, which must hold its variable file.
   explicit DiskPanel(const std::string& root) : rt(root), ctx(platform()) {
     rt.objects.errorStream = nullptr;
+    rt.attach(&ctx);
     site = mp.createSite();
     control = std::make_unique<Orlenta>(ctx, site->container());
     control->Initialize();

@@ -85,7 +85,7 @@ bool isPicturePath(const std::string& name) {
 }
 
 // What the Parts make of one failing call.
-Expected expectFor(const Target& t, const std::vector<Call>& baseline, int permissionTouches) {
+Expected expectFor(const Target& t, int permissionTouches) {
   const Call& c = t.call;
   const std::string& op = c.operation;
   Expected e;
@@ -123,14 +123,9 @@ Expected expectFor(const Target& t, const std::vector<Call>& baseline, int permi
     e.reports = {{callerOfIni(c), true}};
     e.rule = "reported by the caller";
   } else if (op == "write") {
+    // The next open reads the file afresh, so the next show and the next save work.
     e.reports = {{callerOfIni(c), true}};
-    // The write left the file open; the next save's OpenIni refuses it, so that save is
-    // refused as well rather than written from tables that are not the file's.
-    bool laterSave = false;
-    for (size_t k = t.index + 1; k < baseline.size(); ++k)
-      laterSave |= baseline[k].operation == "write" && baseline[k].argument == c.argument;
-    if (laterSave) e.reports.push_back({"WerteSchreiben", false});
-    e.rule = laterSave ? "reported, next save refused" : "reported by the caller";
+    e.rule = "reported by the caller";
   } else if (op == "ComponentFile") {
     // Without its own name the control looks for its display configuration under an empty
     // one, which is not there.
@@ -362,7 +357,7 @@ Sweep runSweep() {
     testing::internal::CaptureStderr();
     const SessionResult r = runSession(p);
     const std::string err = testing::internal::GetCapturedStderr();
-    const Expected e = expectFor(t, calls, p.permissionTouches);
+    const Expected e = expectFor(t, p.permissionTouches);
     RunOutcome out{t, e.rule, {}, {}};
     for (const auto& x : r.escaped) out.problems.push_back("escaped from " + x);
     const auto& made = p.mp.faults.calls();

@@ -144,8 +144,8 @@ const HostFault kHostFaults[] = {
     {"fail SetValue parameter<.pass_2>", {"WerteSchreiben"}, ""},
     // Without its full name Program.ini is never written from tables not read from it.
     {"fail ResolvePath Parameter\\Program.ini", {"OpenIni", "WerteSchreiben"}, ""},
-    // The failed write leaves the file open, so the next save is refused as well.
-    {"fail write Parameter\\Program.ini", {"WerteSchreiben", "WerteSchreiben"}, ""},
+    // The operator learns of the failed write; the next save works.
+    {"fail write Parameter\\Program.ini", {"WerteSchreiben"}, "nicht gespeichert"},
     // Editing then stays forbidden: the touch shows the refusal (the language text 15000).
     {"fail QueryPermission", {"UserControl_Initialize"}, "keine Berechtigung"},
     {"fail picture Orlenta\\Bilder\\SoftKey_1280.gif", {}, "SoftKey_1280.gif' can not be loaded !"},

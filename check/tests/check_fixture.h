@@ -54,7 +54,7 @@ inline constexpr const char* kGoodVariables =
 inline constexpr const char* kGoodTexts =
     "[Orlenta]\n0=Passwords\n1=Password\n"
     "[Brevane]\n1=Keyboard\n2=Key switch 1\n3=Key switch 2\n4=Key switch 3\n"
-    "[Standard]\n15000=Not permitted\n";
+    "[Standard]\n15000=Not permitted\n15001=Not saved\n";
 
 class PanelFixture : public ::testing::Test {
  public:

@@ -102,8 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& p) { replaceIn(p, "Language/en.ini", "3=Key switch 2\n", ""); },
                  "Language/en.ini: no text for @Brevane.3"},
         Breakage{"MessageMissing",
-                 [](auto& p) { replaceIn(p, "Language/de.ini", "[Standard]", "[Standart]"); },
+                 [](auto& p) { replaceIn(p, "Language/de.ini", "15000=", "15009="); },
                  "Language/de.ini: no text for Standard.15000"},
+        Breakage{"NotSavedMessageMissing",
+                 [](auto& p) { replaceIn(p, "Language/de.ini", "15001=", "15009="); },
+                 "Language/de.ini: no text for Standard.15001"},
         Breakage{"StartLanguageMissing",
                  [](auto& p) {
                    replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort>",

@@ -1,5 +1,6 @@
 // The open state and the limits: no CloseIni ever writes tables that were not read from its
-// file, one failed write does not spoil the next open, and a change the tables cannot take changes nothing.
+// file, one failed write does not spoil the next open, and a change the tables cannot take changes
+// nothing.
 
 #include <functional>
 

@@ -83,11 +83,14 @@ TEST(Runner, SetStoresTextInTheCodePage) {
   MemoryDriver driver;
   const Outcome r = run(driver,
                         "set Ch-1.intern<.passwort> = 5\n"
-                        "set parameter<.pass_1> = \"Gr\xC3\xBC\xC3\x9F" "e\"\n"
+                        "set parameter<.pass_1> = \"Gr\xC3\xBC\xC3\x9F"
+                        "e\"\n"
                         "permit yes\nstart\nshow\n"
                         "touch Tastatur 1\ntouch Fu\xC3\x9Fzeile 10\n");
   EXPECT_EQ(r.status, kAllHeld) << r.err;
-  const std::string cp1252 = "Gr\xFC\xDF" "e";
+  const std::string cp1252 =
+      "Gr\xFC\xDF"
+      "e";
   EXPECT_EQ(driver.platform().variables->values.at("parameter<.pass_1>"), Variant(cp1252));
   const std::string ini = driver.platform().files.files.at("/panel/Parameter/Program.ini");
   EXPECT_NE(ini.find("[Password1]\r\nWord=" + cp1252 + "\r\n"), std::string::npos) << ini;

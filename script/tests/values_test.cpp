@@ -33,7 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"false", false, Variant::boolean(false)},
         ValueCase{"true", true, Variant("true")}, ValueCase{"null", false, Variant::null()},
         ValueCase{"empty", false, Variant::empty()},
-        ValueCase{"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", true, Variant("Gr\xFC\xDF" "e \x80")}));
+        ValueCase{"Gr\xC3\xBC\xC3\x9F"
+                  "e \xE2\x82\xAC",
+                  true,
+                  Variant("Gr\xFC\xDF"
+                          "e \x80")}));
 
 // A text the code page cannot hold, or that is no UTF-8, never reaches the store.
 TEST(Values, RefusesTextsOutsideTheCodePage) {

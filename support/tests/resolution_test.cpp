@@ -101,18 +101,24 @@ TEST_F(ResolutionTest, AnUnreadableOrUnconvertibleWidthLaterKeepsThePreviousOne)
   EXPECT_EQ(mp.reports()[2].number, err::kOverflow);
 }
 
-TEST_F(ResolutionTest, AWidthOutsideTheHeightTableLeavesFaktorYAsItWas) {
+// 1152 is not in the height table: vertically the design stands, never a factor of 0 or one
+// left by an earlier start-up; each start-up reports it once.
+TEST_F(ResolutionTest, AWidthOutsideTheHeightTableTakesTheDesignHeight) {
   aufloesung(int16_t{1152});
   EXPECT_EQ(ctx.resolution.Aufloesung, 1152);
   EXPECT_EQ(ctx.resolution.FaktorX, 0.9f);
-  EXPECT_EQ(ctx.resolution.FaktorY, 0);  // first start-up in the process
+  EXPECT_EQ(ctx.resolution.FaktorY, 1.0f);  // first start-up in the process
+  ASSERT_EQ(mp.reports().size(), 1u);
+  EXPECT_EQ(mp.reports()[0].number, err::kInvalidCall);
+  EXPECT_EQ(mp.reports()[0].description,
+            "Resolution 1152 has no screen height of its own: the design height is used");
+  EXPECT_EQ(mp.reports()[0].text, reportFor("HoleAufloesung"));
 
   aufloesung(int16_t{1024});
   aufloesung(int16_t{1152});
   EXPECT_EQ(ctx.resolution.AufloesungText, "1152");
-  EXPECT_EQ(ctx.resolution.FaktorX, 0.9f);
-  EXPECT_EQ(ctx.resolution.FaktorY, 0.75f);  // from the earlier start-up
-  EXPECT_TRUE(mp.reports().empty());
+  EXPECT_EQ(ctx.resolution.FaktorY, 1.0f) << "not the 0.75 of the earlier start-up";
+  EXPECT_EQ(mp.reports().size(), 2u);
 }
 
 TEST_F(ResolutionTest, ADesignWidthOutsideTheTableFailsOnlyFaktorY) {
