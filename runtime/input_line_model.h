@@ -12,7 +12,8 @@ class InputLineModel {
  public:
   explicit InputLineModel(int laenge = 10) : laenge_(laenge) {}
 
-  // Key input codes: a character 1 to 253, 254 for "&", 1008 backspace, 1013 Enter (ends the
+  // Key input codes: a printable character of the code page 32 to 253 (control codes and
+  // the code page's undefined bytes do nothing), 254 for "&", 1008 backspace, 1013 Enter (ends the
   // entry with the text), 1027 Escape (ends it with the starting text), 2011 Home,
   // 2013 Delete, 2014 End, 2020 and 2022 the cursor left and right. Others do nothing.
   void key(int16_t code);

@@ -77,6 +77,27 @@ TEST_F(OperatorTest, EditingKeysReachTheInputLine) {
   EXPECT_EQ(text(savedVariables(), vars::passwort(1)), "xb");
 }
 
+// Ctrl+J gives Qt's "\n", Ctrl+I a tab: control codes never enter a password, so the variable
+// and Program.ini keep agreeing.
+TEST_F(OperatorTest, ControlCodesNeverEnterAPassword) {
+  run();
+  touch("PasswortAusgabe", 1);
+  clearEntry();
+  type("ab");
+  // As a keyboard sends them: the key, and the control code as its text.
+  QTest::sendKeyEvent(QTest::Click, host->keyboardTarget(), Qt::Key_J, QStringLiteral("\n"),
+                      Qt::ControlModifier);
+  QTest::sendKeyEvent(QTest::Click, host->keyboardTarget(), Qt::Key_I, QStringLiteral("\t"),
+                      Qt::ControlModifier);
+  EXPECT_EQ(host->inputLine().length(), 2u);
+  type("c");
+  press(Qt::Key_Return);
+  touch("Fußzeile", 10);
+  EXPECT_EQ(text(savedVariables(), vars::passwort(1)), "abc");
+  EXPECT_NE(read("Parameter/Program.ini").find("[Password1]\r\nWord=abc\r\n"), std::string::npos);
+  EXPECT_TRUE(host->reports().reports.empty());
+}
+
 TEST_F(OperatorTest, EscBringsBackTheSavedValues) {
   run();
   const std::string before = read("Parameter/Variables.txt");

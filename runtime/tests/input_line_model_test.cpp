@@ -55,6 +55,17 @@ TEST(InputLineModelTest, KeyCodesEditTheLine) {
   }
 }
 
+// Only what the code page prints enters the line: never a line break or another control code.
+TEST(InputLineModelTest, TakesPrintableCharactersOfTheCodePageOnly) {
+  Recorder r;
+  for (int16_t code = 1; code <= 31; ++code) r.line.key(code);
+  r.keys({127, 0x81, 0x8D, 0x8F, 0x90, 0x9D});
+  EXPECT_EQ(r.line.text(), "");
+  EXPECT_EQ(r.changes, 0);
+  r.keys({' ', '~', 0x80, 0xA0, 0xE4, 0xFD});
+  EXPECT_EQ(r.line.text(), " ~\x80\xA0\xE4\xFD");
+}
+
 TEST(InputLineModelTest, EnterEndsWithTheTextAndEscapeWithTheStartingText) {
   Recorder r;
   r.line.setStartText("old");
