@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "runtime/panel_runtime.h"
+#include "runtime/save_notice.h"
 #include "runtime/tests/test_folders.h"
 #include "tests/disk_panel.h"
 #include "tests/panel_session.h"
@@ -183,22 +184,41 @@ bool mountSmallTmpfs(const fs::path& at, const char* size) {
   return mount("tmpfs", at.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
 }
 
-// One change saved with OK on the prepared folder; the old contents must stay and both saves
-// must be refused with a report and a failed variable save.
-std::string saveMustFailKeepingOldContents(const Folder& f) {
+std::string auditOf(const Folder& f) {
+  std::error_code ec;
+  return fs::exists(f.root / "Log" / "Audit.log", ec) ? readFile(f.root / "Log" / "Audit.log")
+                                                      : std::string();
+}
+
+// One change saved with OK on the prepared folder: the old contents must stay, both failures
+// be reported under WerteSchreiben, the operator told once, and the audit record nothing. Once
+// `heal` gives the disk back, the next save writes both files and only then the audit records
+// what they now hold.
+std::string saveMustFailKeepingOldContents(const Folder& f, const std::function<bool()>& heal) {
   const std::string iniBefore = readFile(f.programIni());
   const std::string varsBefore = readFile(f.variables());
+  const std::string auditBefore = auditOf(f);
   std::string problems;
-  {
-    DiskPanel panel(f.root.string());
-    if (changeAndSave(panel, 1)) problems += "the variable save claims success; ";
-    bool reported = false;
-    for (const auto& r : panel.rt.journal.reports)
-      reported |= r.text.ends_with("###WerteSchreiben");
-    if (!reported) problems += "no report under WerteSchreiben; ";
-  }
+  DiskPanel panel(f.root.string());
+  if (changeAndSave(panel, 1)) problems += "the variable save claims success; ";
+  int reported = 0;
+  for (const auto& r : panel.rt.journal.reports) reported += r.text.ends_with("###WerteSchreiben");
+  if (reported != 2) problems += std::to_string(reported) + " reports under WerteSchreiben; ";
+  if (panel.mp.messages.shown != std::vector<std::string>{runtime::kNotSavedFallback})
+    problems += "the operator was not told once; ";
   if (readFile(f.programIni()) != iniBefore) problems += "Program.ini changed; ";
   if (readFile(f.variables()) != varsBefore) problems += "the variable file changed; ";
+  if (auditOf(f) != auditBefore) problems += "the audit recorded a failed save; ";
+  if (!heal()) return problems + "cannot heal; ";
+
+  // Key 1 goes back to its saved value, key switch 1 of level 2 changes: only that is new.
+  if (!changeAndSave(panel, 0)) problems += "the save after healing failed; ";
+  if (readFile(f.programIni()) == iniBefore) problems += "Program.ini not written after healing; ";
+  const std::string audit = auditOf(f).substr(auditBefore.size());
+  const bool keySwitch =
+      audit.find("parameter<.pass_2_schl_1>\tBoolean True\tBoolean False") != std::string::npos;
+  if (!keySwitch || audit.find(vars::tastatur(1)) != std::string::npos)
+    problems += "the audit after healing is not what the files hold: " + audit + "; ";
   return problems;
 }
 
@@ -209,8 +229,8 @@ void fillUp(const fs::path& folder) {
 }
 
 TEST(CrashSafety, AFullDiskKeepsTheOldContentsAndReportsTheFailure) {
-  const std::string result = inChild([] {
-    const fs::path at = fs::temp_directory_path() / ("orlenta-full-" + std::to_string(getpid()));
+  const fs::path at = fs::temp_directory_path() / ("orlenta-full-" + std::to_string(getpid()));
+  const std::string result = inChild([&] {
     std::string how = "tmpfs";
     if (!mountSmallTmpfs(at, "64k")) {
       // No file system of our own: the kernel's file size limit fails the writes instead.
@@ -218,36 +238,56 @@ TEST(CrashSafety, AFullDiskKeepsTheOldContentsAndReportsTheFailure) {
       fs::create_directories(at);
     }
     Folder f(at);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t before = limit.rlim_cur;
     if (how == "tmpfs") {
       fillUp(f.root / "Parameter");
     } else {
       signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{64, 64};
+      limit.rlim_cur = 64;
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    const std::string problems = saveMustFailKeepingOldContents(f);
+    const std::string problems = saveMustFailKeepingOldContents(f, [&] {
+      if (how == "tmpfs") return fs::remove(f.root / "Parameter" / "filler");
+      limit.rlim_cur = before;
+      return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    });
     return problems.empty() ? std::string() : how + ": " + problems;
   });
   EXPECT_EQ(result, "");
+  std::error_code ec;
+  fs::remove_all(at, ec);
 }
 
+// Parameter/ read-only while Log/ stays writable: the audit could record the failed save.
 TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
-  const std::string result = inChild([] {
-    const fs::path at = fs::temp_directory_path() / ("orlenta-ro-" + std::to_string(getpid()));
+  const fs::path at = fs::temp_directory_path() / ("orlenta-ro-" + std::to_string(getpid()));
+  const std::string result = inChild([&] {
     const bool ownMount = mountSmallTmpfs(at, "1m");
     if (!ownMount) fs::create_directories(at);
     Folder f(at);
+    fs::create_directories(f.root / "Log");
+    const fs::path parameter = f.root / "Parameter";
     if (ownMount) {
-      if (mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-        return std::string("cannot remount read-only");
+      if (mount(parameter.c_str(), parameter.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+          mount(nullptr, parameter.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+              0)
+        return std::string("cannot make Parameter read-only");
     } else if (getuid() != 0) {
-      fs::permissions(f.root / "Parameter", fs::perms::owner_read | fs::perms::owner_exec);
+      fs::permissions(parameter, fs::perms::owner_read | fs::perms::owner_exec);
     } else {
       return std::string();  // root without a mount of its own: nothing is read-only
     }
-    return saveMustFailKeepingOldContents(f);
+    return saveMustFailKeepingOldContents(f, [&] {
+      if (ownMount) return umount(parameter.c_str()) == 0;
+      fs::permissions(parameter, fs::perms::owner_all);
+      return true;
+    });
   });
   EXPECT_EQ(result, "");
+  std::error_code ec;
+  fs::remove_all(at, ec);
 }
 
 }  // namespace

@@ -136,6 +136,40 @@ TEST(AuditTest, AReadOnlyFolderIsReportedToTheErrorLogAndTheGroupWrittenLater) {
   EXPECT_EQ(rc, 0);
 }
 
+// A save that did not reach both files records nothing; its changes wait, one per variable
+// from its first value to its last, and go out with the next save that succeeds.
+TEST(AuditTest, AFailedSaveRecordsNothingAndItsChangesWaitForTheNextSave) {
+  TempFolder folder;
+  AuditedStore s(folder / "Audit.log");
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  s.audited.SetValue(vars::passwort(2), Variant("first"));
+  s.audited.SetValue(vars::schluessel(1, 1), Variant::boolean(true));
+  EXPECT_TRUE(s.audited.endSave(false));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Audit.log"));
+  s.audited.SetValue(vars::passwort(2), Variant("second"));
+  s.audited.SetValue(vars::schluessel(1, 1), Variant::boolean(false));  // back again
+  s.audited.SetValue(vars::schluessel(1, 1), Variant::boolean(true));
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(false));  // back to the saved value
+  EXPECT_TRUE(s.audited.endSave(false));
+  EXPECT_EQ(s.audited.pending(), 2u);
+  ASSERT_TRUE(s.audited.endSave(true));
+  const std::vector<std::string> lines = linesOf(readFile(folder / "Audit.log"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].ends_with("\tparameter<.pass_2>\tchanged")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with("\tparameter<.pass_1_schl_1>\t-\tBoolean True")) << lines[1];
+  EXPECT_EQ(s.failures.size(), 0u);
+}
+
+TEST(AuditTest, NamesTheProcedureOfTheLatestChange) {
+  TempFolder folder;
+  AuditedStore s(folder / "Audit.log");
+  std::string running = "WerteSchreiben";
+  s.audited.procedure = [&] { return running; };
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  EXPECT_EQ(s.audited.takeProcedure(), "WerteSchreiben");
+  EXPECT_EQ(s.audited.takeProcedure(), "");
+}
+
 TEST(AuditTest, PasswordVariablesAreTheLevelPasswordsOnly) {
   struct Case {
     const char* name;
