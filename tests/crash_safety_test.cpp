@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
@@ -64,12 +65,86 @@ struct Folder {
   fs::path root;
 };
 
+std::string auditOf(const Folder& f) {
+  std::error_code ec;
+  return fs::exists(f.root / "Log" / "Audit.log", ec) ? readFile(f.root / "Log" / "Audit.log")
+                                                      : std::string();
+}
+
 // One change and OK, then the runtime saves the variables after the event, as the host does.
 bool changeAndSave(DiskPanel& panel, int n) {
   panel.site->key("Tastatur", 1).touch();
   if (n % 2 == 0) panel.site->key("SchlüsselSchalter1", 2).touch();
   panel.site->footer->touch(10);
   return panel.rt.saveVariables();
+}
+
+// The kill loop counts in two flags, level 1's keyboard (a) and level 2's key switch 1 (b), as a
+// Gray code 00 01 11 10: each save is one step on, so that of two copies one can tell which
+// is ahead and by how many saves.
+int stepOf(bool a, bool b) {
+  return a ? (b ? 2 : 3) : (b ? 1 : 0);
+}
+
+void stepAndSave(DiskPanel& panel) {
+  const InstanceState& s = panel.control->state();
+  if ((s.TastaturFreigabe(1) != 0) == (s.Schluessel1Freigabe(2) != 0))
+    panel.site->key("SchlüsselSchalter1", 2).touch();
+  else
+    panel.site->key("Tastatur", 1).touch();
+  panel.site->footer->touch(10);
+  panel.rt.saveVariables();
+}
+
+int stepOfProgramIni(const std::string& ini) {
+  const size_t one = ini.find("[Password1]"), two = ini.find("[Password2]");
+  return stepOf(ini.find("Keyboard=true", one) < two,
+                ini.find("Key1=true", two) < ini.find("[Password3]"));
+}
+
+int stepOfVariables(const fs::path& p) {
+  const runtime::VariableMap v = runtime::parseVariableFile(readFile(p));
+  return stepOf(toBoolean(v.at(vars::tastatur(1))) != 0,
+                toBoolean(v.at(vars::schluessel(2, 1))) != 0);
+}
+
+// The audit's records of the two flags: variable, old and new value.
+struct FlagRecord {
+  std::string variable;
+  bool before, after;
+};
+
+std::vector<FlagRecord> flagRecords(const std::string& audit) {
+  std::vector<FlagRecord> out;
+  for (const std::string& line : disk_test::linesOf(audit)) {
+    std::vector<std::string> f;
+    for (size_t start = 0, tab;; start = tab + 1) {
+      tab = line.find('\t', start);
+      f.push_back(line.substr(start, tab - start));
+      if (tab == std::string::npos) break;
+    }
+    if (f.size() == 6 && (f[3] == vars::tastatur(1) || f[3] == vars::schluessel(2, 1)))
+      out.push_back({f[3], f[4] == "Boolean True", f[5] == "Boolean True"});
+  }
+  return out;
+}
+
+// Records whose old value is not the new value of the record before: a save whose record a kill
+// between Variables.txt and the audit took away.
+int lostRecords(const std::vector<FlagRecord>& records) {
+  std::map<std::string, bool> now = {{vars::tastatur(1), kLevels[0].tast},
+                                     {vars::schluessel(2, 1), kLevels[1].schl1}};
+  int lost = 0;
+  for (const FlagRecord& r : records) {
+    lost += r.before != now[r.variable];
+    now[r.variable] = r.after;
+  }
+  return lost;
+}
+
+// How many saves `later` is ahead of `earlier`.
+int ahead(int later, int earlier) {
+  return (later - earlier + 4) % 4;
 }
 
 // Every complete Program.ini the loop can write: the two toggled flags in each combination.
@@ -109,13 +184,14 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
   const std::set<std::string> complete = completeProgramInis();
   std::mt19937 random(20261222);
   const int kills = killCount();
-  int caughtSaving = 0;
+  int caughtSaving = 0, betweenFiles = 0;
+  size_t recordsBefore = 0;
   for (int k = 0; k < kills; ++k) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       DiskPanel panel(f.root.string());
-      for (int n = 0;; ++n) changeAndSave(panel, n);
+      for (;;) stepAndSave(panel);
     }
     // Start-up takes a few milliseconds; the kill falls anywhere in it or in the saves.
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
@@ -129,14 +205,36 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     const std::string problem = variableFileProblem(f.variables());
     ASSERT_EQ(problem, "") << "kill " << k;
     caughtSaving += ini != kProgramIniText;
+    // Written in this order: Program.ini, Variables.txt, the audit. A kill leaves Program.ini
+    // at most the one save in flight ahead of Variables.txt, and the audit never ahead: the
+    // latest record this child wrote names a value both files hold (the save in flight, if
+    // any, changes the other flag).
+    const int iniStep = stepOfProgramIni(ini), varStep = stepOfVariables(f.variables());
+    ASSERT_LE(ahead(iniStep, varStep), 1) << "kill " << k;
+    betweenFiles += iniStep != varStep;
+    const std::vector<FlagRecord> records = flagRecords(auditOf(f));
+    if (records.size() > recordsBefore) {
+      const FlagRecord& last = records.back();
+      const bool isKey = last.variable == vars::tastatur(1);
+      const runtime::VariableMap v = runtime::parseVariableFile(readFile(f.variables()));
+      ASSERT_EQ(toBoolean(v.at(last.variable)) != 0, last.after)
+          << "kill " << k << ": the audit is ahead of Variables.txt";
+      const int step = stepOfProgramIni(ini);
+      ASSERT_EQ(isKey ? (step == 2 || step == 3) : (step == 1 || step == 2), last.after)
+          << "kill " << k << ": the audit is ahead of Program.ini";
+    }
+    recordsBefore = records.size();
   }
+  const int lost = lostRecords(flagRecords(auditOf(f)));
   size_t leftovers = 0;
   for (const auto& e : fs::directory_iterator(f.root / "Parameter"))
     leftovers += e.path().filename() != "Program.ini" && e.path().filename() != "Variables.txt";
   std::printf(
       "\nCrash safety: %d kills, Program.ini changed by %d of them, %zu temporary files "
-      "left in the folder\n",
-      kills, caughtSaving, leftovers);
+      "left in the folder; killed between Program.ini and Variables.txt %d times; %d saves "
+      "without their record (killed between Variables.txt and the audit); the audit never "
+      "ahead\n",
+      kills, caughtSaving, leftovers, betweenFiles, lost);
   fs::remove_all(f.root);
 }
 
@@ -182,12 +280,6 @@ bool mountSmallTmpfs(const fs::path& at, const char* size) {
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
   fs::create_directories(at);
   return mount("tmpfs", at.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
-}
-
-std::string auditOf(const Folder& f) {
-  std::error_code ec;
-  return fs::exists(f.root / "Log" / "Audit.log", ec) ? readFile(f.root / "Log" / "Audit.log")
-                                                      : std::string();
 }
 
 // One change saved with OK on the prepared folder: the old contents must stay, both failures
