@@ -30,5 +30,31 @@ TEST_F(PanelTest, ASaveWithOkIsOneGroupOfItsChangesWithoutThePassword) {
             "  machine 1, level 3\n  parameter<.pass_1_tast>: True -> False\n");
 }
 
+// OK while Variables.txt cannot be written: reported under WerteSchreiben, the operator told
+// in a modal box, nothing audited. The next event's save writes it, and only then the audit
+// records the change.
+TEST_F(PanelTest, AFailedVariableSaveIsReportedToldAndNotAudited) {
+  run();
+  const std::string before = read("Log/Audit.log");
+  touch("Tastatur", 1);
+  host->faults().failNext("write", (folder / "Parameter/Variables.txt").string());
+  touch("Fußzeile", 10);
+
+  ASSERT_EQ(host->reports().reports.size(), 1u);
+  EXPECT_TRUE(host->reports().reports[0].text.ends_with("###WerteSchreiben"));
+  EXPECT_EQ(host->messages(),
+            std::vector<std::string>{"Die Einstellungen wurden nicht gespeichert."});
+  EXPECT_EQ(read("Log/Audit.log"), before);
+  EXPECT_TRUE(host->variables().unsaved());
+
+  touch("surface");  // any event saves again
+  EXPECT_FALSE(host->variables().unsaved());
+  EXPECT_EQ(host->reports().reports.size(), 1u) << "the retry is not reported again";
+  EXPECT_EQ(host->messages().size(), 1u);
+  const std::vector<std::string> lines = linesOf(read("Log/Audit.log").substr(before.size()));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].ends_with("\tparameter<.pass_1_tast>\tBoolean True\tBoolean False"));
+}
+
 }  // namespace
 }  // namespace orlenta::qt::testing
