@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/variant.h"
 #include "platform/services.h"
-#include "support/failure.h"
-#include "support/variant.h"
 
 namespace orlenta::runtime {
 
