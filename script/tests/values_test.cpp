@@ -8,10 +8,15 @@ namespace orlenta::script {
 namespace {
 
 struct ValueCase {
+  const char* name;
   const char* word;
   bool quoted;
   Variant value;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Values : public testing::TestWithParam<ValueCase> {};
 
@@ -23,21 +28,28 @@ TEST_P(Values, ParseToTheirType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, Values,
-    testing::Values(
-        ValueCase{"32767", false, int16_t{32767}}, ValueCase{"-32768", false, int16_t{-32768}},
-        ValueCase{"32768", false, int32_t{32768}}, ValueCase{"-32769", false, int32_t{-32769}},
-        ValueCase{"+7", false, int16_t{7}}, ValueCase{"2147483647", false, int32_t{2147483647}},
-        ValueCase{"2.5", false, 2.5}, ValueCase{"-.5", false, -0.5},
-        ValueCase{"1e3", false, 1000.0}, ValueCase{"12", true, Variant("12")},
-        ValueCase{"true", false, Variant::boolean(true)},
-        ValueCase{"false", false, Variant::boolean(false)},
-        ValueCase{"true", true, Variant("true")}, ValueCase{"null", false, Variant::null()},
-        ValueCase{"empty", false, Variant::empty()},
-        ValueCase{"Gr\xC3\xBC\xC3\x9F"
-                  "e \xE2\x82\xAC",
-                  true,
-                  Variant("Gr\xFC\xDF"
-                          "e \x80")}));
+    testing::Values(ValueCase{"Int16Max", "32767", false, int16_t{32767}},
+                    ValueCase{"Int16Min", "-32768", false, int16_t{-32768}},
+                    ValueCase{"AboveInt16", "32768", false, int32_t{32768}},
+                    ValueCase{"BelowInt16", "-32769", false, int32_t{-32769}},
+                    ValueCase{"PlusSign", "+7", false, int16_t{7}},
+                    ValueCase{"Int32Max", "2147483647", false, int32_t{2147483647}},
+                    ValueCase{"Decimal", "2.5", false, 2.5},
+                    ValueCase{"DecimalWithoutLeadingDigit", "-.5", false, -0.5},
+                    ValueCase{"Exponent", "1e3", false, 1000.0},
+                    ValueCase{"QuotedNumberIsText", "12", true, Variant("12")},
+                    ValueCase{"True", "true", false, Variant::boolean(true)},
+                    ValueCase{"False", "false", false, Variant::boolean(false)},
+                    ValueCase{"QuotedTrueIsText", "true", true, Variant("true")},
+                    ValueCase{"Null", "null", false, Variant::null()},
+                    ValueCase{"Empty", "empty", false, Variant::empty()},
+                    ValueCase{"TextInTheCodePage",
+                              "Gr\xC3\xBC\xC3\x9F"
+                              "e \xE2\x82\xAC",
+                              true,
+                              Variant("Gr\xFC\xDF"
+                                      "e \x80")}),
+    [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 // A text the code page cannot hold, or that is no UTF-8, never reaches the store.
 TEST(Values, RefusesTextsOutsideTheCodePage) {
