@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "base/failure.h"
 #include "support/procedure.h"
@@ -50,6 +51,17 @@ PanelRuntime::PanelRuntime(const std::string& root)
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
       objects(audited, services, *folder.resolve(kErrorLogFile), journal, faults) {
   audited->procedure = [this] { return ctx_ != nullptr ? ctx_->currentProcedure() : ""; };
+  // Variables.txt is the master copy: it is written before any file of the control's own, and
+  // a master that cannot be written keeps that file from being written ahead of it. The
+  // control reports the failure with its write.
+  controlFiles.beforeWrite = [this] {
+    try {
+      variables->save();
+    } catch (...) {
+      reportedByControl_ = true;
+      throw;
+    }
+  };
   variables->load();
 }
 
@@ -77,8 +89,9 @@ bool PanelRuntime::saveVariables() noexcept {
   audited->endSave(!failed && !controlFiles.behind() && !eventRunning);
   const std::string procedure = audited->takeProcedure();
   // A retry of changes already reported is not reported again; new changes are.
+  const bool reported = std::exchange(reportedByControl_, false);
   const bool tell = failed && (!procedure.empty() || !failedBefore_);
-  if (tell) notSaved(*failed, procedure);
+  if (tell && !reported) notSaved(*failed, procedure);
   failedBefore_ = failed.has_value();
   if ((tell || iniFailed) && ctx_ != nullptr) {
     try {

@@ -71,11 +71,11 @@ class PanelRuntime {
   // in its message boxes; without one it goes to standard error only.
   void attach(Context* ctx) { ctx_ = ctx; }
 
-  // After every event: saves the process variables when they changed, and then audits the
-  // changes once both files of the save hold them (never while a procedure still runs). A
-  // failure is reported and the next save tries again; a failed write of the control's own
-  // (Program.ini) in the event is told to the operator as well. Returns false when it could
-  // not save the variables.
+  // After every event: saves the process variables when they changed (OK has saved them
+  // already, before Program.ini), and then audits the changes once both files hold them (never
+  // while a procedure still runs). A failure is reported and the next save tries again; a
+  // failed write of the control's own (Program.ini) in the event is told to the operator as
+  // well. Returns false when it could not save the variables.
   bool saveVariables() noexcept;
 
   // The texts of the language named by the language variable ("de" when none is set).
@@ -88,7 +88,8 @@ class PanelRuntime {
   Faults faults;
   DiskFiles disk;
   CheckedFiles files{disk, faults};
-  // What the control writes through (Program.ini): a failed write is remembered.
+  // What the control writes through (Program.ini): the variables are saved first, and a
+  // failed write is remembered.
   WatchedFiles controlFiles{files};
   PanelFolder folder;
   std::shared_ptr<VariableStore> variables;
@@ -105,6 +106,7 @@ class PanelRuntime {
   Context* ctx_ = nullptr;
   bool saving_ = false;
   bool failedBefore_ = false;
+  bool reportedByControl_ = false;
 };
 
 }  // namespace orlenta::runtime

@@ -4,6 +4,7 @@
 // told in a modal message box, a language text that never holds a value, and the audit waits
 // until both files hold the changes.
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,7 +19,8 @@ inline constexpr const char* kNotSavedText = "Standard.15001";
 inline constexpr const char* kNotSavedFallback = "The settings were not saved.";
 
 // The file store the control writes through: passes everything on and remembers the writes
-// that failed.
+// that failed. `beforeWrite` runs before every write; when it throws, the write fails with
+// its failure and the file stays as it is.
 class WatchedFiles : public FileStore {
  public:
   explicit WatchedFiles(FileStore& files) : files_(files) {}
@@ -32,6 +34,8 @@ class WatchedFiles : public FileStore {
   bool takeFailure();
   // True while a file's last write failed: it holds older settings than the control.
   bool behind() const { return !behind_.empty(); }
+
+  std::function<void()> beforeWrite;
 
  private:
   FileStore& files_;

@@ -1,6 +1,6 @@
-// Crash safety of what the panel saves, on a real panel folder: Program.ini (written by OK
-// through the INI service) and the process-variable file (saved by the runtime after the
-// event). A child process saves both in a loop and is killed with SIGKILL at random moments;
+// Crash safety of what the panel saves, on a real panel folder: the process-variable file (the
+// master, saved first) and Program.ini (written by OK through the INI service), and the audit
+// after both. A child process saves both in a loop and is killed with SIGKILL at random moments;
 // afterwards each file must hold one complete version. A full disk and a read-only folder must
 // leave the old contents and report the failure.
 //
@@ -130,7 +130,7 @@ std::vector<FlagRecord> flagRecords(const std::string& audit) {
 }
 
 // Records whose old value is not the new value of the record before: a save whose record a kill
-// between Variables.txt and the audit took away.
+// between Program.ini and the audit took away.
 int lostRecords(const std::vector<FlagRecord>& records) {
   std::map<std::string, bool> now = {{vars::tastatur(1), kLevels[0].tast},
                                      {vars::schluessel(2, 1), kLevels[1].schl1}};
@@ -186,6 +186,7 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
   const int kills = killCount();
   int caughtSaving = 0, betweenFiles = 0;
   size_t recordsBefore = 0;
+  std::string iniFound = readFile(f.programIni());
   for (int k = 0; k < kills; ++k) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -205,12 +206,15 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     const std::string problem = variableFileProblem(f.variables());
     ASSERT_EQ(problem, "") << "kill " << k;
     caughtSaving += ini != kProgramIniText;
-    // Written in this order: Program.ini, Variables.txt, the audit. A kill leaves Program.ini
-    // at most the one save in flight ahead of Variables.txt, and the audit never ahead: the
-    // latest record this child wrote names a value both files hold (the save in flight, if
-    // any, changes the other flag).
+    // Written in this order: Variables.txt (the master), Program.ini, the audit. A kill leaves
+    // Program.ini never ahead of the master: the master's, one save behind it (the save in
+    // flight), or as the child found it (killed in its first save). The audit is never ahead:
+    // the latest record this child wrote names a value both files hold (the save in flight,
+    // if any, changes the other flag).
     const int iniStep = stepOfProgramIni(ini), varStep = stepOfVariables(f.variables());
-    ASSERT_LE(ahead(iniStep, varStep), 1) << "kill " << k;
+    ASSERT_TRUE(ahead(varStep, iniStep) <= 1 || ini == iniFound)
+        << "kill " << k << ": Program.ini is ahead of Variables.txt";
+    iniFound = ini;
     betweenFiles += iniStep != varStep;
     const std::vector<FlagRecord> records = flagRecords(auditOf(f));
     if (records.size() > recordsBefore) {
@@ -231,8 +235,8 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     leftovers += e.path().filename() != "Program.ini" && e.path().filename() != "Variables.txt";
   std::printf(
       "\nCrash safety: %d kills, Program.ini changed by %d of them, %zu temporary files "
-      "left in the folder; killed between Program.ini and Variables.txt %d times; %d saves "
-      "without their record (killed between Variables.txt and the audit); the audit never "
+      "left in the folder; killed between Variables.txt and Program.ini %d times; %d saves "
+      "without their record (killed between Program.ini and the audit); the audit never "
       "ahead\n",
       kills, caughtSaving, leftovers, betweenFiles, lost);
   fs::remove_all(f.root);
@@ -282,8 +286,9 @@ bool mountSmallTmpfs(const fs::path& at, const char* size) {
   return mount("tmpfs", at.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
 }
 
-// One change saved with OK on the prepared folder: the old contents must stay, both failures
-// be reported under WerteSchreiben, the operator told once, and the audit record nothing. Once
+// One change saved with OK on the prepared folder: the old contents must stay, the failure be
+// reported once under WerteSchreiben (Program.ini is not written when the master cannot be),
+// the operator told once, and the audit record nothing. Once
 // `heal` gives the disk back, the next save writes both files and only then the audit records
 // what they now hold.
 std::string saveMustFailKeepingOldContents(const Folder& f, const std::function<bool()>& heal) {
@@ -295,7 +300,7 @@ std::string saveMustFailKeepingOldContents(const Folder& f, const std::function<
   if (changeAndSave(panel, 1)) problems += "the variable save claims success; ";
   int reported = 0;
   for (const auto& r : panel.rt.journal.reports) reported += r.text.ends_with("###WerteSchreiben");
-  if (reported != 2) problems += std::to_string(reported) + " reports under WerteSchreiben; ";
+  if (reported != 1) problems += std::to_string(reported) + " reports under WerteSchreiben; ";
   if (panel.mp.messages.shown != std::vector<std::string>{runtime::kNotSavedFallback})
     problems += "the operator was not told once; ";
   if (readFile(f.programIni()) != iniBefore) problems += "Program.ini changed; ";

@@ -30,12 +30,14 @@ TEST_F(PanelTest, ASaveWithOkIsOneGroupOfItsChangesWithoutThePassword) {
             "  machine 1, level 3\n  parameter<.pass_1_tast>: True -> False\n");
 }
 
-// OK while Variables.txt cannot be written: reported under WerteSchreiben, the operator told
-// in a modal box, nothing audited. The next event's save writes it, and only then the audit
-// records the change.
+// OK while Variables.txt cannot be written: Program.ini is then not written ahead of it, the
+// failure is reported under WerteSchreiben, the operator told in a modal box, nothing audited.
+// The next event saves the variables; the change is audited once the next OK has written
+// Program.ini as well.
 TEST_F(PanelTest, AFailedVariableSaveIsReportedToldAndNotAudited) {
   run();
-  const std::string before = read("Log/Audit.log");
+  const std::string auditBefore = read("Log/Audit.log");
+  const std::string iniBefore = read("Parameter/Program.ini");
   touch("Tastatur", 1);
   host->faults().failNext("write", (folder / "Parameter/Variables.txt").string());
   touch("Fußzeile", 10);
@@ -44,16 +46,19 @@ TEST_F(PanelTest, AFailedVariableSaveIsReportedToldAndNotAudited) {
   EXPECT_TRUE(host->reports().reports[0].text.ends_with("###WerteSchreiben"));
   EXPECT_EQ(host->messages(),
             std::vector<std::string>{"Die Einstellungen wurden nicht gespeichert."});
-  EXPECT_EQ(read("Log/Audit.log"), before);
-  EXPECT_TRUE(host->variables().unsaved());
+  EXPECT_EQ(read("Parameter/Program.ini"), iniBefore);
+  EXPECT_EQ(read("Log/Audit.log"), auditBefore);
+  EXPECT_FALSE(host->variables().unsaved()) << "the event's own save tried again";
 
-  touch("surface");  // any event saves again
-  EXPECT_FALSE(host->variables().unsaved());
-  EXPECT_EQ(host->reports().reports.size(), 1u) << "the retry is not reported again";
+  touch("SchlüsselSchalter1", 1);
+  touch("Fußzeile", 10);
+  EXPECT_EQ(host->reports().reports.size(), 1u);
   EXPECT_EQ(host->messages().size(), 1u);
-  const std::vector<std::string> lines = linesOf(read("Log/Audit.log").substr(before.size()));
-  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(read("Parameter/Program.ini"), iniBefore);
+  const std::vector<std::string> lines = linesOf(read("Log/Audit.log").substr(auditBefore.size()));
+  ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].ends_with("\tparameter<.pass_1_tast>\tBoolean True\tBoolean False"));
+  EXPECT_NE(lines[1].find("\tparameter<.pass_1_schl_1>\t"), std::string::npos) << lines[1];
 }
 
 }  // namespace
