@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "runtime/journal_sink.h"
 #include "support/failure.h"
 #include "support/variant.h"
 
@@ -50,6 +51,7 @@ void ErrorLog::ErrMessage(double number, const std::string& description, const s
   faults_.check("ErrMessage");
   ReportRecord record{number, description, source, reportText, created};
   journal_.add(record);
+  if (sink_ != nullptr) sink_->report(record);
   const std::string line = logLine(nowUtc(), record);
   if (stream_ != nullptr) {
     std::fputs(line.c_str(), stream_);

@@ -31,7 +31,7 @@ std::shared_ptr<PanelServices> PanelObjects::createPanelServices() {
 std::shared_ptr<ErrMessageServer> PanelObjects::createErrMessageServer() {
   faults_.check("CreateObject", "ErrMessageServer");
   ++serversCreated;
-  return std::make_shared<ErrorLog>(logPath_, journal_, faults_, errorStream);
+  return std::make_shared<ErrorLog>(logPath_, journal_, faults_, errorStream, journalSink);
 }
 
 void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
@@ -48,6 +48,8 @@ PanelRuntime::PanelRuntime(const std::string& root)
           *folder.resolve(kAuditFile), reportToErrorLog(*folder.resolve(kErrorLogFile)))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
       objects(audited, services, *folder.resolve(kErrorLogFile), journal, faults) {
+  audited->copyTo(&journalSink);
+  objects.journalSink = &journalSink;
   variables->load();
 }
 
