@@ -15,6 +15,7 @@ namespace {
 QString askedPlatform;
 QStringList platformWarnings;  // what Qt said about the platform before it gave up
 QtMessageHandler qtHandler = nullptr;
+QString runtimeFolder;  // the private runtime folder, removed also when Qt gives up
 
 void tellCannotStart(const QString& available) {
   print("orlenta-panel: the Qt platform \"" + askedPlatform + "\" cannot start" +
@@ -39,6 +40,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   if (at >= 0) available = message.mid(at).section('\n', 0, 0).trimmed();
   tellCannotStart(available);
   std::fflush(stderr);
+  if (!runtimeFolder.isEmpty()) QDir(runtimeFolder).removeRecursively();
   std::_Exit(2);
 }
 
@@ -49,6 +51,7 @@ std::unique_ptr<QTemporaryDir> privateRuntimeFolder() {
   auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orlenta-runtime-XXXXXX");
   if (!folder->isValid()) return nullptr;
   qputenv("XDG_RUNTIME_DIR", folder->path().toLocal8Bit());
+  runtimeFolder = folder->path();
   return folder;
 }
 
