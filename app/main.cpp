@@ -86,6 +86,9 @@ int run(const app::Options& options) {
   // A screenshot opens no box that would wait for an operator: its texts go to standard error.
   qt::PanelHost::Options hostOptions;
   hostOptions.answerMessages = !options.screenshot.isEmpty();
+  // Under systemd standard error is the journal, which gets each report with its fields.
+  if (options.journal && runtime::JournalSink::standardErrorIsJournal())
+    hostOptions.errorStream = nullptr;
   qt::PanelHost host(folder.toStdString(), hostOptions);
   if (options.journal) host.runtime().journalSink.enable(folder.toStdString());
   for (const app::Setting& s : options.settings)

@@ -1,7 +1,11 @@
 #include "runtime/journal_sink.h"
 
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <syslog.h>
+#include <unistd.h>
+// The entries name no source line of this file: the fields say where they come from.
+#define SD_JOURNAL_SUPPRESS_LOCATION
 #include <systemd/sd-journal.h>
 
 #include <cstdlib>
@@ -53,6 +57,13 @@ std::string shown(const std::optional<Variant>& value) {
 
 bool JournalSink::underSystemd() {
   return std::getenv("INVOCATION_ID") != nullptr || std::getenv("JOURNAL_STREAM") != nullptr;
+}
+
+bool JournalSink::standardErrorIsJournal() {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  struct stat s {};
+  if (stream == nullptr || ::fstat(STDERR_FILENO, &s) != 0) return false;
+  return std::to_string(s.st_dev) + ":" + std::to_string(s.st_ino) == stream;
 }
 
 void JournalSink::enable(std::string panelFolder) {

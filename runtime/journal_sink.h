@@ -19,6 +19,9 @@ class JournalSink {
   // True when the process runs as a systemd service: the service manager sets
   // INVOCATION_ID, and JOURNAL_STREAM when standard error goes to the journal.
   static bool underSystemd();
+  // True when standard error itself goes to the journal (JOURNAL_STREAM names it): then a
+  // report written there as well would stand in the journal twice.
+  static bool standardErrorIsJournal();
 
   // From now on every record goes to the journal as well, with the panel folder as a field.
   void enable(std::string panelFolder);
