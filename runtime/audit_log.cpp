@@ -214,10 +214,11 @@ void appendDurably(const std::string& path, const std::string& text) {
   }
 }
 
-AuditReporter reportToErrorLog(std::string errorLogPath) {
-  return [path = std::move(errorLogPath)](const Failure& f) {
+AuditReporter reportToErrorLog(std::string errorLogPath, const JournalSink* sink) {
+  return [path = std::move(errorLogPath), sink](const Failure& f) {
     ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(),
                         "audit not written", false};
+    if (sink != nullptr) sink->report(record);
     const std::string line = logLine(nowUtc().substr(0, 19) + "Z", record);
     std::fputs(("orlenta: " + line).c_str(), stderr);
     try {

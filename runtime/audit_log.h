@@ -60,7 +60,8 @@ void appendDurably(const std::string& path, const std::string& text);
 
 // Told every failure to write the audit: by default standard error and the error log.
 using AuditReporter = std::function<void(const Failure&)>;
-AuditReporter reportToErrorLog(std::string errorLogPath);
+// `sink`, when given, gets a copy of each such report for the system journal.
+AuditReporter reportToErrorLog(std::string errorLogPath, const JournalSink* sink = nullptr);
 
 // The process-variable access the control is given: every call goes on to the store; a
 // change is kept until the save ends.

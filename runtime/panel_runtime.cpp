@@ -45,7 +45,8 @@ PanelRuntime::PanelRuntime(const std::string& root)
       variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
       audited(std::make_shared<AuditedVariables>(
           variables, [store = variables.get()](const std::string& n) { return store->find(n); },
-          *folder.resolve(kAuditFile), reportToErrorLog(*folder.resolve(kErrorLogFile)))),
+          *folder.resolve(kAuditFile),
+          reportToErrorLog(*folder.resolve(kErrorLogFile), &journalSink))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
       objects(audited, services, *folder.resolve(kErrorLogFile), journal, faults) {
   audited->copyTo(&journalSink);
