@@ -12,9 +12,9 @@
 #include "app/qt_start.h"
 #include "app/script_mode.h"
 #include "app/stop_signals.h"
+#include "base/failure.h"
 #include "qt/keypad.h"
 #include "qt/panel_host.h"
-#include "support/failure.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include "base/failure.h"
+#include "base/variant.h"
 #include "runtime/journal_sink.h"
-#include "support/failure.h"
-#include "support/variant.h"
 
 namespace orlenta::runtime {
 

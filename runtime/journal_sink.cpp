@@ -14,7 +14,7 @@
 #include "runtime/audit_log.h"
 #include "runtime/cp1252.h"
 #include "runtime/error_log.h"
-#include "support/variant.h"
+#include "base/variant.h"
 
 namespace orlenta::runtime {
 
