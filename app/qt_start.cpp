@@ -16,6 +16,7 @@ QString askedPlatform;
 QStringList platformWarnings;  // what Qt said about the platform before it gave up
 QtMessageHandler qtHandler = nullptr;
 QString runtimeFolder;  // the private runtime folder, removed also when Qt gives up
+bool starting = true;
 
 void tellCannotStart(const QString& available) {
   print("orlenta-panel: the Qt platform \"" + askedPlatform + "\" cannot start" +
@@ -28,8 +29,10 @@ void tellCannotStart(const QString& available) {
 }
 
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  // Until the platform has started: what its plugin says is the reason it may give up.
   const bool aboutPlatform =
-      QByteArray(context.category ? context.category : "").startsWith("qt.qpa");
+      starting && (QByteArray(context.category ? context.category : "").startsWith("qt.qpa") ||
+                   message.startsWith("linuxfb") || message.contains("framebuffer"));
   if (type != QtFatalMsg || !message.contains("platform plugin")) {
     if (aboutPlatform && type != QtDebugMsg) platformWarnings << message;
     if (qtHandler) qtHandler(type, context, message);
@@ -61,7 +64,11 @@ void explainPlatformFailure(const QString& platform) {
 }
 
 bool platformHasScreen() {
-  if (QGuiApplication::primaryScreen() != nullptr) return true;
+  if (QGuiApplication::primaryScreen() != nullptr) {
+    starting = false;
+    platformWarnings.clear();
+    return true;
+  }
   tellCannotStart("");
   return false;
 }
