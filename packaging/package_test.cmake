@@ -34,7 +34,7 @@ expect_in("${contents}" "orlenta-panel contents"
   " ./usr/bin/orlenta-panel\n"
   " ./usr/share/orlenta/panel/Orlenta/Orlenta.ini\n"
   " ./usr/share/orlenta/panel/Parameter/Variables.txt\n"
-  " ./usr/share/man/man1/orlenta-panel.1"
+  " ./usr/share/man/man1/orlenta-panel.1.gz\n"
   " ./usr/lib/systemd/system/orlenta-panel@.service\n")
 foreach(absent ".a\n" "/include/" "/cmake/")
   string(FIND "${contents}" "${absent}" at)
