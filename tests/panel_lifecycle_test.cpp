@@ -20,16 +20,8 @@ using namespace orlenta::process_test;
 using orlenta::disk_test::readFile;
 using orlenta::disk_test::writeFile;
 
-class PanelLifecycle : public testing::Test {
+class PanelLifecycle : public ProcessTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(application())) GTEST_SKIP() << "orlenta-panel was not built";
-    char name[] = "/tmp/orlenta-lifecycle-XXXXXX";
-    work = mkdtemp(name);
-  }
-  void TearDown() override {
-    if (!work.empty()) fs::remove_all(work);
-  }
   // What the panel left in its temporary folder (the work folder), but the test's own files.
   std::vector<std::string> leftBehind() const {
     std::vector<std::string> names;
@@ -39,7 +31,6 @@ class PanelLifecycle : public testing::Test {
     }
     return names;
   }
-  fs::path work;
 };
 
 // The child's standard error, read as it comes.

@@ -3,6 +3,7 @@
 // status, its output, its signals. Every run has a time limit: a hang counts as a failure.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -87,5 +88,20 @@ inline ProcessRun runPanel(std::vector<std::string> arguments, Environment env,
   env.insert(env.begin(), "QT_QPA_PLATFORM=offscreen");
   return runProcess(arguments, env, work);
 }
+
+// A work folder of its own for each test, removed after it; skipped where the application was
+// not built (a build without Qt).
+class ProcessTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(application())) GTEST_SKIP() << "orlenta-panel was not built";
+    char name[] = "/tmp/orlenta-process-XXXXXX";
+    work = mkdtemp(name);
+  }
+  void TearDown() override {
+    if (!work.empty()) fs::remove_all(work);
+  }
+  fs::path work;
+};
 
 }  // namespace orlenta::process_test

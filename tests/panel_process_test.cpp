@@ -33,19 +33,15 @@ ProcessRun runScript(const fs::path& panel, const std::string& script, const fs:
       {"--panel", panel.string(), "--script", (work / "session.txt").string()}, {}, work);
 }
 
-class PanelProcess : public testing::Test {
+class PanelProcess : public orlenta::process_test::ProcessTest {
  protected:
   void SetUp() override {
-    if (!fs::exists(application())) GTEST_SKIP() << "orlenta-panel was not built";
-    char name[] = "/tmp/orlenta-process-XXXXXX";
-    work = mkdtemp(name);
+    ProcessTest::SetUp();
+    if (IsSkipped()) return;
     panel = work / "panel";
     fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
   }
-  void TearDown() override {
-    if (!work.empty()) fs::remove_all(work);
-  }
-  fs::path work, panel;
+  fs::path panel;
 };
 
 TEST_F(PanelProcess, PasswordsStayOutOfOutputErrorsLogAndDumps) {
