@@ -43,6 +43,11 @@ struct AuditGroup {
   std::vector<AuditChange> changes;
 };
 
+class JournalSink;
+
+// "Boolean True", "String abc", "Null": the type, then the value's display form in UTF-8.
+std::string typedValueText(const Variant& value);
+
 // "parameter<.pass_N>" for any number N.
 bool isPasswordVariable(std::string_view name);
 
@@ -58,7 +63,8 @@ void appendDurably(const std::string& path, const std::string& text);
 
 // Told every failure to write the audit: by default standard error and the error log.
 using AuditReporter = std::function<void(const Failure&)>;
-AuditReporter reportToErrorLog(std::string errorLogPath);
+// `sink`, when given, gets a copy of each such report for the system journal.
+AuditReporter reportToErrorLog(std::string errorLogPath, const JournalSink* sink = nullptr);
 
 // The process-variable access the control is given: every call goes on to the store; a
 // change is kept until a save has written it. Changes of one variable made before that are
@@ -80,6 +86,8 @@ class AuditedVariables : public VariableAccess {
   // stamp, at the next save.
   bool endSave(bool saved = true) noexcept;
   size_t pending() const { return pending_.size(); }
+  // Each group of changes also goes to this journal, once, when its save has written both files.
+  void copyTo(const JournalSink* sink) { sink_ = sink; }
 
   // Names the procedure making each change, e.g. [&] { return ctx.currentProcedure(); }.
   std::function<std::string()> procedure;
@@ -101,6 +109,7 @@ class AuditedVariables : public VariableAccess {
   std::vector<AuditGroup> unwritten_;
   std::string procedure_;
   bool failedBefore_ = false;
+  const JournalSink* sink_ = nullptr;
 };
 
 }  // namespace orlenta::runtime
