@@ -1,8 +1,8 @@
 #pragma once
-// A failed save never passes for a saved one. The control writes Program.ini itself (OK) and
-// the host saves the process variables after the event; when either fails, the operator is
-// told in a modal message box, a language text that never holds a value, and the audit waits
-// until both files hold the changes.
+// A failed save never passes for a saved one. OK saves the process variables (the master
+// copy) and then the control's own Program.ini, and every event saves the variables again if
+// they changed; when a write fails, the operator is told in a modal message box, a language
+// text that never holds a value, and the audit waits until both files hold the changes.
 
 #include <functional>
 #include <optional>
