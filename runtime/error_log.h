@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "runtime/disk_files.h"
 #include "runtime/faults.h"
 
 namespace orlenta::runtime {
@@ -34,12 +35,19 @@ struct ReportJournal {
 // One log line: time (UTC, ISO 8601), number, description, source, report text, created.
 std::string logLine(const std::string& time, const ReportRecord& report);
 
+// The log is moved aside at 10 MB, and three old ones are kept (ErrMessages.log.1 the newest).
+inline constexpr Rotation kErrorLogRotation{10 * 1024 * 1024, 3};
+
 class ErrorLog : public ErrMessageServer {
  public:
   // `logPath` empty: standard error only. `errorStream` nullptr: no standard error.
-  ErrorLog(std::string logPath, ReportJournal& journal, Faults& faults,
+  ErrorLog(DiskFiles& disk, std::string logPath, ReportJournal& journal, Faults& faults,
            std::FILE* errorStream = stderr)
-      : path_(std::move(logPath)), journal_(journal), faults_(faults), stream_(errorStream) {}
+      : disk_(disk),
+        path_(std::move(logPath)),
+        journal_(journal),
+        faults_(faults),
+        stream_(errorStream) {}
 
   // Fault operation "ErrMessage". A log file that cannot be appended to fails the call
   // (after the report went to standard error).
@@ -51,6 +59,7 @@ class ErrorLog : public ErrMessageServer {
  private:
   void append(const std::string& line);
 
+  DiskFiles& disk_;
   std::string path_;
   ReportJournal& journal_;
   Faults& faults_;

@@ -98,7 +98,8 @@ TEST_F(TempFolder, ErrorLogAppendsEveryReportAndCloses) {
   const std::string log = (root / "Log" / "ErrMessages.log").string();
   ReportJournal journal;
   Faults faults;
-  ErrorLog server(log, journal, faults, nullptr);
+  DiskFiles disk(root.string());
+  ErrorLog server(disk, log, journal, faults, nullptr);
   server.ErrMessage(6, "Overflow", "XOrlenta", "###U:### ###B:false### ###F:0###WerteLesen", true);
   server.ErrMessage(53, "File not found", "PanelServices", "###U:###x", false);
   server.CloseMe();
@@ -120,7 +121,8 @@ TEST_F(TempFolder, ErrorLogAppendsEveryReportAndCloses) {
 TEST(ErrorLog, UnwritableLogFailsTheCallAfterRecordingIt) {
   ReportJournal journal;
   Faults faults;
-  ErrorLog server("/proc/orlenta-no-such/log", journal, faults, nullptr);
+  DiskFiles disk;
+  ErrorLog server(disk, "/proc/orlenta-no-such/log", journal, faults, nullptr);
   EXPECT_THROW(server.ErrMessage(1, "d", "s", "t", true), Failure);
   EXPECT_EQ(journal.reports.size(), 1u);
 }
