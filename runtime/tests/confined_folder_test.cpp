@@ -69,8 +69,8 @@ const LinkOut kLinksOut[] = {
        s.link("../../outside/secret.txt", "Real/hop");
      },
      "Parameter/Variables.txt"},
-    {"InsideFolderLinkClimbingOut",
-     [](const Scene& s) { s.link("Real/../..", "Up"); }, "Up/outside/secret.txt"},
+    {"InsideFolderLinkClimbingOut", [](const Scene& s) { s.link("Real/../..", "Up"); },
+     "Up/outside/secret.txt"},
 };
 
 class LinksOut : public ::testing::TestWithParam<LinkOut> {};
