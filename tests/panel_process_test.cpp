@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "runtime/tests/test_folders.h"
+#include "tests/panel_process.h"
 #include "tests/panel_session.h"
 
 namespace {
@@ -24,47 +25,11 @@ namespace fs = std::filesystem;
 using orlenta::proof::kTypedCanary;
 using orlenta::proof::kVariableCanary;
 
-// orlenta-panel in the build folder this test program was built in.
-fs::path application() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path().parent_path() / "app" / "orlenta-panel";
-}
-
+using orlenta::process_test::application;
+using orlenta::process_test::ProcessRun;
+using orlenta::process_test::runScript;
 using orlenta::disk_test::readFile;
 using orlenta::disk_test::writeFile;
-
-struct ProcessRun {
-  int status = -1;  // exit status; -1 when killed or stopped
-  std::string out, err;
-  long peakKb = 0;  // peak resident memory
-};
-
-// Runs a script on a panel folder with a time limit: a hang counts as a failure.
-ProcessRun runScript(const fs::path& panel, const std::string& script, const fs::path& work) {
-  writeFile(work / "session.txt", script);
-  const fs::path out = work / "out.txt", err = work / "err.txt";
-  const pid_t child = fork();
-  if (child == 0) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("TMPDIR", work.c_str(), 1);
-    alarm(120);
-    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(99);
-    const std::string app = application().string();
-    execl(app.c_str(), app.c_str(), "--panel", panel.c_str(), "--script",
-          (work / "session.txt").c_str(), static_cast<char*>(nullptr));
-    _exit(98);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  ProcessRun r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.peakKb = usage.ru_maxrss;
-  r.out = readFile(out);
-  r.err = readFile(err);
-  return r;
-}
 
 class PanelProcess : public testing::Test {
  protected:
