@@ -17,25 +17,14 @@ using disk_test::permissions;
 using disk_test::readFile;
 using disk_test::writeFile;
 
-class FolderProcess : public testing::Test {
+class FolderProcess : public ProcessTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(application())) GTEST_SKIP() << "orlenta-panel was not built";
-    char name[] = "/tmp/orlenta-folder-XXXXXX";
-    work = mkdtemp(name);
-    panel = work / "panel";
-    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
-  }
-  void TearDown() override {
-    if (!work.empty()) fs::remove_all(work);
-  }
   // The panel in place: it starts, shows, writes a screenshot and ends.
   ProcessRun screenshot(rlim_t fileLimit = RLIM_INFINITY) {
-    return runPanel({"--panel", panel.string(), "--level", "4", "--screenshot",
-                     (work / "shot.png").string()},
-                    work, fileLimit);
+    return runPanel(
+        {"--panel", panel.string(), "--level", "4", "--screenshot", (work / "shot.png").string()},
+        work, fileLimit);
   }
-  fs::path work, panel;
 };
 
 TEST_F(FolderProcess, ASecondPanelIsRefusedWhileTheFirstKeepsWorking) {

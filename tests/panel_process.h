@@ -2,6 +2,7 @@
 // orlenta-panel as a process of its own, for the tests that run it: a time limit as the only
 // hang detection, its output and its peak memory.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -70,5 +71,22 @@ inline ProcessRun runScript(const fs::path& panel, const std::string& script, co
   return runPanel({"--panel", panel.string(), "--script", (work / "session.txt").string()}, work,
                   fileLimit);
 }
+
+// A fresh copy of the sample panel folder in a work folder of its own, removed afterwards.
+// Skipped where the application was not built (a build without Qt).
+class ProcessTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(application())) GTEST_SKIP() << "orlenta-panel was not built";
+    char name[] = "/tmp/orlenta-process-XXXXXX";
+    work = mkdtemp(name);
+    panel = work / "panel";
+    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
+  }
+  void TearDown() override {
+    if (!work.empty()) fs::remove_all(work);
+  }
+  fs::path work, panel;
+};
 
 }  // namespace orlenta::process_test

@@ -25,26 +25,13 @@ namespace fs = std::filesystem;
 using orlenta::proof::kTypedCanary;
 using orlenta::proof::kVariableCanary;
 
+using orlenta::disk_test::readFile;
+using orlenta::disk_test::writeFile;
 using orlenta::process_test::application;
 using orlenta::process_test::ProcessRun;
 using orlenta::process_test::runScript;
-using orlenta::disk_test::readFile;
-using orlenta::disk_test::writeFile;
 
-class PanelProcess : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!fs::exists(application())) GTEST_SKIP() << "orlenta-panel was not built";
-    char name[] = "/tmp/orlenta-process-XXXXXX";
-    work = mkdtemp(name);
-    panel = work / "panel";
-    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
-  }
-  void TearDown() override {
-    if (!work.empty()) fs::remove_all(work);
-  }
-  fs::path work, panel;
-};
+using PanelProcess = orlenta::process_test::ProcessTest;
 
 TEST_F(PanelProcess, PasswordsStayOutOfOutputErrorsLogAndDumps) {
   const std::string script =
