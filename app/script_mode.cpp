@@ -11,11 +11,11 @@
 #include <optional>
 #include <sstream>
 
+#include "base/failure.h"
 #include "qt/panel_host.h"
-#include "qt/script_driver_qt.h"
+#include "qt/script_driver/script_driver_qt.h"
 #include "runtime/folder_links.h"
 #include "script/runner.h"
-#include "support/failure.h"
 
 namespace orlenta::app {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/failure.h"
 #include "check/display_config.h"
 #include "check/folder_files.h"
 #include "check/folder_safety.h"
@@ -11,7 +12,6 @@
 #include "check/variable_check.h"
 #include "runtime/cp1252.h"
 #include "shell/identity.h"
-#include "support/failure.h"
 
 namespace orlenta::check {
 

@@ -4,10 +4,10 @@
 #include <functional>
 #include <map>
 
+#include "base/failure.h"
+#include "base/variable_names.h"
 #include "check/folder_files.h"
 #include "runtime/disk_files.h"
-#include "support/failure.h"
-#include "support/variable_names.h"
 
 namespace orlenta::check {
 

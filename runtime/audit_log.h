@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/variant.h"
 #include "platform/services.h"
 #include "runtime/disk_files.h"
-#include "support/failure.h"
-#include "support/variant.h"
 
 namespace orlenta::runtime {
 

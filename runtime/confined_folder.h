@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/descriptor.h"
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 

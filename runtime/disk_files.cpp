@@ -10,7 +10,7 @@
 #include <cstring>
 #include <random>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 

@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "support/failure.h"
-#include "support/variant.h"
+#include "base/failure.h"
+#include "base/variant.h"
 
 namespace orlenta::runtime {
 
