@@ -1,5 +1,6 @@
 #include "runtime/confined_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -47,6 +48,11 @@ std::string readLink(int folder, const std::string& name) {
   return target;
 }
 
+// A folder below `parent`, never through a link that may have taken its place.
+Descriptor openFolder(int parent, const std::string& name) {
+  return Descriptor(::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
 // A folder just made gets its mode here, not from the umask.
 Descriptor openMadeFolder(int parent, const std::string& name) {
   Descriptor dir(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -54,7 +60,7 @@ Descriptor openMadeFolder(int parent, const std::string& name) {
     if (::fchmod(dir.get(), 0700) != 0 && errno != EPERM && errno != EOPNOTSUPP) refuse(errno);
     return dir;
   }
-  return Descriptor(::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  return openFolder(parent, name);
 }
 
 }  // namespace
@@ -69,6 +75,22 @@ void requireRegular(int fd) {
   if (::fstat(fd, &st) != 0) failFile(errno);
   if (S_ISDIR(st.st_mode)) failFile(EISDIR);
   if (!S_ISREG(st.st_mode)) failFile(ENXIO);
+}
+
+Descriptor readableFolder(int folder) {
+  return Descriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::vector<std::string> namesIn(int folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::fdopendir(readableFolder(folder).release());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
 }
 
 void writeAll(int fd, std::string_view text) {
@@ -108,8 +130,7 @@ Descriptor ConfinedFolder::reopen(const std::vector<std::string>& where) const {
   Descriptor dir(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
   if (!dir.valid()) refuse(errno);
   for (const std::string& part : where) {
-    Descriptor next(
-        ::openat(dir.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Descriptor next = openFolder(dir.get(), part);
     if (!next.valid()) refuse(errno);
     dir = std::move(next);
   }
@@ -190,11 +211,15 @@ ConfinedFolder::Place ConfinedFolder::walk(const std::string& path, bool createF
     if (!found) {
       // A missing folder on the way: "path not found", not "file not found".
       if (!createFolders) refuse(ENOTDIR);
-      if (::mkdirat(dir.get(), part.c_str(), 0700) != 0 && errno != EEXIST) refuse(errno);
-      dir = openMadeFolder(dir.get(), part);
+      if (::mkdirat(dir.get(), part.c_str(), 0700) == 0) {
+        dir = openMadeFolder(dir.get(), part);
+      } else {
+        // Made meanwhile by another hand: used as it is, if it is a folder.
+        if (errno != EEXIST) refuse(errno);
+        dir = openFolder(dir.get(), part);
+      }
     } else {
-      dir = Descriptor(
-          ::openat(dir.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      dir = openFolder(dir.get(), part);
     }
     if (!dir.valid()) refuse(errno);
     where.push_back(std::move(part));
@@ -234,7 +259,7 @@ Descriptor ConfinedFolder::openIn(const Place& place, int flags, mode_t mode, bo
 
 Descriptor ConfinedFolder::openRoot() const {
   if (!fd_.valid()) failFile(ENOENT);
-  Descriptor dir(::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor dir = readableFolder(fd_.get());
   if (!dir.valid()) failFile(errno);
   return dir;
 }

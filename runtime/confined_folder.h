@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/descriptor.h"
 #include "base/failure.h"
+#include "runtime/descriptor.h"
 
 namespace orlenta::runtime {
 
@@ -77,6 +77,11 @@ class ConfinedFolder {
 
 // Refuses (after fstat) a descriptor that is not of a regular file.
 void requireRegular(int fd);
+
+// A folder's descriptor opened for reading, as syncing it needs; invalid when it cannot be.
+Descriptor readableFolder(int folder);
+// The names in a folder, without "." and ".."; none when it cannot be listed.
+std::vector<std::string> namesIn(int folder);
 
 // Writes all of `text`, going on after a short write or a signal; throws a Failure.
 void writeAll(int fd, std::string_view text);

@@ -1,6 +1,5 @@
 #include "runtime/disk_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,11 +165,7 @@ class TemporaryFile {
 // Best effort: a leftover that cannot be removed stays for the next save.
 void removeLeftovers(int folder, const std::string& name) {
   const std::string prefix = temporaryPrefix(name);
-  const Descriptor listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  DIR* dir = listed.valid() ? ::fdopendir(::fcntl(listed.get(), F_DUPFD_CLOEXEC, 0)) : nullptr;
-  if (dir == nullptr) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string file = entry->d_name;
+  for (const std::string& file : namesIn(folder)) {
     struct stat st {};
     if (file.size() == prefix.size() + kRandomCharacters &&
         file.compare(0, prefix.size(), prefix) == 0 &&
@@ -178,7 +173,6 @@ void removeLeftovers(int folder, const std::string& name) {
         st.st_uid == ::geteuid())
       ::unlinkat(folder, file.c_str(), 0);
   }
-  ::closedir(dir);
 }
 
 // The permission bits (and owner) of the file being replaced. A file this process may not
@@ -250,7 +244,7 @@ void DiskFiles::replaceContents(const std::string& path, const std::string& cont
   const ConfinedFolder::Place place = folder_.locate(path);
   const Keep keep = existingFile(place.folder.get(), place.name);
   // The folder open for reading: a descriptor that only names it cannot be synced.
-  const Descriptor dir(::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Descriptor dir = readableFolder(place.folder.get());
   if (!dir.valid()) fail(errno);
 
   TemporaryFile temporary(dir.get(), place.name);

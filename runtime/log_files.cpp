@@ -1,6 +1,5 @@
 // DiskFiles' logs: durable appends, and moving a log aside once it is large.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -35,19 +34,17 @@ std::string numberedName(const NameParts& parts, unsigned long long number) {
 std::vector<unsigned long long> numbersIn(int folder, const std::string& name) {
   const NameParts parts = partsOf(name);
   std::vector<unsigned long long> out;
-  DIR* dir = ::fdopendir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir == nullptr) return out;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string file = entry->d_name;
+  for (const std::string& file : namesIn(folder)) {
     const size_t head = parts.stem.size() + 1, tail = parts.extension.size();
     if (file.size() <= head + tail || file.compare(0, head, parts.stem + ".") != 0 ||
         file.compare(file.size() - tail, tail, parts.extension) != 0)
       continue;
     const std::string digits = file.substr(head, file.size() - head - tail);
-    if (digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) continue;
+    if (digits.size() > 18 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
     if (numberedName(parts, std::stoull(digits)) == file) out.push_back(std::stoull(digits));
   }
-  ::closedir(dir);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -85,7 +82,7 @@ void shiftAside(int folder, const std::string& name, int keep) {
 void DiskFiles::append(const std::string& path, const std::string& text, const Rotation& rotation) {
   if (path.empty() || path.find('\0') != std::string::npos) failFile(EINVAL);
   const ConfinedFolder::Place place = folder_.locate(path, true);
-  const Descriptor dir(::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Descriptor dir = readableFolder(place.folder.get());
   if (!dir.valid()) failFile(errno);
   const ConfinedFolder::Place in{Descriptor(::dup(dir.get())), place.name};
   bool created = false;
