@@ -42,6 +42,19 @@ TEST_F(TempFolder, ResolvePathMatchesFoldersAndFilesWithoutRegardToCase) {
     EXPECT_EQ(folder.resolve(name), (root / expected).string()) << name;
 }
 
+// Letter case is matched only inside: a folder behind a link that leads out is never listed.
+TEST_F(TempFolder, ResolvePathMatchesCaseOnlyInsideThePanelFolder) {
+  const fs::path outside = root.string() + "-outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "File.TXT") << "x";
+  fs::create_symlink(outside, root / "Ext");
+  fs::create_symlink("Standard", root / "Inside");
+  PanelFolder folder(root.string());
+  EXPECT_EQ(folder.resolve("ext\\file.txt"), (root / "Ext/file.txt").string());
+  EXPECT_EQ(folder.resolve("inside\\empty_1280.GIF"), (root / "Inside/Empty_1280.gif").string());
+  fs::remove_all(outside);
+}
+
 TEST_F(TempFolder, ResolvePathRefusesNamesOutsideThePanelFolder) {
   Faults faults;
   DiskFiles disk;
