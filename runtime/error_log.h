@@ -38,16 +38,20 @@ std::string logLine(const std::string& time, const ReportRecord& report);
 // The log is moved aside at 10 MB, and three old ones are kept (ErrMessages.log.1 the newest).
 inline constexpr Rotation kErrorLogRotation{10 * 1024 * 1024, 3};
 
+class JournalSink;
+
 class ErrorLog : public ErrMessageServer {
  public:
   // `logPath` empty: standard error only. `errorStream` nullptr: no standard error.
+  // `sink`: the system journal, which gets a copy of every report; nullptr: none.
   ErrorLog(DiskFiles& disk, std::string logPath, ReportJournal& journal, Faults& faults,
-           std::FILE* errorStream = stderr)
+           std::FILE* errorStream = stderr, const JournalSink* sink = nullptr)
       : disk_(disk),
         path_(std::move(logPath)),
         journal_(journal),
         faults_(faults),
-        stream_(errorStream) {}
+        stream_(errorStream),
+        sink_(sink) {}
 
   // Fault operation "ErrMessage". A log file that cannot be appended to fails the call
   // (after the report went to standard error).
@@ -64,6 +68,7 @@ class ErrorLog : public ErrMessageServer {
   ReportJournal& journal_;
   Faults& faults_;
   std::FILE* stream_;
+  const JournalSink* sink_;
 };
 
 }  // namespace orlenta::runtime

@@ -17,14 +17,28 @@ using disk_test::permissions;
 using disk_test::readFile;
 using disk_test::writeFile;
 
+// Runs a script on a panel folder (on a copy of it, as --script always does).
+ProcessRun runScript(const fs::path& panel, const std::string& script, const fs::path& work) {
+  writeFile(work / "session.txt", script);
+  return runPanel({"--panel", panel.string(), "--script", (work / "session.txt").string()}, {},
+                  work);
+}
+
 class FolderProcess : public ProcessTest {
  protected:
-  // The panel in place: it starts, shows, writes a screenshot and ends.
-  ProcessRun screenshot(rlim_t fileLimit = RLIM_INFINITY) {
-    return runPanel(
-        {"--panel", panel.string(), "--level", "4", "--screenshot", (work / "shot.png").string()},
-        work, fileLimit);
+  void SetUp() override {
+    ProcessTest::SetUp();
+    if (IsSkipped()) return;
+    panel = work / "panel";
+    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
   }
+  // The panel in place: it starts, shows, writes a screenshot and ends.
+  std::vector<std::string> screenshotArguments() const {
+    return {"--panel", panel.string(), "--level",
+            "4",       "--screenshot", (work / "shot.png").string()};
+  }
+  ProcessRun screenshot() { return runPanel(screenshotArguments(), {}, work); }
+  fs::path panel;
 };
 
 TEST_F(FolderProcess, ASecondPanelIsRefusedWhileTheFirstKeepsWorking) {
@@ -58,7 +72,7 @@ TEST_F(FolderProcess, AScriptRefusesAFolderWithLinksOutAndKeepsLinksInside) {
   EXPECT_NE(out.err.find("Log"), std::string::npos) << out.err;
   EXPECT_TRUE(fs::is_empty(work / "outside"));
 
-  const ProcessRun check = runPanel({"--check", "--panel", panel.string()}, work);
+  const ProcessRun check = runPanel({"--check", "--panel", panel.string()}, {}, work);
   EXPECT_EQ(check.status, 1) << check.out;
   EXPECT_NE(check.out.find("Log: link leads out of the panel folder"), std::string::npos)
       << check.out;
@@ -71,11 +85,13 @@ TEST_F(FolderProcess, AnOversizedWriteIsReportedAndTheOldFileStays) {
   ASSERT_GT(variables.size(), 1000u);
   fs::remove(panel / "Parameter/Variables.txt");
   writeFile(panel / "Parameter/Variables.txt", variables);
-  const ProcessRun r = runPanel({"--panel", panel.string(), "--level", "1", "--resolution", "800",
-                                 "--screenshot", (work / "shot.png").string()},
-                                work, 1000);
-  EXPECT_EQ(r.signal, 0) << r.err;
-  EXPECT_NE(r.status, -1);
+  // The shell's limit is in blocks of 512 bytes (or of 1024): below the file's size either way.
+  std::vector<std::string> command = {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"",
+                                      application().string()};
+  for (std::string& a : screenshotArguments()) command.push_back(std::move(a));
+  command[command.size() - 3] = "1";  // another level, so that the variables are saved
+  const ProcessRun r = runProcess(command, {"QT_QPA_PLATFORM=offscreen"}, work);
+  EXPECT_NE(r.status, -1) << "killed, by SIGXFSZ most likely: " << r.err;
   EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
   EXPECT_EQ(readFile(panel / "Parameter/Variables.txt"), variables);
 }
@@ -104,7 +120,7 @@ TEST_F(FolderProcess, ReadingTheAuditTakesTheSameMemoryForAnySize) {
       std::ofstream file(panel / "Log/Audit.log", std::ios::binary | std::ios::trunc);
       for (size_t written = 0; written < bytes; written += line.size()) file << line;
     }
-    const ProcessRun r = runPanel({"--audit", "--panel", panel.string()}, work);
+    const ProcessRun r = runPanel({"--audit", "--panel", panel.string()}, {}, work);
     EXPECT_EQ(r.status, 0) << r.err;
     fs::remove(work / "out.txt");
     return r.peakKb;

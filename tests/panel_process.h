@@ -1,15 +1,18 @@
 #pragma once
-// orlenta-panel as a process of its own, for the tests that run it: a time limit as the only
-// hang detection, its output and its peak memory.
+// orlenta-panel as a process of its own, for the tests that are about the process: its exit
+// status, its output, its signals. Every run has a time limit: a hang counts as a failure.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/tests/test_folders.h"
@@ -27,66 +30,78 @@ inline fs::path application() {
 
 struct ProcessRun {
   int status = -1;  // exit status; -1 when killed or stopped
-  int signal = 0;   // the signal that ended it, if one did
   std::string out, err;
   long peakKb = 0;  // peak resident memory
 };
 
-// Runs orlenta-panel with the arguments, offscreen, its temporary files in `work`; a run past
-// two minutes is killed. `fileLimit` bytes: the largest file it may write.
-inline ProcessRun runPanel(const std::vector<std::string>& arguments, const fs::path& work,
-                           rlim_t fileLimit = RLIM_INFINITY) {
-  const fs::path out = work / "out.txt", err = work / "err.txt";
-  const pid_t child = fork();
-  if (child == 0) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("TMPDIR", work.c_str(), 1);
-    alarm(120);
-    const rlimit limit{fileLimit, fileLimit};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(99);
-    const std::string app = application().string();
-    std::vector<char*> argv{const_cast<char*>(app.c_str())};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(app.c_str(), argv.data());
-    _exit(98);
+// The environment of a child: "NAME=value" sets, "NAME" alone removes. TMPDIR is always the
+// test's work folder, so that whatever the panel leaves behind is seen there.
+using Environment = std::vector<std::string>;
+
+// In the child: sets the environment and runs the program with its arguments; never returns.
+[[noreturn]] inline void execute(const std::vector<std::string>& command, const Environment& env,
+                                 const fs::path& work) {
+  setenv("TMPDIR", work.c_str(), 1);
+  for (const std::string& e : env) {
+    const size_t eq = e.find('=');
+    if (eq == std::string::npos)
+      unsetenv(e.c_str());
+    else
+      setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
   }
+  alarm(120);
+  std::vector<char*> argv;
+  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(98);
+}
+
+inline ProcessRun waitFor(pid_t child, const fs::path& out, const fs::path& err) {
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
   ProcessRun r;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   r.peakKb = usage.ru_maxrss;
   r.out = disk_test::readFile(out);
   r.err = disk_test::readFile(err);
   return r;
 }
 
-// Runs a script on a panel folder (a copy of it, as --script always does).
-inline ProcessRun runScript(const fs::path& panel, const std::string& script, const fs::path& work,
-                            rlim_t fileLimit = RLIM_INFINITY) {
-  disk_test::writeFile(work / "session.txt", script);
-  return runPanel({"--panel", panel.string(), "--script", (work / "session.txt").string()}, work,
-                  fileLimit);
+// Runs the command to its end; its output goes through files in `work`.
+inline ProcessRun runProcess(const std::vector<std::string>& command, const Environment& env,
+                             const fs::path& work) {
+  const fs::path out = work / "out.txt", err = work / "err.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(99);
+    execute(command, env, work);
+  }
+  return waitFor(child, out, err);
 }
 
-// A fresh copy of the sample panel folder in a work folder of its own, removed afterwards.
-// Skipped where the application was not built (a build without Qt).
+// orlenta-panel with these arguments, offscreen unless `env` says otherwise.
+inline ProcessRun runPanel(std::vector<std::string> arguments, Environment env,
+                           const fs::path& work) {
+  arguments.insert(arguments.begin(), application().string());
+  env.insert(env.begin(), "QT_QPA_PLATFORM=offscreen");
+  return runProcess(arguments, env, work);
+}
+
+// A work folder of its own for each test, removed after it; skipped where the application was
+// not built (a build without Qt).
 class ProcessTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(application())) GTEST_SKIP() << "orlenta-panel was not built";
     char name[] = "/tmp/orlenta-process-XXXXXX";
     work = mkdtemp(name);
-    panel = work / "panel";
-    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
   }
   void TearDown() override {
     if (!work.empty()) fs::remove_all(work);
   }
-  fs::path work, panel;
+  fs::path work;
 };
 
 }  // namespace orlenta::process_test

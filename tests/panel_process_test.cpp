@@ -5,10 +5,6 @@
 // nothing worse. Skipped where the application was not built (a build without Qt).
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -29,9 +25,24 @@ using orlenta::disk_test::readFile;
 using orlenta::disk_test::writeFile;
 using orlenta::process_test::application;
 using orlenta::process_test::ProcessRun;
-using orlenta::process_test::runScript;
 
-using PanelProcess = orlenta::process_test::ProcessTest;
+// Runs a script on a panel folder.
+ProcessRun runScript(const fs::path& panel, const std::string& script, const fs::path& work) {
+  writeFile(work / "session.txt", script);
+  return orlenta::process_test::runPanel(
+      {"--panel", panel.string(), "--script", (work / "session.txt").string()}, {}, work);
+}
+
+class PanelProcess : public orlenta::process_test::ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    if (IsSkipped()) return;
+    panel = work / "panel";
+    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
+  }
+  fs::path panel;
+};
 
 TEST_F(PanelProcess, PasswordsStayOutOfOutputErrorsLogAndDumps) {
   const std::string script =
