@@ -24,21 +24,14 @@ ProcessRun runScript(const fs::path& panel, const std::string& script, const fs:
                   work);
 }
 
-class FolderProcess : public ProcessTest {
+class FolderProcess : public PanelCopyTest {
  protected:
-  void SetUp() override {
-    ProcessTest::SetUp();
-    if (IsSkipped()) return;
-    panel = work / "panel";
-    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
-  }
   // The panel in place: it starts, shows, writes a screenshot and ends.
   std::vector<std::string> screenshotArguments() const {
     return {"--panel", panel.string(), "--level",
             "4",       "--screenshot", (work / "shot.png").string()};
   }
   ProcessRun screenshot() { return runPanel(screenshotArguments(), {}, work); }
-  fs::path panel;
 };
 
 TEST_F(FolderProcess, ASecondPanelIsRefusedWhileTheFirstKeepsWorking) {
