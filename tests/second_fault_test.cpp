@@ -125,7 +125,7 @@ namespace {
 
 // A Program.ini that is there but cannot be read must not be replaced by the five password
 // sections alone: [General] and [Machine] would be lost.
-TEST(MemoryPlatform, AnUnreadableProgramIniIsNotTakenForAMissingOne) {
+TEST(ProgramIniSave, AnUnreadableProgramIniIsNotTakenForAMissingOne) {
   memory::MemoryPlatform mp;
   mp.panel->root = kRoot;
   mp.set(vars::kPasswortStufe, int16_t{5});

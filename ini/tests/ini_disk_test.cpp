@@ -137,9 +137,9 @@ const HostileRow kHostile[] = {
      err::kPathFileAccess, true},
 };
 
-class Hostile : public IniDiskTest, public ::testing::WithParamInterface<HostileRow> {};
+class HostileIniFile : public IniDiskTest, public ::testing::WithParamInterface<HostileRow> {};
 
-TEST_P(Hostile, FileGivesAClearOutcomeAndStaysAsItWas) {
+TEST_P(HostileIniFile, FileGivesAClearOutcomeAndStaysAsItWas) {
   const HostileRow& row = GetParam();
   row.make(path);
   const std::string before = readFile(path);
@@ -158,7 +158,7 @@ TEST_P(Hostile, FileGivesAClearOutcomeAndStaysAsItWas) {
   EXPECT_EQ(entriesIn(folder.path()), 1) << row.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Hostile, ::testing::ValuesIn(kHostile),
+INSTANTIATE_TEST_SUITE_P(Files, HostileIniFile, ::testing::ValuesIn(kHostile),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniDiskTest, LongLineIsKeptWhole) {

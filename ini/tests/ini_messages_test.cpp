@@ -92,9 +92,9 @@ const StoredRow kStored[] = {
     {"Object", Variant::Object{}, "", 9, err::kTypeMismatch},
 };
 
-class Stored : public IniTest, public ::testing::WithParamInterface<StoredRow> {};
+class IniStoredValue : public IniTest, public ::testing::WithParamInterface<StoredRow> {};
 
-TEST_P(Stored, ValueIsStoredInItsTextForm) {
+TEST_P(IniStoredValue, ValueIsStoredInItsTextForm) {
   const StoredRow& row = GetParam();
   file() = "[S]\r\nk=old\r\n";
   ASSERT_TRUE(OpenIni(ctx, kPath, false, false));
@@ -115,7 +115,7 @@ TEST_P(Stored, ValueIsStoredInItsTextForm) {
   EXPECT_EQ(tables().IniGeaendert, kTrue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, Stored, ::testing::ValuesIn(kStored),
+INSTANTIATE_TEST_SUITE_P(Values, IniStoredValue, ::testing::ValuesIn(kStored),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -125,9 +125,9 @@ const Row kRows[] = {
     {"NULBytesAreKept", "[S]\nk=a\0b\n"s, {}, {{"S", "k", "a\0b"s}}, "[S]\r\nk=a\0b\r\n"s},
 };
 
-class RoundTrip : public IniTest, public ::testing::WithParamInterface<Row> {};
+class IniRoundTrip : public IniTest, public ::testing::WithParamInterface<Row> {};
 
-TEST_P(RoundTrip, ReadsLooksUpAndWritesBack) {
+TEST_P(IniRoundTrip, ReadsLooksUpAndWritesBack) {
   const Row& row = GetParam();
   file() = row.file;
   ASSERT_TRUE(OpenIni(ctx, kPath, false, false));
@@ -154,7 +154,7 @@ TEST_P(RoundTrip, ReadsLooksUpAndWritesBack) {
   CloseIni(ctx);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, RoundTrip, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Lines, IniRoundTrip, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every fixture, as the panel's files come, reads back to the same tables once written.

@@ -174,9 +174,9 @@ const RefusedRow kRefused[] = {
     {"KeyInBrackets", "s3cret", "Password1", "[Word]"},
 };
 
-class Refused : public IniTest, public ::testing::WithParamInterface<RefusedRow> {};
+class IniOutputRefused : public IniTest, public ::testing::WithParamInterface<RefusedRow> {};
 
-TEST_P(Refused, NameOrValueThatWouldReadBackOtherwise) {
+TEST_P(IniOutputRefused, NameOrValueThatWouldReadBackOtherwise) {
   const RefusedRow& row = GetParam();
   file() = "[Password1]\r\nWord=old\r\n";
   ASSERT_TRUE(OpenIni(ctx, kPath, false, false));
@@ -190,7 +190,7 @@ TEST_P(Refused, NameOrValueThatWouldReadBackOtherwise) {
   EXPECT_EQ(mp.files.writes, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Output, Refused, ::testing::ValuesIn(kRefused),
+INSTANTIATE_TEST_SUITE_P(Output, IniOutputRefused, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

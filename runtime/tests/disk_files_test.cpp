@@ -55,16 +55,16 @@ const LinesRow kLines[] = {
      {std::string(3 * DiskFiles::kReadChunk + 7, 'z'), "w"}},
 };
 
-class DiskLines : public ::testing::TestWithParam<LinesRow> {};
+class DiskFileLines : public ::testing::TestWithParam<LinesRow> {};
 
-TEST_P(DiskLines, SplitsAtEveryLineEnd) {
+TEST_P(DiskFileLines, SplitsAtEveryLineEnd) {
   TempFolder folder;
   DiskFiles files;
   writeFile(folder / "f.ini", GetParam().contents);
   EXPECT_EQ(linesOf(files, folder / "f.ini"), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reading, DiskLines, ::testing::ValuesIn(kLines),
+INSTANTIATE_TEST_SUITE_P(Reading, DiskFileLines, ::testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiskFiles, OpensOnlyRegularReadableFiles) {

@@ -19,9 +19,9 @@ struct PathCase {
   const char* found;  // JSON, or nullptr for none
 };
 
-class Paths : public testing::TestWithParam<PathCase> {};
+class DumpFieldPaths : public testing::TestWithParam<PathCase> {};
 
-TEST_P(Paths, FindTheField) {
+TEST_P(DumpFieldPaths, FindTheField) {
   const nlohmann::json* f = findField(kDump, GetParam().path);
   if (GetParam().found == nullptr) {
     EXPECT_EQ(f, nullptr) << GetParam().path;
@@ -32,7 +32,7 @@ TEST_P(Paths, FindTheField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Dumps, Paths,
+    Dumps, DumpFieldPaths,
     testing::Values(PathCase{"FooterKeyMember", "footer.1.enabled", "false"},
                     PathCase{"FooterKeyWhole", "footer.0", R"({"key": 1,
                     "enabled": true})"},

@@ -19,7 +19,7 @@ T last(std::string_view text) {
   return std::get<T>(s.steps.back().action);
 }
 
-TEST(Parser, SetTakesTheNameBetweenSetAndEquals) {
+TEST(ScriptParser, SetTakesTheNameBetweenSetAndEquals) {
   const auto s = last<SetStep>("set Ch-1.intern<.aktuelle maschine> = 3");
   EXPECT_EQ(s.name, "Ch-1.intern<.aktuelle maschine>");
   EXPECT_EQ(s.value, Variant(int16_t{3}));
@@ -27,7 +27,7 @@ TEST(Parser, SetTakesTheNameBetweenSetAndEquals) {
   EXPECT_EQ(t.value, Variant(R"(say "a = b" \ C:\dir)"));
 }
 
-TEST(Parser, ExpectTakesTheRestOfTheLineAsJson) {
+TEST(ScriptParser, ExpectTakesTheRestOfTheLineAsJson) {
   const auto e = last<ExpectStep>(R"(expect var "a = b" value = {"k": "x = y", "n": [1, 2]})");
   EXPECT_EQ(e.query.what, Dump::Var);
   EXPECT_EQ(e.query.name, "a = b");
@@ -38,7 +38,7 @@ TEST(Parser, ExpectTakesTheRestOfTheLineAsJson) {
   EXPECT_TRUE(f.expected.is_null());
 }
 
-TEST(Parser, CommentsBlankLinesAndLineEndsAreSkippedButCounted) {
+TEST(ScriptParser, CommentsBlankLinesAndLineEndsAreSkippedButCounted) {
   const ParsedScript s =
       parseScript("\xEF\xBB\xBF# a comment\r\n\r\n   # indented\r\n\tstart\r\nshow");
   ASSERT_FALSE(s.error);
@@ -47,7 +47,7 @@ TEST(Parser, CommentsBlankLinesAndLineEndsAreSkippedButCounted) {
   EXPECT_EQ(s.steps[1].line, 5);
 }
 
-TEST(Parser, StepsWithArguments) {
+TEST(ScriptParser, StepsWithArguments) {
   const auto f = last<FailStep>("fail footer enabled 10");
   EXPECT_EQ(f.operation, "footer");
   EXPECT_EQ(f.arguments, (std::vector<std::string>{"enabled", "10"}));
@@ -69,9 +69,9 @@ struct BadLine {
   const char* reason;  // a part of the reason
 };
 
-class Malformed : public testing::TestWithParam<BadLine> {};
+class MalformedScript : public testing::TestWithParam<BadLine> {};
 
-TEST_P(Malformed, GivesLineAndReason) {
+TEST_P(MalformedScript, GivesLineAndReason) {
   const ParsedScript s = parseScript(GetParam().script);
   ASSERT_TRUE(s.error);
   EXPECT_TRUE(s.steps.empty());
@@ -80,7 +80,7 @@ TEST_P(Malformed, GivesLineAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, Malformed,
+    Lines, MalformedScript,
     testing::Values(
         BadLine{"UnknownStep", "start\n\nfrobnicate", 3, "unknown step"},
         BadLine{"UnterminatedQuote", "start\ntype \"abc", 2, "unterminated"},
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"TouchAfterTerminate", "start\nterminate\ntouch surface", 3, "not started"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Parser, RefusesDeeplyNestedJson) {
+TEST(ScriptParser, RefusesDeeplyNestedJson) {
   const std::string deep = "start\nexpect state x = " + std::string(65, '[') + std::string(65, ']');
   const ParsedScript s = parseScript(deep);
   ASSERT_TRUE(s.error);
@@ -130,7 +130,7 @@ TEST(Parser, RefusesDeeplyNestedJson) {
   EXPECT_FALSE(parseScript("start\nexpect state x = \"[[[[\"").error);
 }
 
-TEST(Parser, ShortensLongWordsInReasons) {
+TEST(ScriptParser, ShortensLongWordsInReasons) {
   const ParsedScript s = parseScript("set x = " + std::string(100000, 'a'));
   ASSERT_TRUE(s.error);
   EXPECT_LT(s.error->reason.size(), 120u);

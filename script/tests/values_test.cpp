@@ -14,16 +14,16 @@ struct ValueCase {
   Variant value;
 };
 
-class Values : public testing::TestWithParam<ValueCase> {};
+class ScriptValues : public testing::TestWithParam<ValueCase> {};
 
-TEST_P(Values, ParseToTheirType) {
+TEST_P(ScriptValues, ParseToTheirType) {
   const Variant v = parseValue(Word{GetParam().word, GetParam().quoted, 0});
   EXPECT_EQ(v.type(), GetParam().value.type()) << GetParam().word;
   EXPECT_EQ(v, GetParam().value) << GetParam().word;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Boundaries, Values,
+    Boundaries, ScriptValues,
     testing::Values(ValueCase{"Int16Max", "32767", false, int16_t{32767}},
                     ValueCase{"Int16Min", "-32768", false, int16_t{-32768}},
                     ValueCase{"AboveInt16IsLong", "32768", false, int32_t{32768}},
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"Empty", "empty", false, Variant::empty()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Values, RefusesWhatIsNoValue) {
+TEST(ScriptValues, RefusesWhatIsNoValue) {
   for (const char* word : {"2147483648", "-2147483649", "99999999999999999999", "1e999", "0x10",
                            "--1", "1e", ".", "abc", "True", "1.2.3", "inf", "nan"})
     EXPECT_THROW(parseValue(Word{word, false, 0}), Malformed) << word;
