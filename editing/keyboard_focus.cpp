@@ -77,18 +77,18 @@ std::optional<int16_t> cursorCode(int16_t Index) {
 }
 
 void PseudoTaste_KeyDown(Instance& in, int16_t& KeyCode, int16_t& /*Shift*/) {
-  Procedure p(in.ctx, "PseudoTaste_KeyDown");
+  Procedure p(in.ctx, __func__);
   passToInputLine(in, p, keyDownCode(KeyCode));
 }
 
 void PseudoTaste_KeyPress(Instance& in, int16_t& KeyAscii) {
-  Procedure p(in.ctx, "PseudoTaste_KeyPress");
+  Procedure p(in.ctx, __func__);
   passToInputLine(in, p, keyPressCode(KeyAscii));
 }
 
 // The cursor keys move the input line's cursor whether it is shown or not.
 void Cursor_Click(Instance& in, int16_t& Index) {
-  Procedure p(in.ctx, "Cursor_Click");
+  Procedure p(in.ctx, __func__);
   takeFocus(in, p);
   const std::optional<int16_t> code = cursorCode(Index);
   if (code) p.step([&] { element(in.el.EingabeZeile).keyInput(*code); });
@@ -96,17 +96,17 @@ void Cursor_Click(Instance& in, int16_t& Index) {
 
 // The focus stays on PseudoTaste, so that the panel's keys keep reaching the input line.
 void PseudoTaste_LostFocus(Instance& in) {
-  Procedure p(in.ctx, "PseudoTaste_LostFocus");
+  Procedure p(in.ctx, __func__);
   takeFocus(in, p);
 }
 
 void UserControl_Click(Instance& in) {
-  Procedure p(in.ctx, "UserControl_Click");
+  Procedure p(in.ctx, __func__);
   takeFocus(in, p);
 }
 
 void EingabeZeile_Click(Instance& in) {
-  Procedure p(in.ctx, "EingabeZeile_Click");
+  Procedure p(in.ctx, __func__);
   takeFocus(in, p);
 }
 

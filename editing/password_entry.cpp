@@ -30,7 +30,7 @@ void enableFooter(Instance& in, Procedure& p, int16_t freigabe) {
 
 // Selecting a level alone is no change: Geaendert and OkEscAktiv stay as they are.
 void PasswortAusgabe_Click(Instance& in, int16_t& Index) {
-  Procedure p(in.ctx, "PasswortAusgabe_Click");
+  Procedure p(in.ctx, __func__);
   InstanceState& s = in.s;
   if (!isOperableLevel(s, Index)) return;
   if (p.when([&] { return s.BearbeitungErlaubt == kFalse; })) {
@@ -48,7 +48,7 @@ void PasswortAusgabe_Click(Instance& in, int16_t& Index) {
 }
 
 void EingabeZeile_Aenderung(Instance& in) {
-  Procedure p(in.ctx, "EingabeZeile_Aenderung");
+  Procedure p(in.ctx, __func__);
   p.step([&] {
     int16_t index = in.s.GewaehlteStufe;
     int16_t kennung = 1;
@@ -60,7 +60,7 @@ void EingabeZeile_Aenderung(Instance& in) {
 // when nothing is pending any more (OK or ESC pressed while the line was open) it is
 // signalled again, so that it is not left in the table while the screen looks saved.
 void EingabeZeile_Ende(Instance& in, std::string& Text) {
-  Procedure p(in.ctx, "EingabeZeile_Ende");
+  Procedure p(in.ctx, __func__);
   InstanceState& s = in.s;
   bool geaendert = false;
   p.step([&] {

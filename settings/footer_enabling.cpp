@@ -36,7 +36,7 @@ void disableKeys(Instance& in, Procedure& p) {
 }  // namespace
 
 void FußzeileFreigabe(Instance& in, int16_t& Freigabe) {
-  Procedure p(in.ctx, "FußzeileFreigabe");
+  Procedure p(in.ctx, __func__);
   if (p.when([&] { return Freigabe != 0; }))
     enableKeys(in, p);
   else

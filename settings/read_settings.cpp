@@ -41,7 +41,7 @@ void showLevel(Instance& in, Procedure& p, int16_t i) {
 }  // namespace
 
 void WerteLesen(Instance& in) {
-  Procedure p(in.ctx, "WerteLesen");
+  Procedure p(in.ctx, __func__);
   p.step([&] { in.s.Geaendert = kFalse; });
   normalFooterKeys(in, p);
   p.loop(

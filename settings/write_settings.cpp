@@ -46,7 +46,7 @@ void writeSection(Instance& in, Procedure& p, int16_t i) {
 }  // namespace
 
 void WerteSchreiben(Instance& in) {
-  Procedure p(in.ctx, "WerteSchreiben");
+  Procedure p(in.ctx, __func__);
   p.step([&] { in.s.Geaendert = kFalse; });
   normalFooterKeys(in, p);
   p.loop(

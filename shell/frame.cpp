@@ -47,7 +47,7 @@ float shiftedBy(const Variant& v, int16_t d) {
 }  // namespace
 
 void Rahmen(Instance& in, Variant& x1, Variant& y1, Variant& x2, int16_t& y2) {
-  Procedure p(in.ctx, "Rahmen");
+  Procedure p(in.ctx, __func__);
   auto surface = [&]() -> Surface& { return element(in.surface); };
   const float unten = y2;
 
@@ -76,7 +76,7 @@ void Rahmen(Instance& in, Variant& x1, Variant& y1, Variant& x2, int16_t& y2) {
 
 // Whatever size the container asks for, the surface keeps the design size scaled.
 void UserControl_Resize(Instance& in) {
-  Procedure p(in.ctx, "UserControl_Resize");
+  Procedure p(in.ctx, __func__);
   const ResolutionValues& r = in.ctx.resolution;
   p.step([&] { element(in.surface).setHeight(f32::mul(design::kDesignHeight, r.FaktorY)); });
   p.step([&] { element(in.surface).setWidth(f32::mul(design::kDesignWidth, r.FaktorX)); });

@@ -115,7 +115,7 @@ void runGuarded(Instance& in, const char* name, void (*procedure)(Instance&)) no
 
 void UserControl_Terminate(Instance& in) {
   ReporterState& r = in.ctx.reporter;
-  Procedure p(in.ctx, "UserControl_Terminate");
+  Procedure p(in.ctx, __func__);
   if (p.when([&] { return r.ErrAnzahl > 0; })) {
     // Another instance may have closed and released the server already: nothing to close then.
     p.step([&] {

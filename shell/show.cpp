@@ -87,7 +87,7 @@ void showKey(Instance& in, Procedure& p, int16_t i) {
 void UserControl_Show(Instance& in) {
   Context& ctx = in.ctx;
   InstanceState& s = in.s;
-  Procedure p(ctx, "UserControl_Show");
+  Procedure p(ctx, __func__);
 
   // A missing file is no message of its own: the lookups below report what they miss.
   p.step([&] { ini::OpenIni(ctx, s.OCXName + "\\" + s.OCXName + ".ini", true, false); });

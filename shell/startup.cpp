@@ -31,7 +31,7 @@ std::string lockPicture(const Instance& in) {
 void UserControl_Initialize(Instance& in) {
   Context& ctx = in.ctx;
   InstanceState& s = in.s;
-  Procedure p(ctx, "UserControl_Initialize");
+  Procedure p(ctx, __func__);
 
   p.step([&] { s.OCXName = HoleOCXNamen(ctx); });
   p.step([&] { ctx.variables().SetValue(vars::kOcxName, s.OCXName); });

@@ -93,7 +93,7 @@ void fitFont(Procedure& p, Dispatch& objekt, int16_t MinSchrift, int16_t BasisAu
 }  // namespace
 
 std::string HoleOCXNamen(Context& ctx) {
-  Procedure p(ctx, "HoleOCXNamen");
+  Procedure p(ctx, __func__);
   std::string name;
   p.step([&] {
     std::string datei = ctx.component().fileName();
@@ -107,7 +107,7 @@ std::string HoleOCXNamen(Context& ctx) {
 }
 
 void HoleAufloesung(Context& ctx, int16_t BasisAufloesung) {
-  Procedure p(ctx, "HoleAufloesung");
+  Procedure p(ctx, __func__);
   ResolutionValues& r = ctx.resolution;
   int16_t designHoehe = 0;
   p.step([&] { designHoehe = heightFor(BasisAufloesung); });
@@ -134,7 +134,7 @@ void HoleAufloesung(Context& ctx, int16_t BasisAufloesung) {
 void PosObjekt(Context& ctx, Dispatch& Objekt, float Hoehe, float Links, float Oben, float Breite,
                int16_t SchriftAnpassen, int16_t MinSchrift, int16_t BasisAufloesung,
                int16_t BasisTwipsX, int16_t BasisTwipsY, int16_t OhneSpiegelung) {
-  Procedure p(ctx, "PosObjekt");
+  Procedure p(ctx, __func__);
   const ResolutionValues& r = ctx.resolution;
   float fx = 0;
   float fy = 0;
@@ -152,7 +152,7 @@ void PosObjekt(Context& ctx, Dispatch& Objekt, float Hoehe, float Links, float O
 
 int16_t KorrekturTwipPix(Context& ctx, float Distanz, int16_t Waagerecht, int16_t BasisTwipsX,
                          int16_t BasisTwipsY) {
-  Procedure p(ctx, "KorrekturTwipPix");
+  Procedure p(ctx, __func__);
   const ResolutionValues& r = ctx.resolution;
   float schritt = 0;
   int16_t ergebnis = 0;
