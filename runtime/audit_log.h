@@ -40,6 +40,11 @@ struct AuditGroup {
   std::vector<AuditChange> changes;
 };
 
+class JournalSink;
+
+// "Boolean True", "String abc", "Null": the type, then the value's display form in UTF-8.
+std::string typedValueText(const Variant& value);
+
 // "parameter<.pass_N>" for any number N.
 bool isPasswordVariable(std::string_view name);
 
@@ -55,7 +60,8 @@ void appendDurably(const std::string& path, const std::string& text);
 
 // Told every failure to write the audit: by default standard error and the error log.
 using AuditReporter = std::function<void(const Failure&)>;
-AuditReporter reportToErrorLog(std::string errorLogPath);
+// `sink`, when given, gets a copy of each such report for the system journal.
+AuditReporter reportToErrorLog(std::string errorLogPath, const JournalSink* sink = nullptr);
 
 // The process-variable access the control is given: every call goes on to the store; a
 // change is kept until the save ends.
@@ -75,6 +81,8 @@ class AuditedVariables : public VariableAccess {
   // time stamp, at the next save.
   bool endSave() noexcept;
   size_t pending() const { return pending_.size(); }
+  // Each group of changes also goes to this journal, once, when its save ends.
+  void copyTo(const JournalSink* sink) { sink_ = sink; }
   size_t unwritten() const { return unwritten_.size(); }
 
   // How many unwritten groups are kept while the disk stays full.
@@ -90,6 +98,7 @@ class AuditedVariables : public VariableAccess {
   std::vector<AuditChange> pending_;
   std::vector<AuditGroup> unwritten_;
   bool failedBefore_ = false;
+  const JournalSink* sink_ = nullptr;
 };
 
 }  // namespace orlenta::runtime

@@ -31,7 +31,7 @@ std::shared_ptr<PanelServices> PanelObjects::createPanelServices() {
 std::shared_ptr<ErrMessageServer> PanelObjects::createErrMessageServer() {
   faults_.check("CreateObject", "ErrMessageServer");
   ++serversCreated;
-  return std::make_shared<ErrorLog>(logPath_, journal_, faults_, errorStream);
+  return std::make_shared<ErrorLog>(logPath_, journal_, faults_, errorStream, journalSink);
 }
 
 void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
@@ -45,9 +45,12 @@ PanelRuntime::PanelRuntime(const std::string& root)
       variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
       audited(std::make_shared<AuditedVariables>(
           variables, [store = variables.get()](const std::string& n) { return store->find(n); },
-          *folder.resolve(kAuditFile), reportToErrorLog(*folder.resolve(kErrorLogFile)))),
+          *folder.resolve(kAuditFile),
+          reportToErrorLog(*folder.resolve(kErrorLogFile), &journalSink))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
       objects(audited, services, *folder.resolve(kErrorLogFile), journal, faults) {
+  audited->copyTo(&journalSink);
+  objects.journalSink = &journalSink;
   variables->load();
 }
 
