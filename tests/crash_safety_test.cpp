@@ -319,6 +319,24 @@ std::string saveMustFailKeepingOldContents(const Folder& f, const std::function<
   return problems;
 }
 
+// The folder a crash test mounts its own file system on. The parent makes it and removes it
+// after the child, with whatever the child wrote into it where it could not mount.
+struct MountPoint {
+  explicit MountPoint(const std::string& prefix) {
+    std::string name = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
+    at = mkdtemp(name.data());
+  }
+  ~MountPoint() {
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(at, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(at, ec);
+  }
+  MountPoint(const MountPoint&) = delete;
+  MountPoint& operator=(const MountPoint&) = delete;
+  fs::path at;
+};
+
 void fillUp(const fs::path& folder) {
   std::ofstream filler(folder / "filler", std::ios::binary);
   const std::string block(512, 'f');
@@ -326,8 +344,8 @@ void fillUp(const fs::path& folder) {
 }
 
 TEST(CrashSafety, AFullDiskKeepsTheOldContentsAndReportsTheFailure) {
-  const fs::path at = fs::temp_directory_path() / ("orlenta-full-" + std::to_string(getpid()));
-  const std::string result = inChild([&] {
+  const MountPoint mountPoint("orlenta-full-");
+  const std::string result = inChild([at = mountPoint.at] {
     std::string how = "tmpfs";
     if (!mountSmallTmpfs(at, "64k")) {
       // No file system of our own: the kernel's file size limit fails the writes instead.
@@ -353,14 +371,12 @@ TEST(CrashSafety, AFullDiskKeepsTheOldContentsAndReportsTheFailure) {
     return problems.empty() ? std::string() : how + ": " + problems;
   });
   EXPECT_EQ(result, "");
-  std::error_code ec;
-  fs::remove_all(at, ec);
 }
 
 // Parameter/ read-only while Log/ stays writable: the audit could record the failed save.
 TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
-  const fs::path at = fs::temp_directory_path() / ("orlenta-ro-" + std::to_string(getpid()));
-  const std::string result = inChild([&] {
+  const MountPoint mountPoint("orlenta-ro-");
+  const std::string result = inChild([at = mountPoint.at] {
     const bool ownMount = mountSmallTmpfs(at, "1m");
     if (!ownMount) fs::create_directories(at);
     Folder f(at);
@@ -383,8 +399,6 @@ TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
     });
   });
   EXPECT_EQ(result, "");
-  std::error_code ec;
-  fs::remove_all(at, ec);
 }
 
 }  // namespace

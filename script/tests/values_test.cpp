@@ -18,24 +18,24 @@ void PrintTo(const ValueCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class Values : public testing::TestWithParam<ValueCase> {};
+class ScriptValues : public testing::TestWithParam<ValueCase> {};
 
-TEST_P(Values, ParseToTheirType) {
+TEST_P(ScriptValues, ParseToTheirType) {
   const Variant v = parseValue(Word{GetParam().word, GetParam().quoted, 0});
   EXPECT_EQ(v.type(), GetParam().value.type()) << GetParam().word;
   EXPECT_EQ(v, GetParam().value) << GetParam().word;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Boundaries, Values,
+    Boundaries, ScriptValues,
     testing::Values(ValueCase{"Int16Max", "32767", false, int16_t{32767}},
                     ValueCase{"Int16Min", "-32768", false, int16_t{-32768}},
-                    ValueCase{"AboveInt16", "32768", false, int32_t{32768}},
-                    ValueCase{"BelowInt16", "-32769", false, int32_t{-32769}},
+                    ValueCase{"AboveInt16IsLong", "32768", false, int32_t{32768}},
+                    ValueCase{"BelowInt16IsLong", "-32769", false, int32_t{-32769}},
                     ValueCase{"PlusSign", "+7", false, int16_t{7}},
                     ValueCase{"Int32Max", "2147483647", false, int32_t{2147483647}},
                     ValueCase{"Decimal", "2.5", false, 2.5},
-                    ValueCase{"DecimalWithoutLeadingDigit", "-.5", false, -0.5},
+                    ValueCase{"LeadingPoint", "-.5", false, -0.5},
                     ValueCase{"Exponent", "1e3", false, 1000.0},
                     ValueCase{"QuotedNumberIsText", "12", true, Variant("12")},
                     ValueCase{"True", "true", false, Variant::boolean(true)},
@@ -52,12 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 // A text the code page cannot hold, or that is no UTF-8, never reaches the store.
-TEST(Values, RefusesTextsOutsideTheCodePage) {
+TEST(ScriptValues, RefusesTextsOutsideTheCodePage) {
   for (const char* word : {"\xE6\x97\xA5", "\xC3", "a\xFF"})
     EXPECT_THROW(parseValue(Word{word, true, 0}), Malformed) << word;
 }
 
-TEST(Values, RefusesWhatIsNoValue) {
+TEST(ScriptValues, RefusesWhatIsNoValue) {
   for (const char* word : {"2147483648", "-2147483649", "99999999999999999999", "1e999", "0x10",
                            "--1", "1e", ".", "abc", "True", "1.2.3", "inf", "nan"})
     EXPECT_THROW(parseValue(Word{word, false, 0}), Malformed) << word;
