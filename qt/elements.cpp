@@ -112,7 +112,7 @@ void QtKey::setPicture(PicturePtr picture) {
   check("put", "Picture");
   picture_ = picture ? picture->path() : "";
   const QImage image = imageOf(picture);
-  button_->setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+  button_->setIcon(env_.icons.icon(picture_, image));
   button_->setIconSize(image.size());
 }
 

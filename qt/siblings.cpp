@@ -172,7 +172,7 @@ void QtFooter::showPicture(int k) {
   if (image.width() > room.width() || image.height() > room.height())
     image = image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   button->setText(QString());
-  button->setIcon(QIcon(QPixmap::fromImage(image)));
+  button->setIcon(env_.icons.icon(name, image));
   button->setIconSize(image.size());
 }
 
