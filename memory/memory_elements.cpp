@@ -85,6 +85,14 @@ MemoryInputLine::MemoryInputLine(Faults& faults, const design::Element& d)
   };
 }
 
+void MemoryInputLine::reset() {
+  MemoryElement::reset();
+  store("Visible", Variant::boolean(false));
+  model.setStartText({});
+  keys.clear();
+  size = Variant(static_cast<int16_t>(design::kInputLine.fontsize));
+}
+
 void MemoryInputLine::keyInput(int16_t code) {
   faults_.check("input.key", std::to_string(code));
   keys.push_back(code);
@@ -124,38 +132,33 @@ void MemoryInputLine::touch() {
   if (shown() && click_) click_();
 }
 
-MemoryFooter::Key& MemoryFooter::at(int key) {
-  if (!isKey(key)) throw Failure(err::kSubscript, standardDescription(err::kSubscript), "Fußzeile");
-  return keys[static_cast<size_t>(key)];
-}
-
 void MemoryFooter::setKeyEnabled(uint8_t key, bool enabled) {
-  faults_.check("footer.enabled", std::to_string(key));
-  at(key).enabled = enabled;
+  model.setEnabled(key, enabled);
 }
 
 void MemoryFooter::setKeyCode(uint8_t key, int16_t code) {
-  faults_.check("footer.code", std::to_string(key));
-  at(key).code = code;
+  model.setCode(key, code);
 }
 
 void MemoryFooter::setKeyColour(uint8_t key, int32_t colour) {
-  faults_.check("footer.colour", std::to_string(key));
-  at(key).colour = colour;
+  model.setColour(key, colour);
 }
 
 void MemoryFooter::setKeyPicture(uint8_t key, const std::string& fileName) {
-  faults_.check("footer.picture", std::to_string(key));
-  at(key).picture = fileName;
+  model.setPicture(key, fileName);
 }
 
 Variant MemoryFooter::keyColour(int16_t key) {
-  faults_.check("footer.readcolour", std::to_string(key));
-  return Variant(at(key).colour);
+  return model.colour(key);
+}
+
+void MemoryFooter::reset() {
+  MemoryElement::reset();
+  model.reset();
 }
 
 void MemoryFooter::touch(int16_t key) {
-  if (isKey(key) && keys[static_cast<size_t>(key)].enabled) raiseTasteClick(key);
+  if (runtime::FooterModel::isKey(key) && model.key(key).enabled) raiseTasteClick(key);
 }
 
 void MemoryFooter::raiseTasteClick(int16_t key) {

@@ -11,7 +11,7 @@
 #include "platform/elements.h"
 #include "runtime/element_state.h"
 #include "runtime/faults.h"
-#include "runtime/footer_key.h"
+#include "runtime/footer_model.h"
 #include "runtime/input_line_model.h"
 #include "shell/layout/design_layout.h"
 
@@ -102,6 +102,8 @@ class MemoryInputLine : public MemoryElement, public InputLine {
   void onAenderung(EventHandler h) override { aenderung_ = std::move(h); }
   void onClick(EventHandler h) override { click_ = std::move(h); }
 
+  void reset() override;
+
   runtime::InputLineModel model;
   std::vector<int16_t> keys;  // every key input code received
   Variant size = Variant(static_cast<int16_t>(design::kInputLine.fontsize));
@@ -115,9 +117,9 @@ class MemoryInputLine : public MemoryElement, public InputLine {
 
 class MemoryFooter : public MemoryElement, public Footer {
  public:
-  using MemoryElement::MemoryElement;
-  // Fault operations "footer.enabled", "footer.code", "footer.colour", "footer.picture",
-  // "footer.readcolour", argument the key number.
+  MemoryFooter(Faults& faults, const design::Element& design)
+      : MemoryElement(faults, design), model(faults) {}
+  // Fault operations and key bounds: runtime::FooterModel.
   void setKeyEnabled(uint8_t key, bool enabled) override;
   void setKeyCode(uint8_t key, int16_t code) override;
   void setKeyColour(uint8_t key, int32_t colour) override;
@@ -125,16 +127,16 @@ class MemoryFooter : public MemoryElement, public Footer {
   Variant keyColour(int16_t key) override;
   void onTasteClick(std::function<void(int16_t&)> h) override { tasteClick_ = std::move(h); }
 
+  void reset() override;
+
   using Key = runtime::FooterKey;
-  static constexpr int kKeys = 11;
-  std::array<Key, kKeys + 1> keys{};  // 1 to 11; 0 unused
+  runtime::FooterModel model;
+  std::array<Key, runtime::FooterModel::kKeys + 1>& keys = model.keys;
   // A touch on key k: only an enabled key raises TasteClick.
   void touch(int16_t key);
   void raiseTasteClick(int16_t key);
 
  private:
-  static bool isKey(int key) { return key >= 1 && key <= kKeys; }
-  Key& at(int key);
   std::function<void(int16_t&)> tasteClick_;
 };
 

@@ -110,10 +110,19 @@ void QtKey::setEnabled(bool enabled) {
 
 void QtKey::setPicture(PicturePtr picture) {
   check("put", "Picture");
+  showPicture(picture);
+}
+
+void QtKey::showPicture(const PicturePtr& picture) {
   picture_ = picture ? picture->path() : "";
   const QImage image = imageOf(picture);
   button_->setIcon(env_.icons.icon(picture_, image));
   button_->setIconSize(image.size());
+}
+
+void QtKey::reset() {
+  QtElement::reset();
+  showPicture(nullptr);
 }
 
 void QtKey::setFocus() {
@@ -221,6 +230,12 @@ void QtImage::setPicture(PicturePtr picture) {
   check("put", "Picture");
   picture_ = picture ? picture->path() : "";
   label_->setPixmap(QPixmap::fromImage(imageOf(picture)));
+}
+
+void QtImage::reset() {
+  QtElement::reset();
+  picture_.clear();
+  label_->setPixmap(QPixmap());
 }
 
 QtVarInput::QtVarInput(HostEnv& env, const design::Element& d, QWidget* parent)

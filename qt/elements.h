@@ -58,6 +58,7 @@ class QtKey : public QtElement, public RuntimeKey {
   void onKeyPress(std::function<void(int16_t&)> h) override { keyPress_ = std::move(h); }
   void onLostFocus(EventHandler h) override { lostFocus_ = std::move(h); }
   std::optional<std::string> pictureShown() const override { return picture_; }
+  void reset() override;
 
   KeyButton* button() const { return button_; }
   // What the screen's design binds to this key: a touch as if the key itself were touched.
@@ -65,6 +66,7 @@ class QtKey : public QtElement, public RuntimeKey {
 
  private:
   void keyEvent(QKeyEvent* event);
+  void showPicture(const PicturePtr& picture);
   KeyButton* button_;
   std::string picture_;
   EventHandler click_, lostFocus_;
@@ -134,6 +136,7 @@ class QtImage : public QtElement, public ImageElement {
   QtImage(HostEnv& env, const design::Element& design, QWidget* parent);
   void setPicture(PicturePtr picture) override;
   std::optional<std::string> pictureShown() const override { return picture_; }
+  void reset() override;
 
  private:
   QLabel* label_;

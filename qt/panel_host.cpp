@@ -173,8 +173,7 @@ QtElement* PanelHost::element(const std::string& name, int index) const {
 }
 
 QWidget* PanelHost::widget(const std::string& name, int index) const {
-  if (name == "Fußzeile" && index != design::kNoIndex)
-    return index >= 1 && index <= 11 ? footer_->button(index) : nullptr;
+  if (name == "Fußzeile" && index != design::kNoIndex) return footer_->button(index);
   if (name == "surface") return surfaceWidget_;
   QtElement* e = element(name, index);
   return e ? e->widget() : nullptr;
@@ -193,7 +192,13 @@ void PanelHost::start() {
   if (control_) return;
   // The language is the one the variables name when the control starts.
   env_.texts = rt_.languageTexts();
-  for (auto& [id, e] : elements_) e->applyAll();
+  // A container starts every control on elements and a surface as it created them.
+  if (used_) surface_->reset();
+  for (auto& [id, e] : elements_) {
+    if (used_) e->reset();
+    e->applyAll();
+  }
+  used_ = true;
   control_ = std::make_unique<Orlenta>(ctx_, site());
   control_->Initialize();
   afterEvent();

@@ -100,6 +100,8 @@ class PanelHost : public QObject {
   QtPictureLoader pictures_{rt_.faults};
   Context ctx_;
   bool saveQueued_ = false;
+  // A control ran on the elements: the next start gives them back their design first.
+  bool used_ = false;
 
   // Element adapters outlive the widgets, which the window owns.
   std::map<std::string, std::unique_ptr<QtElement>> elements_;

@@ -178,7 +178,7 @@ script::FileInspection QtScriptDriver::file(const std::string& name) {
 
 script::FooterInspection QtScriptDriver::footer() {
   script::FooterInspection in;
-  for (int k = 1; k <= 11; ++k) {
+  for (int k = 1; k <= runtime::FooterModel::kKeys; ++k) {
     const QtFooter::Key& key = host_.footer().key(k);
     in.keys.push_back({k, key.enabled, key.code, key.colour, key.picture});
   }

@@ -62,6 +62,15 @@ QtInputLine::QtInputLine(HostEnv& env, const design::Element& d, QWidget* parent
   model_.ended = [this](std::string& text) { env_.raise(ende_, text); };
 }
 
+void QtInputLine::reset() {
+  QtElement::reset();
+  store("Visible", Variant::boolean(false));
+  model_.setStartText({});
+  size_ = static_cast<int16_t>(design::kInputLine.fontsize);
+  field_->textSize = static_cast<float>(design::kInputLine.fontsize);
+  field_->update();
+}
+
 void QtInputLine::keyInput(int16_t code) {
   faults_.check("input.key", std::to_string(code));
   model_.key(code);
@@ -97,8 +106,9 @@ void QtInputLine::setVisible(bool visible) {
 }
 
 QtFooter::QtFooter(HostEnv& env, const design::Element& d, QWidget* parent)
-    : QtElement(env, d, new QWidget(parent)) {
-  for (int k = 1; k <= 11; ++k) {
+    : QtElement(env, d, new QWidget(parent)), model_(env.rt.faults) {
+  model_.changed = [this](int k, const char* what) { show(k, what); };
+  for (int k = 1; k <= runtime::FooterModel::kKeys; ++k) {
     auto* button = new QPushButton(widget_);
     button->setFocusPolicy(Qt::NoFocus);
     button->setEnabled(false);
@@ -111,54 +121,57 @@ QtFooter::QtFooter(HostEnv& env, const design::Element& d, QWidget* parent)
   }
 }
 
-QtFooter::Key& QtFooter::at(int key) {
-  if (key < 1 || key > 11)
-    throw Failure(err::kSubscript, standardDescription(err::kSubscript), "Fußzeile");
-  return keys_[static_cast<size_t>(key)];
+QPushButton* QtFooter::button(int k) const {
+  return runtime::FooterModel::isKey(k) ? buttons_[static_cast<size_t>(k)] : nullptr;
 }
 
 void QtFooter::setKeyEnabled(uint8_t key, bool enabled) {
-  faults_.check("footer.enabled", std::to_string(key));
-  at(key).enabled = enabled;
-  buttons_[key]->setEnabled(enabled);
+  model_.setEnabled(key, enabled);
 }
 
 void QtFooter::setKeyCode(uint8_t key, int16_t code) {
-  faults_.check("footer.code", std::to_string(key));
-  at(key).code = code;
-  buttons_[key]->setToolTip(QString::number(code));
+  model_.setCode(key, code);
 }
 
 void QtFooter::setKeyColour(uint8_t key, int32_t colour) {
-  faults_.check("footer.colour", std::to_string(key));
-  at(key).colour = colour;
-  paintKey(key);
+  model_.setColour(key, colour);
+}
+
+void QtFooter::setKeyPicture(uint8_t key, const std::string& fileName) {
+  model_.setPicture(key, fileName);
+}
+
+Variant QtFooter::keyColour(int16_t key) {
+  return model_.colour(key);
+}
+
+void QtFooter::reset() {
+  QtElement::reset();
+  model_.reset();
+}
+
+void QtFooter::show(int k, const char* what) {
+  QPushButton* button = buttons_[static_cast<size_t>(k)];
+  const std::string_view changed = what;
+  if (changed == "enabled") button->setEnabled(model_.key(k).enabled);
+  if (changed == "code") button->setToolTip(QString::number(model_.key(k).code));
+  if (changed == "colour") paintKey(k);
+  if (changed == "picture") showPicture(k);
 }
 
 void QtFooter::paintKey(int k) {
-  const runtime::Rgb c = runtime::rgb(keys_[static_cast<size_t>(k)].colour);
+  const runtime::Rgb c = runtime::rgb(model_.key(k).colour);
   QPushButton* button = buttons_[static_cast<size_t>(k)];
   QPalette palette = button->palette();
   palette.setColor(QPalette::Button, QColor(c.red, c.green, c.blue));
   button->setPalette(palette);
 }
 
-void QtFooter::setKeyPicture(uint8_t key, const std::string& fileName) {
-  faults_.check("footer.picture", std::to_string(key));
-  at(key).picture = fileName;
-  showPicture(key);
-}
-
-Variant QtFooter::keyColour(int16_t key) {
-  faults_.check("footer.readcolour", std::to_string(key));
-  return Variant(at(key).colour);
-}
-
 // The footer finds its pictures itself; one it cannot load shows as text named after the
 // file ("Standard\OK.wmf" as "OK").
 void QtFooter::showPicture(int k) {
   QPushButton* button = buttons_[static_cast<size_t>(k)];
-  const std::string& name = keys_[static_cast<size_t>(k)].picture;
+  const std::string& name = model_.key(k).picture;
   QImage image;
   if (auto path = env_.rt.resolve(name)) image = QtPictureLoader::read(*path);
   if (image.isNull()) {
@@ -180,13 +193,14 @@ void QtFooter::layoutKeys() {
   const int w = widget_->width(), h = widget_->height();
   QFont font = panelFont("Lucida Sans Unicode", 10, true);
   font.setPixelSize(std::max(10, h / 4));
-  for (int k = 1; k <= 11; ++k) {
-    const int left = w * (k - 1) / 11, right = w * k / 11;
+  constexpr int keys = runtime::FooterModel::kKeys;
+  for (int k = 1; k <= keys; ++k) {
+    const int left = w * (k - 1) / keys, right = w * k / keys;
     buttons_[static_cast<size_t>(k)]->setGeometry(left, 0, right - left, h);
     buttons_[static_cast<size_t>(k)]->setFont(font);
   }
-  for (int k = 1; k <= 11; ++k)
-    if (!keys_[static_cast<size_t>(k)].picture.empty()) showPicture(k);
+  for (int k = 1; k <= keys; ++k)
+    if (!model_.key(k).picture.empty()) showPicture(k);
 }
 
 void QtFooter::apply(std::string_view member) {

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "qt/elements.h"
-#include "runtime/footer_key.h"
+#include "runtime/footer_model.h"
 #include "runtime/input_line_model.h"
 
 namespace orlenta::qt {
@@ -47,6 +47,8 @@ class QtInputLine : public QtElement, public InputLine {
   void onAenderung(EventHandler h) override { aenderung_ = std::move(h); }
   void onClick(EventHandler h) override { click_ = std::move(h); }
 
+  void reset() override;
+
   bool shown() const { return flag("Visible"); }
   size_t length() const { return model_.length(); }
   InputLineWidget* field() const { return field_; }
@@ -62,8 +64,7 @@ class QtInputLine : public QtElement, public InputLine {
 class QtFooter : public QtElement, public Footer {
  public:
   QtFooter(HostEnv& env, const design::Element& design, QWidget* parent);
-  // Fault operations "footer.enabled", "footer.code", "footer.colour", "footer.picture",
-  // "footer.readcolour", argument the key number. A key outside 1 to 11 fails with 9.
+  // Fault operations and key bounds: runtime::FooterModel.
   void setKeyEnabled(uint8_t key, bool enabled) override;
   void setKeyCode(uint8_t key, int16_t code) override;
   void setKeyColour(uint8_t key, int32_t colour) override;
@@ -71,21 +72,25 @@ class QtFooter : public QtElement, public Footer {
   Variant keyColour(int16_t key) override;
   void onTasteClick(std::function<void(int16_t&)> h) override { tasteClick_ = std::move(h); }
 
+  void reset() override;
+
   using Key = runtime::FooterKey;
-  const Key& key(int k) const { return keys_.at(static_cast<size_t>(k)); }
-  QPushButton* button(int k) const { return buttons_.at(static_cast<size_t>(k)); }
+  const runtime::FooterModel& model() const { return model_; }
+  const Key& key(int k) const { return model_.key(k); }
+  // Key 1 to 11; nullptr for any other number.
+  QPushButton* button(int k) const;
 
  protected:
   void apply(std::string_view member) override;
 
  private:
-  Key& at(int key);
+  void show(int key, const char* what);
   void layoutKeys();
   void showPicture(int key);
   void paintKey(int key);
 
-  std::array<Key, 12> keys_{};
-  std::array<QPushButton*, 12> buttons_{};
+  runtime::FooterModel model_;
+  std::array<QPushButton*, runtime::FooterModel::kKeys + 1> buttons_{};
   std::function<void(int16_t&)> tasteClick_;
 };
 

@@ -20,6 +20,18 @@ SurfaceWidget::SurfaceWidget(HostEnv& env, QWidget* parent) : QWidget(parent), e
   resize(env.px(design::kDesignWidth), env.py(design::kDesignHeight));
 }
 
+void SurfaceWidget::reset() {
+  picture_ = QImage();
+  background_ = QImage();
+  persistentFigures_.clear();
+  pending_.clear();
+  onScreen_.clear();
+  persistent_ = false;
+  resize(env_.px(design::kDesignWidth), env_.py(design::kDesignHeight));
+  fitBackground();
+  update();
+}
+
 void SurfaceWidget::setPicture(const QImage& picture) {
   picture_ = picture;
   update();
@@ -90,6 +102,12 @@ void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = pressed_ && rect().contains(event->position().toPoint());
   pressed_ = false;
   if (click) env_.raise(clicked);
+}
+
+void QtSurface::reset() {
+  width = height = 0;
+  picture.clear();
+  widget_.reset();
 }
 
 void QtSurface::setHeight(float twips) {

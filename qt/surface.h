@@ -30,6 +30,8 @@ class SurfaceWidget : public QWidget {
   void draw(const Figure& figure);
   // The figures still on the surface, in the order drawn.
   std::vector<Figure> figures() const;
+  // Empty and of the design size, as the container creates it.
+  void reset();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -62,6 +64,7 @@ class QtSurface : public Surface {
   void setPersistentDrawing(bool on) override;
   void drawRectangle(float x1, float y1, float x2, float y2, int32_t colour) override;
   void drawLine(float x1, float y1, float x2, float y2, int32_t colour) override;
+  void reset();
 
   float width = 0, height = 0;  // twips, as last set
   std::string picture;          // full path of the picture shown, "" for none

@@ -21,6 +21,17 @@ ElementState::ElementState(Faults& faults, const design::Element& d)
     : faults_(faults), design_(d), className_(design::className(d.kind)) {
   id_ = std::string(d.name);
   if (d.index != design::kNoIndex) id_ += "(" + std::to_string(d.index) + ")";
+  fromDesign();
+}
+
+void ElementState::reset() {
+  fromDesign();
+  for (const auto& [member, value] : properties_) notify(member);
+}
+
+void ElementState::fromDesign() {
+  const design::Element& d = design_;
+  font_.reset();
   if (d.kind == design::Kind::Line) {
     properties_ = {{"X1", d.left},
                    {"Y1", d.top},

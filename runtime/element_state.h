@@ -49,6 +49,9 @@ class ElementState : public virtual Dispatch {
   // Sets a property without faults, as the host's own members do; tells `changed`.
   void store(std::string_view member, const Variant& value);
   FontState* font() const { return font_.get(); }
+  // Back to the properties of the design, as an element the container has just created;
+  // tells `changed` of every one. A host's element resets what it keeps besides.
+  virtual void reset();
 
   // Told the member that changed ("Font" for any font property).
   std::function<void(std::string_view member)> changed;
@@ -60,6 +63,7 @@ class ElementState : public virtual Dispatch {
  private:
   friend class FontState;
   void notify(std::string_view member);
+  void fromDesign();
 
   const design::Element& design_;
   std::string id_;

@@ -222,7 +222,7 @@ FileInspection MemoryDriver::file(const std::string& name) {
 
 FooterInspection MemoryDriver::footer() {
   FooterInspection in;
-  for (int k = 1; k <= 11; ++k) {
+  for (int k = 1; k <= runtime::FooterModel::kKeys; ++k) {
     const auto& key = site_->footer->keys[static_cast<size_t>(k)];
     in.keys.push_back({k, key.enabled, key.code, key.colour, key.picture});
   }
