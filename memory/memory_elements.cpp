@@ -74,91 +74,24 @@ void MemoryImage::setPicture(PicturePtr p) {
   picture = pictureName(p);
 }
 
-MemoryInputLine::MemoryInputLine(Faults& faults, const design::Element& d)
-    : MemoryElement(faults, d), model(design::kInputLine.laenge) {
-  store("Visible", Variant::boolean(false));
-  model.changed = [this] {
-    if (aenderung_) aenderung_();
-  };
-  model.ended = [this](std::string& text) {
-    if (ende_) ende_(text);
-  };
+void MemoryInputLine::keyInput(int16_t code) {
+  InputLineControl::keyInput(code);
+  keys.push_back(code);
 }
 
 void MemoryInputLine::reset() {
   MemoryElement::reset();
-  store("Visible", Variant::boolean(false));
-  model.setStartText({});
+  resetLine();
   keys.clear();
-  size = Variant(static_cast<int16_t>(design::kInputLine.fontsize));
-}
-
-void MemoryInputLine::keyInput(int16_t code) {
-  faults_.check("input.key", std::to_string(code));
-  keys.push_back(code);
-  model.key(code);
-}
-
-void MemoryInputLine::setStartText(const std::string& text) {
-  faults_.check("input.starttext");
-  model.setStartText(text);
-}
-
-Variant MemoryInputLine::textSize() {
-  faults_.check("input.textsize.get");
-  return size;
-}
-
-void MemoryInputLine::setTextSize(float s) {
-  faults_.check("input.textsize.put");
-  size = s;
-}
-
-Variant MemoryInputLine::visible() {
-  faults_.check("input.visible.get");
-  return property("Visible");
-}
-
-void MemoryInputLine::setVisible(bool v) {
-  faults_.check("input.visible.put");
-  store("Visible", Variant::boolean(v));
-}
-
-bool MemoryInputLine::shown() const {
-  return MemoryElement::visible();
-}
-
-void MemoryInputLine::touch() {
-  if (shown() && click_) click_();
-}
-
-void MemoryFooter::setKeyEnabled(uint8_t key, bool enabled) {
-  model.setEnabled(key, enabled);
-}
-
-void MemoryFooter::setKeyCode(uint8_t key, int16_t code) {
-  model.setCode(key, code);
-}
-
-void MemoryFooter::setKeyColour(uint8_t key, int32_t colour) {
-  model.setColour(key, colour);
-}
-
-void MemoryFooter::setKeyPicture(uint8_t key, const std::string& fileName) {
-  model.setPicture(key, fileName);
-}
-
-Variant MemoryFooter::keyColour(int16_t key) {
-  return model.colour(key);
 }
 
 void MemoryFooter::reset() {
   MemoryElement::reset();
-  model.reset();
+  resetKeys();
 }
 
 void MemoryFooter::touch(int16_t key) {
-  if (runtime::FooterModel::isKey(key) && model.key(key).enabled) raiseTasteClick(key);
+  if (isKey(key) && this->key(key).enabled) raiseTasteClick(key);
 }
 
 void MemoryFooter::raiseTasteClick(int16_t key) {

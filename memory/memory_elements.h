@@ -12,7 +12,7 @@
 #include "runtime/element_state.h"
 #include "runtime/faults.h"
 #include "runtime/footer_model.h"
-#include "runtime/input_line_model.h"
+#include "runtime/input_line_control.h"
 #include "shell/layout/design_layout.h"
 
 namespace orlenta::memory {
@@ -87,57 +87,28 @@ class MemoryImage : public MemoryElement, public ImageElement {
   std::string picture;
 };
 
-class MemoryInputLine : public MemoryElement, public InputLine {
+class MemoryInputLine : public MemoryElement, public runtime::InputLineControl {
  public:
-  MemoryInputLine(Faults& faults, const design::Element& design);
-  // Fault operations "input.key", "input.starttext", "input.textsize.get",
-  // "input.textsize.put", "input.visible.get", "input.visible.put".
+  MemoryInputLine(Faults& faults, const design::Element& design)
+      : MemoryElement(faults, design), InputLineControl(faults, *this) {
+    resetLine();
+  }
   void keyInput(int16_t code) override;
-  void setStartText(const std::string& text) override;
-  Variant textSize() override;
-  void setTextSize(float size) override;
-  Variant visible() override;
-  void setVisible(bool visible) override;
-  void onEnde(std::function<void(std::string&)> h) override { ende_ = std::move(h); }
-  void onAenderung(EventHandler h) override { aenderung_ = std::move(h); }
-  void onClick(EventHandler h) override { click_ = std::move(h); }
-
   void reset() override;
 
-  runtime::InputLineModel model;
   std::vector<int16_t> keys;  // every key input code received
-  Variant size = Variant(static_cast<int16_t>(design::kInputLine.fontsize));
-  bool shown() const;
-  void touch();
-
- private:
-  std::function<void(std::string&)> ende_;
-  EventHandler aenderung_, click_;
 };
 
-class MemoryFooter : public MemoryElement, public Footer {
+class MemoryFooter : public MemoryElement, public runtime::FooterModel {
  public:
   MemoryFooter(Faults& faults, const design::Element& design)
-      : MemoryElement(faults, design), model(faults) {}
-  // Fault operations and key bounds: runtime::FooterModel.
-  void setKeyEnabled(uint8_t key, bool enabled) override;
-  void setKeyCode(uint8_t key, int16_t code) override;
-  void setKeyColour(uint8_t key, int32_t colour) override;
-  void setKeyPicture(uint8_t key, const std::string& fileName) override;
-  Variant keyColour(int16_t key) override;
-  void onTasteClick(std::function<void(int16_t&)> h) override { tasteClick_ = std::move(h); }
-
+      : MemoryElement(faults, design), FooterModel(faults) {}
   void reset() override;
 
   using Key = runtime::FooterKey;
-  runtime::FooterModel model;
-  std::array<Key, runtime::FooterModel::kKeys + 1>& keys = model.keys;
   // A touch on key k: only an enabled key raises TasteClick.
   void touch(int16_t key);
   void raiseTasteClick(int16_t key);
-
- private:
-  std::function<void(int16_t&)> tasteClick_;
 };
 
 class MemoryLanguage : public MemoryElement, public LanguageSelector {

@@ -46,69 +46,38 @@ void InputLineWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QtInputLine::QtInputLine(HostEnv& env, const design::Element& d, QWidget* parent)
-    : QtElement(env, d, nullptr),
-      model_(design::kInputLine.laenge),
-      size_(static_cast<int16_t>(design::kInputLine.fontsize)) {
-  field_ = new InputLineWidget(model_, parent);
+    : QtElement(env, d, nullptr), InputLineControl(env.rt.faults, *this) {
+  field_ = new InputLineWidget(model, parent);
   widget_ = field_;
   field_->masked = design::kInputLine.passworteingabe;
-  field_->textSize = static_cast<float>(design::kInputLine.fontsize);
-  store("Visible", Variant::boolean(false));
-  field_->clicked = [this] { env_.raise(click_); };
-  model_.changed = [this] {
-    field_->update();
-    env_.raise(aenderung_);
-  };
-  model_.ended = [this](std::string& text) { env_.raise(ende_, text); };
+  field_->clicked = [this] { touch(); };
+  resetLine();
 }
 
 void QtInputLine::reset() {
   QtElement::reset();
-  store("Visible", Variant::boolean(false));
-  model_.setStartText({});
-  size_ = static_cast<int16_t>(design::kInputLine.fontsize);
-  field_->textSize = static_cast<float>(design::kInputLine.fontsize);
+  resetLine();
+}
+
+// Every event on Qt ends with the host's step after it: the process variables saved.
+void QtInputLine::deliver(const std::function<void()>& event) {
+  event();
+  if (env_.afterEvent) env_.afterEvent();
+}
+
+void QtInputLine::lineChanged() {
+  float points = static_cast<float>(design::kInputLine.fontsize);
+  try {
+    points = toSingle(size);
+  } catch (const Failure&) {
+  }
+  field_->textSize = points;
   field_->update();
-}
-
-void QtInputLine::keyInput(int16_t code) {
-  faults_.check("input.key", std::to_string(code));
-  model_.key(code);
-  field_->update();
-}
-
-void QtInputLine::setStartText(const std::string& text) {
-  faults_.check("input.starttext");
-  model_.setStartText(text);
-  field_->update();
-}
-
-Variant QtInputLine::textSize() {
-  faults_.check("input.textsize.get");
-  return size_;
-}
-
-void QtInputLine::setTextSize(float size) {
-  faults_.check("input.textsize.put");
-  size_ = size;
-  field_->textSize = size;
-  field_->update();
-}
-
-Variant QtInputLine::visible() {
-  faults_.check("input.visible.get");
-  return Variant::boolean(shown());
-}
-
-void QtInputLine::setVisible(bool visible) {
-  faults_.check("input.visible.put");
-  store("Visible", Variant::boolean(visible));
 }
 
 QtFooter::QtFooter(HostEnv& env, const design::Element& d, QWidget* parent)
-    : QtElement(env, d, new QWidget(parent)), model_(env.rt.faults) {
-  model_.changed = [this](int k, const char* what) { show(k, what); };
-  for (int k = 1; k <= runtime::FooterModel::kKeys; ++k) {
+    : QtElement(env, d, new QWidget(parent)), FooterModel(env.rt.faults) {
+  for (int k = 1; k <= kKeys; ++k) {
     auto* button = new QPushButton(widget_);
     button->setFocusPolicy(Qt::NoFocus);
     button->setEnabled(false);
@@ -122,45 +91,24 @@ QtFooter::QtFooter(HostEnv& env, const design::Element& d, QWidget* parent)
 }
 
 QPushButton* QtFooter::button(int k) const {
-  return runtime::FooterModel::isKey(k) ? buttons_[static_cast<size_t>(k)] : nullptr;
-}
-
-void QtFooter::setKeyEnabled(uint8_t key, bool enabled) {
-  model_.setEnabled(key, enabled);
-}
-
-void QtFooter::setKeyCode(uint8_t key, int16_t code) {
-  model_.setCode(key, code);
-}
-
-void QtFooter::setKeyColour(uint8_t key, int32_t colour) {
-  model_.setColour(key, colour);
-}
-
-void QtFooter::setKeyPicture(uint8_t key, const std::string& fileName) {
-  model_.setPicture(key, fileName);
-}
-
-Variant QtFooter::keyColour(int16_t key) {
-  return model_.colour(key);
+  return isKey(k) ? buttons_[static_cast<size_t>(k)] : nullptr;
 }
 
 void QtFooter::reset() {
   QtElement::reset();
-  model_.reset();
+  resetKeys();
 }
 
-void QtFooter::show(int k, const char* what) {
+void QtFooter::keyChanged(int k, std::string_view what) {
   QPushButton* button = buttons_[static_cast<size_t>(k)];
-  const std::string_view changed = what;
-  if (changed == "enabled") button->setEnabled(model_.key(k).enabled);
-  if (changed == "code") button->setToolTip(QString::number(model_.key(k).code));
-  if (changed == "colour") paintKey(k);
-  if (changed == "picture") showPicture(k);
+  if (what == "enabled") button->setEnabled(key(k).enabled);
+  if (what == "code") button->setToolTip(QString::number(key(k).code));
+  if (what == "colour") paintKey(k);
+  if (what == "picture") showPicture(k);
 }
 
 void QtFooter::paintKey(int k) {
-  const runtime::Rgb c = runtime::rgb(model_.key(k).colour);
+  const runtime::Rgb c = runtime::rgb(key(k).colour);
   QPushButton* button = buttons_[static_cast<size_t>(k)];
   QPalette palette = button->palette();
   palette.setColor(QPalette::Button, QColor(c.red, c.green, c.blue));
@@ -171,7 +119,7 @@ void QtFooter::paintKey(int k) {
 // file ("Standard\OK.wmf" as "OK").
 void QtFooter::showPicture(int k) {
   QPushButton* button = buttons_[static_cast<size_t>(k)];
-  const std::string& name = model_.key(k).picture;
+  const std::string& name = key(k).picture;
   QImage image;
   if (auto path = env_.rt.resolve(name)) image = QtPictureLoader::read(*path);
   if (image.isNull()) {
@@ -193,14 +141,13 @@ void QtFooter::layoutKeys() {
   const int w = widget_->width(), h = widget_->height();
   QFont font = panelFont("Lucida Sans Unicode", 10, true);
   font.setPixelSize(std::max(10, h / 4));
-  constexpr int keys = runtime::FooterModel::kKeys;
-  for (int k = 1; k <= keys; ++k) {
-    const int left = w * (k - 1) / keys, right = w * k / keys;
+  for (int k = 1; k <= kKeys; ++k) {
+    const int left = w * (k - 1) / kKeys, right = w * k / kKeys;
     buttons_[static_cast<size_t>(k)]->setGeometry(left, 0, right - left, h);
     buttons_[static_cast<size_t>(k)]->setFont(font);
   }
-  for (int k = 1; k <= keys; ++k)
-    if (!model_.key(k).picture.empty()) showPicture(k);
+  for (int k = 1; k <= kKeys; ++k)
+    if (!key(k).picture.empty()) showPicture(k);
 }
 
 void QtFooter::apply(std::string_view member) {

@@ -10,38 +10,34 @@ FooterKey& FooterModel::checked(const char* operation, int key) {
   return keys[static_cast<size_t>(key)];
 }
 
-void FooterModel::notify(int key, const char* what) {
-  if (changed) changed(key, what);
-}
-
-void FooterModel::setEnabled(int key, bool enabled) {
+void FooterModel::setKeyEnabled(uint8_t key, bool enabled) {
   checked("enabled", key).enabled = enabled;
-  notify(key, "enabled");
+  keyChanged(key, "enabled");
 }
 
-void FooterModel::setCode(int key, int16_t code) {
+void FooterModel::setKeyCode(uint8_t key, int16_t code) {
   checked("code", key).code = code;
-  notify(key, "code");
+  keyChanged(key, "code");
 }
 
-void FooterModel::setColour(int key, int32_t colour) {
+void FooterModel::setKeyColour(uint8_t key, int32_t colour) {
   checked("colour", key).colour = colour;
-  notify(key, "colour");
+  keyChanged(key, "colour");
 }
 
-void FooterModel::setPicture(int key, const std::string& fileName) {
+void FooterModel::setKeyPicture(uint8_t key, const std::string& fileName) {
   checked("picture", key).picture = fileName;
-  notify(key, "picture");
+  keyChanged(key, "picture");
 }
 
-Variant FooterModel::colour(int key) {
+Variant FooterModel::keyColour(int16_t key) {
   return Variant(checked("readcolour", key).colour);
 }
 
-void FooterModel::reset() {
+void FooterModel::resetKeys() {
   keys.fill(FooterKey{});
   for (int k = 1; k <= kKeys; ++k)
-    for (const char* what : {"enabled", "code", "colour", "picture"}) notify(k, what);
+    for (const char* what : {"enabled", "code", "colour", "picture"}) keyChanged(k, what);
 }
 
 }  // namespace orlenta::runtime

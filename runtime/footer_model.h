@@ -1,15 +1,15 @@
 #pragma once
 // The maker's footer without any toolkit: what it keeps for each of its eleven keys until the
-// control sets it again, with the checks every host's footer makes. Hosts show the keys and
-// are told which one changed.
+// control sets it again, with the checks every host's footer makes. A host's footer element
+// derives from it, shows the keys it is told changed and raises TasteClick.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/elements.h"
 #include "runtime/faults.h"
-#include "support/variant.h"
 
 namespace orlenta::runtime {
 
@@ -20,7 +20,7 @@ struct FooterKey {
   std::string picture;  // the file name as the control gave it
 };
 
-class FooterModel {
+class FooterModel : public Footer {
  public:
   // The footer's keys are numbered 1 to kKeys.
   static constexpr int kKeys = 11;
@@ -30,29 +30,29 @@ class FooterModel {
 
   // Fault operations "footer.enabled", "footer.code", "footer.colour", "footer.picture",
   // "footer.readcolour", argument the key number. A key outside 1 to 11 fails with 9.
-  void setEnabled(int key, bool enabled);
-  void setCode(int key, int16_t code);
-  void setColour(int key, int32_t colour);
-  void setPicture(int key, const std::string& fileName);
-  Variant colour(int key);
+  void setKeyEnabled(uint8_t key, bool enabled) override;
+  void setKeyCode(uint8_t key, int16_t code) override;
+  void setKeyColour(uint8_t key, int32_t colour) override;
+  void setKeyPicture(uint8_t key, const std::string& fileName) override;
+  Variant keyColour(int16_t key) override;
+  void onTasteClick(std::function<void(int16_t&)> h) override { tasteClick_ = std::move(h); }
 
   // Key 1 to 11, without faults.
   const FooterKey& key(int key) const { return keys.at(static_cast<size_t>(key)); }
-  // Every key as a footer that was just created: disabled, grey, no code, no picture.
-  void reset();
+  // Every key as on a footer just created: disabled, grey, no code, no picture.
+  void resetKeys();
 
-  // Told the key that changed and what of it: "enabled", "code", "colour", "picture".
-  std::function<void(int key, const char* what)> changed;
+  // 1 to 11; 0 unused. Tests may set a key's state directly, as the footer keeps it.
+  std::array<FooterKey, kKeys + 1> keys{};
+
+ protected:
+  // A key changed: "enabled", "code", "colour" or "picture".
+  virtual void keyChanged(int /*key*/, std::string_view /*what*/) {}
+  std::function<void(int16_t&)> tasteClick_;
 
  private:
   FooterKey& checked(const char* operation, int key);
-  void notify(int key, const char* what);
-
   Faults& faults_;
-
- public:
-  // 1 to 11; 0 unused. Tests may set a key's state directly, as the footer keeps it.
-  std::array<FooterKey, kKeys + 1> keys{};
 };
 
 }  // namespace orlenta::runtime
