@@ -14,6 +14,7 @@
 #include "memory/memory_elements.h"
 #include "memory/memory_services.h"
 #include "platform/hosted_elements.h"
+#include "runtime/element_table.h"
 #include "runtime/faults.h"
 #include "support/context.h"
 
@@ -47,7 +48,7 @@ class MemorySite {
   int focusCount = 0;
 
  private:
-  std::map<std::string, std::unique_ptr<MemoryElement>> elements_;
+  runtime::ElementTable<MemoryElement> elements_;
 };
 
 class MemoryPlatform {

@@ -1,5 +1,6 @@
 #include "runtime/element_state.h"
 
+#include "runtime/element_table.h"
 #include "support/failure.h"
 
 namespace orlenta::runtime {
@@ -18,9 +19,10 @@ void FontState::put(std::string_view member, const Variant& value) {
 }
 
 ElementState::ElementState(Faults& faults, const design::Element& d)
-    : faults_(faults), design_(d), className_(design::className(d.kind)) {
-  id_ = std::string(d.name);
-  if (d.index != design::kNoIndex) id_ += "(" + std::to_string(d.index) + ")";
+    : faults_(faults),
+      design_(d),
+      id_(elementId(d.name, d.index)),
+      className_(design::className(d.kind)) {
   fromDesign();
 }
 
