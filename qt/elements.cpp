@@ -299,6 +299,15 @@ int16_t keyCodeOf(int key) {
   }
 }
 
+int qtKeyOf(int16_t keyCode) {
+  if (keyCode == 0) return Qt::Key_unknown;
+  for (int key = Qt::Key_Escape; key <= Qt::Key_F24; ++key)
+    if (keyCodeOf(key) == keyCode) return key;
+  for (int key = Qt::Key_Space; key <= Qt::Key_Z; ++key)
+    if (keyCodeOf(key) == keyCode) return key;
+  return Qt::Key_unknown;
+}
+
 int16_t shiftStateOf(Qt::KeyboardModifiers modifiers) {
   int16_t state = 0;
   if (modifiers & Qt::ShiftModifier) state |= runtime::vk::kShiftMask;

@@ -158,6 +158,8 @@ class QtLanguage : public QtElement, public LanguageSelector {
 
 // The KeyDown code and shift state of a Qt key; 0 for a key that has none.
 int16_t keyCodeOf(int key);
+// The Qt key that gives a KeyDown code: the first of Qt's keys keyCodeOf maps to it.
+int qtKeyOf(int16_t keyCode);
 int16_t shiftStateOf(Qt::KeyboardModifiers modifiers);
 // The KeyPress codes of a key event's text, in Windows-1252; none for a character outside it.
 std::vector<int16_t> keyPressCodesOf(const QKeyEvent& event);

@@ -33,7 +33,7 @@ void keyStroke(QWidget* target, int key, const QString& text) {
 }
 
 // The Qt key of a character typed on the panel's keyboard, as a keyboard sends it.
-int qtKeyOf(char32_t c) {
+int qtKeyOfCharacter(char32_t c) {
   if (c >= 'a' && c <= 'z') return Qt::Key_A + static_cast<int>(c - 'a');
   if (c >= 'A' && c <= 'Z') return Qt::Key_A + static_cast<int>(c - 'A');
   if (c >= '0' && c <= '9') return Qt::Key_0 + static_cast<int>(c - '0');
@@ -109,44 +109,15 @@ void QtScriptDriver::touch(const std::string& element, std::optional<int> index)
 
 void QtScriptDriver::type(const std::u32string& text) {
   for (char32_t c : text) {
-    keyStroke(host_.keyboardTarget(), qtKeyOf(c), QString::fromUcs4(&c, 1));
+    keyStroke(host_.keyboardTarget(), qtKeyOfCharacter(c), QString::fromUcs4(&c, 1));
     settle();
   }
 }
 
 void QtScriptDriver::press(script::Key key) {
-  struct Stroke {
-    int key;
-    const char* text;
-  };
-  Stroke s{Qt::Key_unknown, ""};
-  switch (key) {
-    case script::Key::Enter:
-      s = {Qt::Key_Return, "\r"};
-      break;
-    case script::Key::Escape:
-      s = {Qt::Key_Escape, "\x1b"};
-      break;
-    case script::Key::Backspace:
-      s = {Qt::Key_Backspace, "\b"};
-      break;
-    case script::Key::Delete:
-      s = {Qt::Key_Delete, ""};
-      break;
-    case script::Key::Home:
-      s = {Qt::Key_Home, ""};
-      break;
-    case script::Key::End:
-      s = {Qt::Key_End, ""};
-      break;
-    case script::Key::Left:
-      s = {Qt::Key_Left, ""};
-      break;
-    case script::Key::Right:
-      s = {Qt::Key_Right, ""};
-      break;
-  }
-  keyStroke(host_.keyboardTarget(), s.key, QString::fromLatin1(s.text));
+  const script::KeyCodes codes = script::codesOf(key);
+  const QString text = codes.keyAscii != 0 ? QString(QChar(codes.keyAscii)) : QString();
+  keyStroke(host_.keyboardTarget(), qtKeyOf(codes.keyCode), text);
   settle();
 }
 

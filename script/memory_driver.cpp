@@ -153,39 +153,6 @@ void MemoryDriver::type(const std::u32string& text) {
   }
 }
 
-namespace {
-
-// The KeyDown code of a key and its KeyPress character (0: none), as the panel's keyboard
-// gives them.
-struct KeyCodes {
-  int16_t keyCode, keyAscii;
-};
-
-KeyCodes codesOf(Key k) {
-  namespace vk = runtime::vk;
-  switch (k) {
-    case Key::Enter:
-      return {vk::kReturn, 13};
-    case Key::Escape:
-      return {vk::kEscape, 27};
-    case Key::Backspace:
-      return {vk::kBack, 8};
-    case Key::Delete:
-      return {vk::kDelete, 0};
-    case Key::Home:
-      return {vk::kHome, 0};
-    case Key::End:
-      return {vk::kEnd, 0};
-    case Key::Left:
-      return {vk::kLeft, 0};
-    case Key::Right:
-      return {vk::kRight, 0};
-  }
-  return {0, 0};
-}
-
-}  // namespace
-
 // The key goes to the focused key; a key the screen's design binds to a runtime key (the
 // cursor keys) also actuates that one.
 void MemoryDriver::press(Key k) {
