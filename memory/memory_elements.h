@@ -50,6 +50,7 @@ class MemoryKey : public MemoryElement, public RuntimeKey {
 
   // The file the key shows, or "" for none.
   std::string picture;
+  std::optional<std::string> pictureShown() const override { return picture; }
   // A touch as on the panel: only an enabled, visible key raises Click.
   void touch();
   // The event itself, whatever the key's state (a host that delivers it anyway).
@@ -85,6 +86,7 @@ class MemoryImage : public MemoryElement, public ImageElement {
   using MemoryElement::MemoryElement;
   void setPicture(PicturePtr picture) override;
   std::string picture;
+  std::optional<std::string> pictureShown() const override { return picture; }
 };
 
 class MemoryInputLine : public MemoryElement, public runtime::InputLineControl {

@@ -23,8 +23,6 @@ class QtElement : public runtime::ElementState {
   QWidget* widget() const { return widget_; }
   // Shows every property; called once the element is complete.
   void applyAll();
-  // The picture the element shows (its full path), "" for none; nullopt if it has none.
-  virtual std::optional<std::string> pictureShown() const { return std::nullopt; }
 
  protected:
   virtual void apply(std::string_view member);

@@ -8,6 +8,7 @@
 
 #include "runtime/cp1252.h"
 #include "runtime/panel_folder.h"
+#include "script/inspect.h"
 
 namespace orlenta::qt {
 
@@ -148,38 +149,20 @@ script::FileInspection QtScriptDriver::file(const std::string& name) {
 }
 
 script::FooterInspection QtScriptDriver::footer() {
-  script::FooterInspection in;
-  for (int k = 1; k <= runtime::FooterModel::kKeys; ++k) {
-    const QtFooter::Key& key = host_.footer().key(k);
-    in.keys.push_back({k, key.enabled, key.code, key.colour, key.picture});
-  }
-  return in;
+  return script::inspectFooter(host_.footer());
 }
 
 script::ElementInspection QtScriptDriver::element(const std::string& name,
                                                   std::optional<int> index) {
-  script::ElementInspection in;
-  in.name = name;
-  in.index = index;
-  QtElement* e = host_.element(name, index.value_or(design::kNoIndex));
-  if (e == nullptr) return in;
-  in.line = e->design().kind == design::Kind::Line;
-  const auto& members = script::geometryMembers(in.line);
-  for (size_t m = 0; m < members.size(); ++m) in.geometry[m] = e->property(members[m]);
-  const Variant enabled = e->property("Enabled"), visible = e->property("Visible");
-  in.enabled = enabled.isEmpty() || e->flag("Enabled");
-  in.visible = visible.isEmpty() || e->flag("Visible");
-  if (const Variant v = e->property("Caption"); !v.isEmpty()) in.caption = script::dumpedText(v);
-  if (const Variant v = e->property("Text"); !v.isEmpty()) in.text = script::dumpedText(v);
-  if (const auto picture = e->pictureShown()) in.picture = shownPicture(*picture);
-  if (const auto* font = e->font()) {
-    auto it = font->properties.find("Size");
-    if (it != font->properties.end()) in.fontSize = it->second;
+  const QtElement* e = host_.element(name, index.value_or(design::kNoIndex));
+  if (e == nullptr) {
+    script::ElementInspection none;
+    none.name = name;
+    none.index = index;
+    return none;
   }
-  if (e->design().kind == design::Kind::RuntimeText)
-    in.fontClass = script::dumpedText(e->property("FontClass"));
-  if (const Variant v = e->property("Alignment"); !v.isEmpty()) in.alignment = v;
-  return in;
+  return script::inspectElement(*e, index,
+                                [this](const std::string& path) { return shownPicture(path); });
 }
 
 script::InputInspection QtScriptDriver::input() {
@@ -188,10 +171,8 @@ script::InputInspection QtScriptDriver::input() {
 
 script::SurfaceInspection QtScriptDriver::surface() {
   const QtSurface& s = host_.surfaceState();
-  script::SurfaceInspection in{s.width, s.height, shownPicture(s.picture), {}};
-  for (const Figure& f : host_.surface()->figures())
-    in.figures.push_back({f.rectangle, f.x1, f.y1, f.x2, f.y2, f.colour});
-  return in;
+  return script::inspectSurface(s.width, s.height, shownPicture(s.picture),
+                                host_.surface()->figures());
 }
 
 script::StateInspection QtScriptDriver::state() {
@@ -199,11 +180,7 @@ script::StateInspection QtScriptDriver::state() {
 }
 
 script::ReportsInspection QtScriptDriver::reports() {
-  script::ReportsInspection in;
-  for (const auto& r : host_.reports().reports)
-    in.reports.push_back({r.number, r.description, r.source, r.text, r.created});
-  in.closed = host_.reports().closed;
-  return in;
+  return script::inspectReports(host_.reports().reports, host_.reports().closed);
 }
 
 script::MessagesInspection QtScriptDriver::messages() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,8 @@ class ElementState : public virtual Dispatch {
   // Sets a property without faults, as the host's own members do; tells `changed`.
   void store(std::string_view member, const Variant& value);
   FontState* font() const { return font_.get(); }
+  // The picture the element shows (its full path), "" for none; nullopt if it has none.
+  virtual std::optional<std::string> pictureShown() const { return std::nullopt; }
   // Back to the properties of the design, as an element the container has just created;
   // tells `changed` of every one. A host's element resets what it keeps besides.
   virtual void reset();
