@@ -20,7 +20,10 @@ namespace {
 
 using namespace orlenta;
 
-void BM_FlagTouchToKeyRepainted(benchmark::State& state) {
+// A copy of the sample panel folder with a started, shown panel on it, removed afterwards;
+// `before` sets what the panel should start with.
+void onShownPanel(benchmark::State& state, const std::function<void(qt::PanelHost&)>& before,
+                  const std::function<void(qt::PanelHost&)>& run) {
   const std::string folder = bench::benchFolder();
   std::filesystem::copy(ORLENTA_SOURCE_DIR "/panel", folder,
                         std::filesystem::copy_options::recursive);
@@ -29,19 +32,29 @@ void BM_FlagTouchToKeyRepainted(benchmark::State& state) {
     options.answerMessages = true;
     options.errorStream = nullptr;
     qt::PanelHost host(folder, options);
+    before(host);
     host.start();
     host.show();
     if (!QTest::qWaitForWindowExposed(host.window())) state.SkipWithError("no window");
-    QWidget* key = host.widget("Tastatur", 1);
-    if (key == nullptr || !key->isEnabled()) state.SkipWithError("the flag key cannot be touched");
-    const QPoint centre = key != nullptr ? key->rect().center() : QPoint();
-    for (auto _ : state) {
-      QTest::mouseClick(key, Qt::LeftButton, {}, centre);
-      key->repaint();
-    }
-    if (!host.reports().reports.empty()) state.SkipWithError("the touch reported a failure");
+    run(host);
   }
   std::filesystem::remove_all(folder);
+}
+
+void BM_FlagTouchToKeyRepainted(benchmark::State& state) {
+  onShownPanel(
+      state, [](qt::PanelHost&) {},
+      [&state](qt::PanelHost& host) {
+        QWidget* key = host.widget("Tastatur", 1);
+        if (key == nullptr || !key->isEnabled())
+          state.SkipWithError("the flag key cannot be touched");
+        const QPoint centre = key != nullptr ? key->rect().center() : QPoint();
+        for (auto _ : state) {
+          QTest::mouseClick(key, Qt::LeftButton, {}, centre);
+          key->repaint();
+        }
+        if (!host.reports().reports.empty()) state.SkipWithError("the touch reported a failure");
+      });
 }
 BENCHMARK(BM_FlagTouchToKeyRepainted)->Unit(benchmark::kMicrosecond);
 
@@ -61,19 +74,11 @@ double peakResidentKb() {
 // heap's growth per iteration after the first thousand (the warm-up: fonts, pictures, Qt's
 // caches) and the peak resident memory of the process.
 void soak(benchmark::State& state, const std::function<void(qt::PanelHost&)>& once) {
-  const std::string folder = bench::benchFolder();
-  std::filesystem::copy(ORLENTA_SOURCE_DIR "/panel", folder,
-                        std::filesystem::copy_options::recursive);
-  {
-    qt::PanelHost::Options options;
-    options.answerMessages = true;
-    options.errorStream = nullptr;
-    qt::PanelHost host(folder, options);
+  auto editingAtLevel5 = [](qt::PanelHost& host) {
     host.variables().assign("Ch-1.intern<.passwort>", int16_t{5});
     host.variables().assign("Ch-1.intern<.bearbeitung_erlaubt>", Variant::boolean(true));
-    host.start();
-    host.show();
-    if (!QTest::qWaitForWindowExposed(host.window())) state.SkipWithError("no window");
+  };
+  onShownPanel(state, editingAtLevel5, [&](qt::PanelHost& host) {
     constexpr int64_t kWarmUp = 1000;
     int64_t done = 0;
     double afterWarmUp = 0;
@@ -88,8 +93,7 @@ void soak(benchmark::State& state, const std::function<void(qt::PanelHost&)>& on
     state.counters["heap_growth_kb"] = growth / 1024;
     state.counters["peak_rss_kb"] = peakResidentKb();
     if (!host.reports().reports.empty()) state.SkipWithError("the soak reported a failure");
-  }
-  std::filesystem::remove_all(folder);
+  });
 }
 
 void click(QWidget* widget) {
