@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/failure.h"
 #include "check/display_config.h"
 #include "check/folder_files.h"
 #include "check/language_check.h"
@@ -9,7 +10,6 @@
 #include "check/variable_check.h"
 #include "runtime/cp1252.h"
 #include "shell/identity.h"
-#include "support/failure.h"
 
 namespace orlenta::check {
 

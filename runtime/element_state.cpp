@@ -1,7 +1,7 @@
 #include "runtime/element_state.h"
 
+#include "base/failure.h"
 #include "runtime/element_table.h"
-#include "support/failure.h"
 
 namespace orlenta::runtime {
 

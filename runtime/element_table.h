@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/hosted_elements.h"
-#include "shell/layout/design_layout.h"
+#include "layout/design_layout.h"
 
 namespace orlenta::runtime {
 

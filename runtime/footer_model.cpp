@@ -1,6 +1,6 @@
 #include "runtime/footer_model.h"
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 

@@ -1,6 +1,6 @@
 #include "runtime/input_line_control.h"
 
-#include "shell/layout/design_layout.h"
+#include "layout/design_layout.h"
 
 namespace orlenta::runtime {
 
