@@ -104,36 +104,6 @@ Variant MemoryLanguage::text(const std::string& key) {
   return Variant(it == texts.end() ? key : it->second);
 }
 
-void MemorySurface::setHeight(float twips) {
-  faults_.check("surface.height");
-  height = twips;
-}
-
-void MemorySurface::setWidth(float twips) {
-  faults_.check("surface.width");
-  width = twips;
-}
-
-void MemorySurface::setPicture(PicturePtr p) {
-  faults_.check("surface.picture");
-  picture = pictureName(p);
-}
-
-void MemorySurface::setPersistentDrawing(bool on) {
-  faults_.check("surface.persistent");
-  persistent = on;
-}
-
-void MemorySurface::drawRectangle(float x1, float y1, float x2, float y2, int32_t colour) {
-  faults_.check("surface.rectangle");
-  figures.push_back({true, x1, y1, x2, y2, colour, persistent});
-}
-
-void MemorySurface::drawLine(float x1, float y1, float x2, float y2, int32_t colour) {
-  faults_.check("surface.line");
-  figures.push_back({false, x1, y1, x2, y2, colour, persistent});
-}
-
 void MemorySurface::repaint() {
   std::erase_if(figures, [](const Figure& f) { return !f.persistent; });
 }

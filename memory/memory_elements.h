@@ -14,6 +14,7 @@
 #include "runtime/faults.h"
 #include "runtime/footer_model.h"
 #include "runtime/input_line_control.h"
+#include "runtime/surface_model.h"
 
 namespace orlenta::memory {
 
@@ -121,33 +122,19 @@ class MemoryLanguage : public MemoryElement, public LanguageSelector {
   std::map<std::string, std::string> texts{{"Standard.15000", "Editing is not permitted"}};
 };
 
-class MemorySurface : public Surface {
+class MemorySurface : public runtime::SurfaceModel {
  public:
-  explicit MemorySurface(Faults& faults) : faults_(faults) {}
-  // Fault operations "surface.height", "surface.width", "surface.picture",
-  // "surface.persistent", "surface.rectangle", "surface.line".
-  void setHeight(float twips) override;
-  void setWidth(float twips) override;
-  void setPicture(PicturePtr picture) override;
-  void setPersistentDrawing(bool on) override;
-  void drawRectangle(float x1, float y1, float x2, float y2, int32_t colour) override;
-  void drawLine(float x1, float y1, float x2, float y2, int32_t colour) override;
+  using SurfaceModel::SurfaceModel;
 
-  struct Figure {
-    bool rectangle;
-    float x1, y1, x2, y2;
-    int32_t colour;
+  struct Figure : runtime::Figure {
     bool persistent;
   };
-  float height = design::kDesignHeight, width = design::kDesignWidth;
-  std::string picture;
-  bool persistent = false;
   std::vector<Figure> figures;
   // A repaint: what was drawn without persistent drawing is lost.
   void repaint();
 
- private:
-  Faults& faults_;
+ protected:
+  void drawn(const runtime::Figure& figure) override { figures.push_back({figure, persistent}); }
 };
 
 }  // namespace orlenta::memory

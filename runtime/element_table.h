@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/hosted_elements.h"
 #include "layout/design_layout.h"
+#include "platform/hosted_elements.h"
 
 namespace orlenta::runtime {
 
