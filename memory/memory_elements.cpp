@@ -12,17 +12,7 @@ std::string pictureName(const PicturePtr& picture) {
 
 }  // namespace
 
-void MemoryKey::setEnabled(bool enabled) {
-  putEnabled(enabled);
-}
-
-void MemoryKey::setPicture(PicturePtr p) {
-  check("put", "Picture");
-  picture = pictureName(p);
-}
-
-void MemoryKey::setFocus() {
-  check("call", "SetFocus");
+void MemoryKey::takeFocus() {
   ++focusCount_;
   focused_ = id();
 }
@@ -31,30 +21,9 @@ void MemoryKey::touch() {
   if (enabled() && visible()) raiseClick();
 }
 
-void MemoryKey::raiseClick() {
-  if (click_) click_();
-}
-
-void MemoryKey::keyDown(int16_t keyCode, int16_t shift) {
-  if (keyDown_) keyDown_(keyCode, shift);
-}
-
-void MemoryKey::keyPress(int16_t keyAscii) {
-  if (keyPress_) keyPress_(keyAscii);
-}
-
 void MemoryKey::loseFocus() {
   if (focused_ == id()) focused_.clear();
-  if (lostFocus_) lostFocus_();
-}
-
-void MemoryLabel::setEnabled(bool enabled) {
-  putEnabled(enabled);
-}
-
-void MemoryLabel::setCaption(const std::string& caption) {
-  check("put", "Caption");
-  store("Caption", caption);
+  raiseLostFocus();
 }
 
 std::string MemoryLabel::caption() const {
@@ -63,10 +32,6 @@ std::string MemoryLabel::caption() const {
 
 void MemoryLabel::touch() {
   if (enabled() && visible()) raiseClick();
-}
-
-void MemoryLabel::raiseClick() {
-  if (click_) click_();
 }
 
 void MemoryImage::setPicture(PicturePtr p) {

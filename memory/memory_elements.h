@@ -14,6 +14,7 @@
 #include "runtime/faults.h"
 #include "runtime/footer_model.h"
 #include "runtime/input_line_control.h"
+#include "runtime/key_controls.h"
 #include "runtime/surface_model.h"
 
 namespace orlenta::memory {
@@ -28,58 +29,36 @@ class MemoryElement : public runtime::ElementState {
   using ElementState::ElementState;
   bool enabled() const { return flag("Enabled"); }
   bool visible() const { return flag("Visible"); }
-
- protected:
-  // The Enabled property as a key or label takes it from the control.
-  void putEnabled(bool enabled) {
-    check("put", "Enabled");
-    store("Enabled", Variant::boolean(enabled));
-  }
 };
 
-class MemoryKey : public MemoryElement, public RuntimeKey {
+class MemoryKey : public MemoryElement, public runtime::KeyControl {
  public:
   MemoryKey(Faults& faults, const design::Element& design, int& focusCount, std::string& focused)
-      : MemoryElement(faults, design), focusCount_(focusCount), focused_(focused) {}
-  void setEnabled(bool enabled) override;
-  void setPicture(PicturePtr picture) override;
-  void setFocus() override;
-  void onClick(EventHandler handler) override { click_ = std::move(handler); }
-  void onKeyDown(std::function<void(int16_t&, int16_t&)> h) override { keyDown_ = std::move(h); }
-  void onKeyPress(std::function<void(int16_t&)> h) override { keyPress_ = std::move(h); }
-  void onLostFocus(EventHandler handler) override { lostFocus_ = std::move(handler); }
-
-  // The file the key shows, or "" for none.
-  std::string picture;
+      : MemoryElement(faults, design),
+        KeyControl(static_cast<ElementState&>(*this)),
+        focusCount_(focusCount),
+        focused_(focused) {}
   std::optional<std::string> pictureShown() const override { return picture; }
   // A touch as on the panel: only an enabled, visible key raises Click.
   void touch();
-  // The event itself, whatever the key's state (a host that delivers it anyway).
-  void raiseClick();
-  void keyDown(int16_t keyCode, int16_t shift = 0);
-  void keyPress(int16_t keyAscii);
+  void keyDown(int16_t keyCode, int16_t shift = 0) { raiseKeyDown(keyCode, shift); }
+  void keyPress(int16_t keyAscii) { raiseKeyPress(keyAscii); }
   void loseFocus();
+
+ protected:
+  void takeFocus() override;
 
  private:
   int& focusCount_;
   std::string& focused_;
-  EventHandler click_, lostFocus_;
-  std::function<void(int16_t&, int16_t&)> keyDown_;
-  std::function<void(int16_t&)> keyPress_;
 };
 
-class MemoryLabel : public MemoryElement, public Label {
+class MemoryLabel : public MemoryElement, public runtime::LabelControl {
  public:
-  using MemoryElement::MemoryElement;
-  void setEnabled(bool enabled) override;
-  void setCaption(const std::string& caption) override;
-  void onClick(EventHandler handler) override { click_ = std::move(handler); }
+  MemoryLabel(Faults& faults, const design::Element& design)
+      : MemoryElement(faults, design), LabelControl(static_cast<ElementState&>(*this)) {}
   std::string caption() const;
   void touch();
-  void raiseClick();
-
- private:
-  EventHandler click_;
 };
 
 class MemoryImage : public MemoryElement, public ImageElement {

@@ -13,6 +13,7 @@
 #include "platform/elements.h"
 #include "qt/host_env.h"
 #include "runtime/element_state.h"
+#include "runtime/key_controls.h"
 
 namespace orlenta::qt {
 
@@ -23,6 +24,8 @@ class QtElement : public runtime::ElementState {
   QWidget* widget() const { return widget_; }
   // Shows every property; called once the element is complete.
   void applyAll();
+  // Every event on Qt ends with the host's step after it: the process variables saved.
+  void deliver(const std::function<void()>& event) override;
 
  protected:
   virtual void apply(std::string_view member);
@@ -45,31 +48,23 @@ class KeyButton : public QPushButton {
   bool focusNextPrevChild(bool next) override;
 };
 
-class QtKey : public QtElement, public RuntimeKey {
+class QtKey : public QtElement, public runtime::KeyControl {
  public:
   QtKey(HostEnv& env, const design::Element& design, QWidget* parent);
-  void setEnabled(bool enabled) override;
-  void setPicture(PicturePtr picture) override;
-  void setFocus() override;
-  void onClick(EventHandler h) override { click_ = std::move(h); }
-  void onKeyDown(std::function<void(int16_t&, int16_t&)> h) override { keyDown_ = std::move(h); }
-  void onKeyPress(std::function<void(int16_t&)> h) override { keyPress_ = std::move(h); }
-  void onLostFocus(EventHandler h) override { lostFocus_ = std::move(h); }
-  std::optional<std::string> pictureShown() const override { return picture_; }
+  std::optional<std::string> pictureShown() const override { return picture; }
   void reset() override;
 
   KeyButton* button() const { return button_; }
   // What the screen's design binds to this key: a touch as if the key itself were touched.
   void actuate();
 
+ protected:
+  void showPicture(const PicturePtr& picture) override;
+  void takeFocus() override;
+
  private:
   void keyEvent(QKeyEvent* event);
-  void showPicture(const PicturePtr& picture);
   KeyButton* button_;
-  std::string picture_;
-  EventHandler click_, lostFocus_;
-  std::function<void(int16_t&, int16_t&)> keyDown_;
-  std::function<void(int16_t&)> keyPress_;
 };
 
 // A label that raises clicked() when touched while enabled.
@@ -86,19 +81,15 @@ class ClickLabel : public QLabel {
   bool pressed_ = false;
 };
 
-class QtLabel : public QtElement, public Label {
+class QtLabel : public QtElement, public runtime::LabelControl {
  public:
   QtLabel(HostEnv& env, const design::Element& design, QWidget* parent);
-  void setEnabled(bool enabled) override;
-  void setCaption(const std::string& caption) override;
-  void onClick(EventHandler h) override { click_ = std::move(h); }
 
  protected:
   void apply(std::string_view member) override;
 
  private:
   ClickLabel* label_;
-  EventHandler click_;
 };
 
 // A runtime text: the language text of its "@Group.N" key in its font class.

@@ -59,12 +59,6 @@ void QtInputLine::reset() {
   resetLine();
 }
 
-// Every event on Qt ends with the host's step after it: the process variables saved.
-void QtInputLine::deliver(const std::function<void()>& event) {
-  event();
-  if (env_.afterEvent) env_.afterEvent();
-}
-
 void QtInputLine::lineChanged() {
   float points = static_cast<float>(design::kInputLine.fontsize);
   try {

@@ -39,7 +39,6 @@ class QtInputLine : public QtElement, public runtime::InputLineControl {
   InputLineWidget* field() const { return field_; }
 
  protected:
-  void deliver(const std::function<void()>& event) override;
   void lineChanged() override;
 
  private:

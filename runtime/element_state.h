@@ -59,8 +59,13 @@ class ElementState : public virtual Dispatch {
   // Told the member that changed ("Font" for any font property).
   std::function<void(std::string_view member)> changed;
 
- protected:
+  // Checks the faults of a member of the element: "put", "Picture" checks "Kopf(1).Picture".
   void check(const std::string& operation, std::string_view member) const;
+  // How an event of the element reaches the control: at once here; a host may add the step
+  // that follows every event.
+  virtual void deliver(const std::function<void()>& event) { event(); }
+
+ protected:
   Faults& faults_;
 
  private:

@@ -11,12 +11,12 @@ InputLineControl::InputLineControl(Faults& faults, ElementState& element)
       element_(element) {
   model.changed = [this] {
     lineChanged();
-    deliver([this] {
+    element_.deliver([this] {
       if (aenderung_) aenderung_();
     });
   };
   model.ended = [this](std::string& text) {
-    deliver([&] {
+    element_.deliver([&] {
       if (ende_) ende_(text);
     });
   };
@@ -57,7 +57,7 @@ void InputLineControl::setVisible(bool visible) {
 
 void InputLineControl::touch() {
   if (shown())
-    deliver([this] {
+    element_.deliver([this] {
       if (click_) click_();
     });
 }

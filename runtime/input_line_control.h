@@ -43,8 +43,6 @@ class InputLineControl : public InputLine {
   Variant size;
 
  protected:
-  // How an event reaches the control: at once here; a host may save after it.
-  virtual void deliver(const std::function<void()>& event) { event(); }
   // What the host shows changed: the text, the cursor or the text size.
   virtual void lineChanged() {}
   EventHandler click_;
