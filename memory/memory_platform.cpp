@@ -45,6 +45,14 @@ MemoryLabel& MemorySite::label(const std::string& name, int index) {
   return dynamic_cast<MemoryLabel&>(element(name, index));
 }
 
+void MemorySite::reset() {
+  for (const auto& [id, e] : elements_) e->reset();
+  surface.resetSurface();
+  surface.figures.clear();
+  focused.clear();
+  focusCount = 0;
+}
+
 ContainerSite MemorySite::container() {
   return {&surface, elements_.hosted()};
 }

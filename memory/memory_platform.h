@@ -32,6 +32,9 @@ class MemorySite {
   MemorySite& operator=(const MemorySite&) = delete;
 
   ContainerSite container();
+  // Every element and the surface as the container created them, as for a control started
+  // again on the same site.
+  void reset();
 
   MemoryElement& element(const std::string& name, int index = design::kNoIndex);
   MemoryKey& key(const std::string& name, int index = design::kNoIndex);

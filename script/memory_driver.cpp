@@ -94,8 +94,12 @@ void MemoryDriver::fail(const std::string& operation, const std::vector<std::str
   armFault(mp_.faults, operation, args, [this](const std::string& file) { return resolve(file); });
 }
 
+// A control started again gets the same site back, as the container created it.
 void MemoryDriver::start() {
-  site_ = mp_.createSite();
+  if (site_)
+    site_->reset();
+  else
+    site_ = mp_.createSite();
   control_ = std::make_unique<Orlenta>(ctx_, site_->container());
   control_->Initialize();
 }
@@ -116,7 +120,6 @@ void MemoryDriver::resize(float width, float height) {
 void MemoryDriver::terminate() {
   control_->Terminate();
   control_.reset();
-  site_.reset();
 }
 
 void MemoryDriver::call(identity::MemberId operation, std::vector<Variant>& arguments) {
