@@ -98,7 +98,7 @@ class PanelHost : public QObject {
   QtScreenMetrics screen_{rt_.faults};
   QtComponentFile component_;
   QtMessageBoxes messages_{rt_.faults};
-  QtPictureLoader pictures_{rt_.faults};
+  QtPictureLoader pictures_{rt_.faults, rt_.disk};
   Context ctx_;
   bool saveQueued_ = false;
   // A control ran on the elements: the next start gives them back their design first.
