@@ -19,6 +19,7 @@ namespace orlenta::runtime {
 namespace {
 
 constexpr const char* kSource = "AuditLog";
+constexpr std::string_view kOverwroteMark = "overwrote a change made elsewhere";
 
 std::string nowUtc() {
   const auto now = std::chrono::system_clock::now();
@@ -134,6 +135,7 @@ std::string auditLines(const AuditGroup& g) {
       out += "changed";
     else
       out += (c.before ? escaped(typedText(*c.before)) : "-") + "\t" + escaped(typedText(c.after));
+    if (c.overwrote) out += "\t" + std::string(kOverwroteMark);
     out += "\n";
   }
   return out;
@@ -150,7 +152,9 @@ std::string readableAudit(std::string_view text) {
     start = end + 1;
     ++number;
     if (line.empty()) continue;
-    const std::vector<std::string_view> f = fields(line);
+    std::vector<std::string_view> f = fields(line);
+    const bool overwrote = f.size() > 5 && f.back() == kOverwroteMark;
+    if (overwrote) f.pop_back();
     if (f.size() != 5 && f.size() != 6) {
       out += "(line " + std::to_string(number) + " cannot be read)\n";
       group.clear();
@@ -169,9 +173,10 @@ std::string readableAudit(std::string_view text) {
     }
     out += "  " + unescaped(f[3]) + ": ";
     if (f.size() == 5)
-      out += "password changed\n";
+      out += "password changed";
     else
-      out += shownValue(f[4]) + " -> " + shownValue(f[5]) + "\n";
+      out += shownValue(f[4]) + " -> " + shownValue(f[5]);
+    out += overwrote ? " (overwrote a change made elsewhere)\n" : "\n";
   }
   return out;
 }
@@ -213,10 +218,9 @@ void appendDurably(const std::string& path, const std::string& text) {
   }
 }
 
-AuditReporter reportToErrorLog(std::string errorLogPath) {
-  return [path = std::move(errorLogPath)](const Failure& f) {
-    ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(),
-                        "audit not written", false};
+AuditReporter reportToErrorLog(std::string errorLogPath, std::string what) {
+  return [path = std::move(errorLogPath), what = std::move(what)](const Failure& f) {
+    ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(), what, false};
     const std::string line = logLine(nowUtc().substr(0, 19) + "Z", record);
     std::fputs(("orlenta: " + line).c_str(), stderr);
     try {
@@ -270,6 +274,18 @@ bool AuditedVariables::endSave() noexcept {
     tell(failure(err::kOutOfMemory));
   }
   return false;
+}
+
+void AuditedVariables::drop(const std::string& variable) {
+  std::erase_if(pending_, [&](const AuditChange& c) { return c.variable == variable; });
+}
+
+void AuditedVariables::markOverwritten(const std::string& variable, const Variant& held) {
+  for (AuditChange& c : pending_)
+    if (c.variable == variable) {
+      c.overwrote = true;
+      if (!c.password) c.before = held;
+    }
 }
 
 void AuditedVariables::tell(const Failure& f) noexcept {
