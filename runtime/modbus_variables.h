@@ -67,6 +67,9 @@ class ModbusVariables : public VariableAccess {
   // whether the controller is offline. Never throws.
   bool reconnectWhenDue() noexcept;
 
+  // The clock the waits are measured on; a test turns it by hand.
+  void setClock(Clock clock) { clock_ = std::move(clock); }
+
   const ModbusMap& map() const { return map_; }
   const ModbusLink& link() const { return link_; }
 
