@@ -97,12 +97,12 @@ class EntryReader {
     if (!v) fail(key, "unknown " + std::string(what) + " \"" + *t + "\"");
     return v;
   }
-  std::optional<int> integer(const char* key, int low, int high) {
+  std::optional<int> integer(const char* key, const char* shown, int low, int high) {
     const std::string* t = text(key);
     if (!t) return std::nullopt;
     auto v = number(*t, low, high);
     if (!v)
-      fail(key, std::string(key) + " must be a number from " + std::to_string(low) + " to " +
+      fail(key, std::string(shown) + " must be a number from " + std::to_string(low) + " to " +
                     std::to_string(high));
     return v;
   }
@@ -136,9 +136,9 @@ ModbusConnection connectionOf(const Section& s, std::vector<MapFinding>& finding
     c.host = *host;
   else
     r.missing("Host");
-  c.port = r.integer("PORT", 1, 65535).value_or(c.port);
-  c.unit = r.integer("UNIT", 0, 255).value_or(c.unit);
-  c.timeoutMs = r.integer("TIMEOUTMS", 1, 60000).value_or(c.timeoutMs);
+  c.port = r.integer("PORT", "Port", 1, 65535).value_or(c.port);
+  c.unit = r.integer("UNIT", "Unit", 0, 255).value_or(c.unit);
+  c.timeoutMs = r.integer("TIMEOUTMS", "TimeoutMs", 1, 60000).value_or(c.timeoutMs);
   r.unknownKeys();
   return c;
 }
@@ -150,12 +150,12 @@ std::optional<ModbusVariable> variableOf(const Section& s, std::vector<MapFindin
   v.line = s.line;
   auto table = r.choice("TABLE", kTables, "table");
   auto type = r.choice("TYPE", kTypes, "type");
-  auto address = r.integer("ADDRESS", 0, 65535);
+  auto address = r.integer("ADDRESS", "Address", 0, 65535);
   if (!r.text("TABLE")) r.missing("Table");
   if (!r.text("TYPE")) r.missing("Type");
   if (!r.text("ADDRESS")) r.missing("Address");
-  auto registers = r.integer("REGISTERS", 1, 123);
-  auto bit = r.integer("BIT", 0, 15);
+  auto registers = r.integer("REGISTERS", "Registers", 1, 123);
+  auto bit = r.integer("BIT", "Bit", 0, 15);
   auto order = r.choice("WORDORDER", kWordOrders, "word order");
   r.unknownKeys();
   if (r.failed) return std::nullopt;

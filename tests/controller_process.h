@@ -54,8 +54,8 @@ class ControllerProcess {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string script = std::string(ORLENTA_SOURCE_DIR) + "/scripts/simulate-controller";
     const std::string portText = std::to_string(port);
-    std::vector<std::string> args = {"/usr/bin/python3", script, "--port", portText, "--map",
-                                     map_, "--values", values_};
+    std::vector<std::string> args = {"/usr/bin/python3", script, "--port", portText, "--map", map_,
+                                     "--values",         values_};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -158,11 +158,11 @@ class Client {
 };
 
 std::string text(const runtime::PanelRuntime& rt, const char* key) {
-  return rt.folder.resolve("Language/de.ini") ? runtime::LanguageTexts::read(
-                                                    const_cast<runtime::PanelRuntime&>(rt).disk,
-                                                    *rt.folder.resolve("Language/de.ini"))
-                                                    .textOr(key)
-                                              : key;
+  return rt.folder.resolve("Language/de.ini")
+             ? runtime::LanguageTexts::read(const_cast<runtime::PanelRuntime&>(rt).disk,
+                                            *rt.folder.resolve("Language/de.ini"))
+                   .textOr(key)
+             : key;
 }
 
 bool has(const std::vector<std::string>& shown, const std::string& message) {
@@ -283,7 +283,7 @@ TEST_F(ControllerTest, PasswordTooLongForItsRegistersIsRefusedAndNothingIsWritte
   EXPECT_NE(f.errorLog().find("longer than its 2 registers"), std::string::npos);
   Client client(controller.port());
   EXPECT_EQ(client.password(2), "2222");  // never cut to "gehe"
-  EXPECT_EQ(client.flags(2), 0b0011);      // and nothing else of that save either
+  EXPECT_EQ(client.flags(2), 0b0011);     // and nothing else of that save either
   EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerNotSavedText)));
 }
 
