@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "check/controller_map_check.h"
 #include "check/display_config.h"
 #include "check/folder_files.h"
 #include "check/language_check.h"
@@ -93,6 +94,7 @@ CheckResult checkPanel(const std::string& root, PictureLoader& pictures, const s
     checkPicture(folder, use, pictures, out);
   const runtime::VariableMap variables = checkVariables(folder, out);
   checkLanguages(folder, variables, out);
+  checkControllerMap(folder, out);
   return result;
 }
 
