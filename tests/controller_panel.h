@@ -62,7 +62,7 @@ struct ControllerPanel {
       : rt(root), ctx(platform()) {
     rt.objects.errorStream = nullptr;
     rt.operatorMessages = &mp.messages;
-    rt.controller->setClock([this] { return now; });
+    if (rt.controller) rt.controller->setClock([this] { return now; });
     site = mp.createSite();
     control = std::make_unique<Orlenta>(ctx, site->container());
     if (!started) return;
