@@ -10,9 +10,9 @@
 #include "app/check_mode.h"
 #include "app/options.h"
 #include "app/script_mode.h"
+#include "base/failure.h"
 #include "qt/keypad.h"
 #include "qt/panel_host.h"
-#include "support/failure.h"
 
 namespace {
 

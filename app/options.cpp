@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/variable_names.h"
 #include "runtime/panel_folder.h"
-#include "support/variable_names.h"
 
 namespace orlenta::app {
 

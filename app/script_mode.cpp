@@ -11,10 +11,10 @@
 #include <optional>
 #include <sstream>
 
+#include "base/failure.h"
 #include "qt/panel_host.h"
-#include "qt/script_driver_qt.h"
+#include "qt/script_driver/script_driver_qt.h"
 #include "script/runner.h"
-#include "support/failure.h"
 
 namespace orlenta::app {
 

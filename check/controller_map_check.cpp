@@ -6,8 +6,8 @@
 #include "check/folder_files.h"
 #include "runtime/input_line_model.h"
 #include "runtime/modbus_map.h"
-#include "support/failure.h"
-#include "support/variable_names.h"
+#include "base/failure.h"
+#include "base/variable_names.h"
 
 namespace orlenta::check {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/failure.h"
+#include "base/text.h"
 #include "check/folder_files.h"
 #include "runtime/disk_files.h"
 #include "runtime/language_texts.h"
-#include "support/failure.h"
-#include "support/text.h"
 
 namespace orlenta::check {
 

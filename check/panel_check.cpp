@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/failure.h"
 #include "check/controller_map_check.h"
 #include "check/display_config.h"
 #include "check/folder_files.h"
@@ -10,7 +11,6 @@
 #include "check/variable_check.h"
 #include "runtime/cp1252.h"
 #include "shell/identity.h"
-#include "support/failure.h"
 
 namespace orlenta::check {
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <map>
 
+#include "base/failure.h"
+#include "base/variable_names.h"
 #include "check/folder_files.h"
-#include "support/failure.h"
-#include "support/variable_names.h"
 
 namespace orlenta::check {
 

@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "base/failure.h"
 #include "qt/host_env.h"
-#include "support/failure.h"
 
 namespace orlenta::qt {
 

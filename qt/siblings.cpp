@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "base/variable_names.h"
 #include "qt/qt_system.h"
-#include "support/variable_names.h"
 
 namespace orlenta::qt {
 

@@ -9,10 +9,10 @@
 #include <ctime>
 #include <filesystem>
 
+#include "base/variable_names.h"
 #include "runtime/cp1252.h"
 #include "runtime/error_log.h"
 #include "runtime/variable_file.h"
-#include "support/variable_names.h"
 
 namespace orlenta::runtime {
 

@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/variant.h"
 #include "platform/services.h"
-#include "support/failure.h"
-#include "support/variant.h"
 
 namespace orlenta::runtime {
 

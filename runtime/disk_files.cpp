@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 

@@ -7,8 +7,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "support/failure.h"
-#include "support/variant.h"
+#include "base/failure.h"
+#include "base/variant.h"
 
 namespace orlenta::runtime {
 

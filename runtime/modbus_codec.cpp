@@ -3,7 +3,7 @@
 #include <bit>
 #include <string>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runtime/modbus_map.h"
-#include "support/variant.h"
+#include "base/variant.h"
 
 namespace orlenta::runtime {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "support/text.h"
+#include "base/text.h"
 
 namespace orlenta::runtime {
 

@@ -22,7 +22,7 @@
 #include "runtime/faults.h"
 #include "runtime/modbus_link.h"
 #include "runtime/modbus_map.h"
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 

@@ -4,9 +4,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/text.h"
 #include "runtime/cp1252.h"
-#include "support/failure.h"
-#include "support/text.h"
 
 namespace orlenta::runtime {
 

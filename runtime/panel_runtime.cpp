@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 

@@ -1,6 +1,6 @@
 #include "runtime/variable_store.h"
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/variable_names.h"
+#include "base/variable_names.h"
 #include "tests/controller_panel.h"
 #include "tests/panel_session.h"
 

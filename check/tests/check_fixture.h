@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "base/failure.h"
 #include "check/panel_check.h"
 #include "runtime/tests/test_folders.h"
-#include "support/failure.h"
 
 namespace orlenta::check {
 

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "base/variable_names.h"
 #include "runtime/disk_files.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variable_store.h"
-#include "support/variable_names.h"
 
 namespace orlenta::runtime {
 namespace {

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <vector>
 
+#include "base/failure.h"
 #include "runtime/tests/test_folders.h"
-#include "support/failure.h"
 
 namespace orlenta::runtime {
 namespace {

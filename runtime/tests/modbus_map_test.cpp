@@ -5,7 +5,7 @@
 
 #include "runtime/modbus_codec.h"
 #include "runtime/modbus_map.h"
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 namespace {

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/failure.h"
 #include "runtime/error_log.h"
 #include "runtime/panel_folder.h"
 #include "runtime/panel_runtime.h"
-#include "support/failure.h"
 
 namespace orlenta::runtime {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "base/failure.h"
 #include "runtime/line_splitter.h"
 #include "runtime/variable_file.h"
 #include "runtime/variable_store.h"
-#include "support/failure.h"
 
 namespace orlenta::runtime {
 namespace {

@@ -1,4 +1,4 @@
-#include "qt/script_driver_qt.h"
+#include "qt/script_driver/script_driver_qt.h"
 
 #include <QApplication>
 #include <QKeyEvent>
