@@ -49,12 +49,7 @@ void BM_OkToConfirmedWrite(benchmark::State& state) {
   runtime::Faults faults;
   runtime::ParsedMap parsed = runtime::parseModbusMap(readFile(f.folder / "Parameter/Modbus.ini"));
   runtime::ModbusVariables variables(parsed.map, nullptr, faults);
-  std::vector<std::string> names;
-  for (int16_t i = 1; i <= 5; ++i) {
-    names.push_back(vars::passwort(i));
-    names.push_back(vars::tastatur(i));
-    for (int k = 1; k <= 3; ++k) names.push_back(vars::schluessel(i, k));
-  }
+  const std::vector<std::string> names = vars::settings();
   std::vector<Variant> values;
   for (const std::string& n : names) values.push_back(variables.GetValue(n));
   variables.endEvent();

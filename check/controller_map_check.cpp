@@ -3,30 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/variable_names.h"
 #include "check/folder_files.h"
 #include "runtime/input_line_model.h"
 #include "runtime/modbus_map.h"
-#include "base/failure.h"
-#include "base/variable_names.h"
 
 namespace orlenta::check {
 
 namespace {
 
-// The twenty settings of the five levels: what the screen reads and OK writes.
-std::vector<std::string> settings() {
-  std::vector<std::string> names;
-  for (int16_t i = 1; i <= 5; ++i) {
-    names.push_back(vars::passwort(i));
-    names.push_back(vars::tastatur(i));
-    for (int k = 1; k <= 3; ++k) names.push_back(vars::schluessel(i, k));
-  }
-  return names;
-}
-
 void checkSettings(const runtime::ModbusMap& map, const std::string& file, Findings& out) {
   constexpr int kLongest = runtime::InputLineModel::kLongestText;
-  for (const std::string& name : settings()) {
+  for (const std::string& name : vars::settings()) {
     const runtime::ModbusVariable* v = map.find(name);
     if (!v) {
       out.push_back({file, 0,

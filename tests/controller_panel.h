@@ -19,6 +19,7 @@
 #include "runtime/tests/test_folders.h"
 #include "shell/orlenta.h"
 #include "tests/controller_process.h"
+#include "tests/disk_panel.h"
 
 namespace orlenta::proof {
 
@@ -35,12 +36,13 @@ inline const std::string kSample = std::string(ORLENTA_SOURCE_DIR) + "/panel";
 inline const std::string kExampleMap = kSample + "/Parameter/Modbus.ini.example";
 inline const std::string kSampleValues = kSample + "/Parameter/Variables.txt";
 
-// The example map aimed at the port, with a short timeout; `edit` may change it further.
-inline std::string mapFor(int port, const std::string& edit = {}) {
+// The example map aimed at the port, with a timeout that the simulator meets even on a loaded
+// machine and that the frozen controller's test still waits out quickly.
+inline std::string mapFor(int port) {
   std::string map = readFile(kExampleMap);
   map = std::regex_replace(map, std::regex("Port=5020"), "Port=" + std::to_string(port));
-  map = std::regex_replace(map, std::regex("TimeoutMs=500"), "TimeoutMs=300");
-  return map + edit;
+  map = std::regex_replace(map, std::regex("TimeoutMs=500"), "TimeoutMs=1500");
+  return map;
 }
 
 // A copy of the sample panel folder with a controller map.
@@ -59,7 +61,7 @@ struct ControllerFolder {
 struct ControllerPanel {
   // Started and shown unless `start` is false; then start() and show() do it.
   explicit ControllerPanel(const std::string& root, bool started = true)
-      : rt(root), ctx(platform()) {
+      : rt(root), ctx(diskPlatform(rt, mp)) {
     rt.objects.errorStream = nullptr;
     rt.operatorMessages = &mp.messages;
     if (rt.controller) rt.controller->setClock([this] { return now; });
@@ -109,16 +111,6 @@ struct ControllerPanel {
   std::unique_ptr<memory::MemorySite> site;
   std::unique_ptr<Orlenta> control;
   SteadyClock::time_point now = SteadyClock::now();
-
- private:
-  Platform platform() {
-    Platform p = rt.platform();
-    p.screen = &mp.screen;
-    p.component = &mp.component;
-    p.messages = &mp.messages;
-    p.pictures = &mp.pictures;
-    return p;
-  }
 };
 
 // A separate client of the controller, as another panel or the controller's program would be.

@@ -5,6 +5,8 @@
 
 #include "runtime/modbus_codec.h"
 #include "runtime/modbus_map.h"
+#include "runtime/panel_runtime.h"
+#include "runtime/tests/test_folders.h"
 #include "base/failure.h"
 
 namespace orlenta::runtime {
@@ -165,6 +167,22 @@ TEST(ModbusCodec, NumbersBooleansAndBitsRoundTrip) {
   EXPECT_FALSE(sameValue(bit, &a, &b));
   const uint16_t c = 0x0005;
   EXPECT_TRUE(sameValue(bit, &a, &c));
+}
+
+TEST(ModbusMap, AMapWithFindingsStopsThePanelNamingFileAndLine) {
+  disk_test::TempFolder f;
+  std::filesystem::create_directories(f / "Parameter");
+  disk_test::writeFile(f / "Parameter/Modbus.ini", "[Connection]\nHost=127.0.0.1\nPort=x\n");
+  try {
+    PanelRuntime rt(f.path());
+    FAIL() << "the panel started";
+  } catch (const Failure& e) {
+    EXPECT_NE(e.description().find("Modbus.ini:3: Port must be a number"), std::string::npos)
+        << e.description();
+  }
+  // Without a map the panel runs on its file store alone.
+  std::filesystem::remove(f / "Parameter/Modbus.ini");
+  EXPECT_EQ(PanelRuntime(f.path()).controller, nullptr);
 }
 
 }  // namespace
