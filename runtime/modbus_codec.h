@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "runtime/modbus_map.h"
 #include "base/variant.h"
+#include "runtime/modbus_map.h"
 
 namespace orlenta::runtime {
 

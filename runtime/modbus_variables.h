@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/failure.h"
 #include "platform/services.h"
 #include "runtime/faults.h"
 #include "runtime/modbus_link.h"
 #include "runtime/modbus_map.h"
-#include "base/failure.h"
 
 namespace orlenta::runtime {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "runtime/modbus_codec.h"
 #include "runtime/modbus_map.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/tests/test_folders.h"
-#include "base/failure.h"
 
 namespace orlenta::runtime {
 namespace {
