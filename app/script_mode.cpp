@@ -56,17 +56,19 @@ std::unique_ptr<QTemporaryDir> copyFolder(const QString& folder) {
   return copy;
 }
 
-int runOnCopy(const script::ParsedScript& parsed, const QString& folder) {
+int runOnCopy(const script::ParsedScript& parsed, const QString& folder, bool journal) {
   qt::PanelHost::Options options;
   options.answerMessages = true;
   qt::PanelHost host(folder.toStdString(), options);
+  if (journal) host.runtime().journalSink.enable(folder.toStdString());
   qt::QtScriptDriver driver(host);
   return script::runSteps(parsed, driver, std::cout, std::cerr);
 }
 
 }  // namespace
 
-int runScriptMode(const QString& scriptFile, const QString& panel, const QString& sampleFolder) {
+int runScriptMode(const QString& scriptFile, const QString& panel, const QString& sampleFolder,
+                  bool journal) {
   const auto text = readScript(scriptFile);
   if (!text) {
     say("cannot read the script " + scriptFile.toStdString());
@@ -79,7 +81,7 @@ int runScriptMode(const QString& scriptFile, const QString& panel, const QString
   say("running the script on a copy of the panel folder: " + copy->path().toStdString());
   int status = script::kUnusable;
   try {
-    status = runOnCopy(parsed, copy->path());
+    status = runOnCopy(parsed, copy->path(), journal);
   } catch (const Failure& f) {
     say("the panel folder cannot be used: " + f.description());
   }

@@ -12,6 +12,7 @@
 #include "base/variable_names.h"
 #include "runtime/cp1252.h"
 #include "runtime/error_log.h"
+#include "runtime/journal_sink.h"
 #include "runtime/variable_file.h"
 
 namespace orlenta::runtime {
@@ -72,17 +73,6 @@ std::string unescaped(std::string_view text) {
   return out;
 }
 
-// "Boolean True", "String abc", "Null": the type, then the value's display form.
-std::string typedText(const Variant& v) {
-  std::string out(typeName(v.type()));
-  if (v.isEmpty() || v.isNull()) return out;
-  try {
-    return out + " " + cp1252ToUtf8(toText(v));
-  } catch (const Failure&) {
-    return out;
-  }
-}
-
 std::string textOf(const std::optional<Variant>& v) {
   if (!v || v->isEmpty() || v->isNull()) return "";
   try {
@@ -115,6 +105,16 @@ std::string shownValue(std::string_view typed) {
 
 }  // namespace
 
+std::string typedValueText(const Variant& v) {
+  std::string out(typeName(v.type()));
+  if (v.isEmpty() || v.isNull()) return out;
+  try {
+    return out + " " + cp1252ToUtf8(toText(v));
+  } catch (const Failure&) {
+    return out;
+  }
+}
+
 bool isPasswordVariable(std::string_view name) {
   constexpr std::string_view kPrefix = "parameter<.pass_";
   if (!name.starts_with(kPrefix) || !name.ends_with(">")) return false;
@@ -134,7 +134,8 @@ std::string auditLines(const AuditGroup& g) {
     if (c.password)
       out += "changed";
     else
-      out += (c.before ? escaped(typedText(*c.before)) : "-") + "\t" + escaped(typedText(c.after));
+      out += (c.before ? escaped(typedValueText(*c.before)) : "-") + "\t" +
+             escaped(typedValueText(c.after));
     if (c.overwrote) out += "\t" + std::string(kOverwroteMark);
     out += "\n";
   }
@@ -218,9 +219,11 @@ void appendDurably(const std::string& path, const std::string& text) {
   }
 }
 
-AuditReporter reportToErrorLog(std::string errorLogPath, std::string what) {
-  return [path = std::move(errorLogPath), what = std::move(what)](const Failure& f) {
+AuditReporter reportToErrorLog(std::string errorLogPath, const JournalSink* sink,
+                               std::string what) {
+  return [path = std::move(errorLogPath), sink, what = std::move(what)](const Failure& f) {
     ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(), what, false};
+    if (sink != nullptr) sink->report(record);
     const std::string line = logLine(nowUtc().substr(0, 19) + "Z", record);
     std::fputs(("orlenta: " + line).c_str(), stderr);
     try {
@@ -258,6 +261,7 @@ bool AuditedVariables::endSave() noexcept {
       unwritten_.push_back({nowUtc(), textOf(current_(vars::kAktuelleMaschine)),
                             textOf(current_(vars::kPasswortStufe)), std::move(pending_)});
       pending_.clear();
+      if (sink_ != nullptr) sink_->audit(unwritten_.back());
     }
     if (unwritten_.empty()) return true;
     // After a failed append the file may end in part of a line: start on a fresh one.

@@ -45,6 +45,11 @@ struct AuditGroup {
   std::vector<AuditChange> changes;
 };
 
+class JournalSink;
+
+// "Boolean True", "String abc", "Null": the type, then the value's display form in UTF-8.
+std::string typedValueText(const Variant& value);
+
 // "parameter<.pass_N>" for any number N.
 bool isPasswordVariable(std::string_view name);
 
@@ -60,8 +65,10 @@ void appendDurably(const std::string& path, const std::string& text);
 
 // Told every failure to write the audit: by default standard error and the error log.
 using AuditReporter = std::function<void(const Failure&)>;
-// `what` goes into the log line as the reported procedure.
-AuditReporter reportToErrorLog(std::string errorLogPath, std::string what = "audit not written");
+// `sink`, when given, gets a copy of each such report for the system journal; `what` goes into
+// the log line as the reported procedure.
+AuditReporter reportToErrorLog(std::string errorLogPath, const JournalSink* sink = nullptr,
+                               std::string what = "audit not written");
 
 // The process-variable access the control is given: every call goes on to the store; a
 // change is kept until the save ends.
@@ -85,6 +92,8 @@ class AuditedVariables : public VariableAccess {
   void drop(const std::string& variable);
   void markOverwritten(const std::string& variable, const Variant& held);
   size_t pending() const { return pending_.size(); }
+  // Each group of changes also goes to this journal, once, when its save ends.
+  void copyTo(const JournalSink* sink) { sink_ = sink; }
   size_t unwritten() const { return unwritten_.size(); }
 
   // How many unwritten groups are kept while the disk stays full.
@@ -100,6 +109,7 @@ class AuditedVariables : public VariableAccess {
   std::vector<AuditChange> pending_;
   std::vector<AuditGroup> unwritten_;
   bool failedBefore_ = false;
+  const JournalSink* sink_ = nullptr;
 };
 
 }  // namespace orlenta::runtime

@@ -9,6 +9,7 @@
 
 #include "base/failure.h"
 #include "base/variant.h"
+#include "runtime/journal_sink.h"
 
 namespace orlenta::runtime {
 
@@ -50,6 +51,7 @@ void ErrorLog::ErrMessage(double number, const std::string& description, const s
   faults_.check("ErrMessage");
   ReportRecord record{number, description, source, reportText, created};
   journal_.add(record);
+  if (sink_ != nullptr) sink_->report(record);
   const std::string line = logLine(nowUtc(), record);
   if (stream_ != nullptr) {
     std::fputs(line.c_str(), stream_);

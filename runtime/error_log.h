@@ -34,12 +34,19 @@ struct ReportJournal {
 // One log line: time (UTC, ISO 8601), number, description, source, report text, created.
 std::string logLine(const std::string& time, const ReportRecord& report);
 
+class JournalSink;
+
 class ErrorLog : public ErrMessageServer {
  public:
   // `logPath` empty: standard error only. `errorStream` nullptr: no standard error.
+  // `sink`: the system journal, which gets a copy of every report; nullptr: none.
   ErrorLog(std::string logPath, ReportJournal& journal, Faults& faults,
-           std::FILE* errorStream = stderr)
-      : path_(std::move(logPath)), journal_(journal), faults_(faults), stream_(errorStream) {}
+           std::FILE* errorStream = stderr, const JournalSink* sink = nullptr)
+      : path_(std::move(logPath)),
+        journal_(journal),
+        faults_(faults),
+        stream_(errorStream),
+        sink_(sink) {}
 
   // Fault operation "ErrMessage". A log file that cannot be appended to fails the call
   // (after the report went to standard error).
@@ -55,6 +62,7 @@ class ErrorLog : public ErrMessageServer {
   ReportJournal& journal_;
   Faults& faults_;
   std::FILE* stream_;
+  const JournalSink* sink_;
 };
 
 }  // namespace orlenta::runtime

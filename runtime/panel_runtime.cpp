@@ -59,7 +59,7 @@ std::shared_ptr<PanelServices> PanelObjects::createPanelServices() {
 std::shared_ptr<ErrMessageServer> PanelObjects::createErrMessageServer() {
   faults_.check("CreateObject", "ErrMessageServer");
   ++serversCreated;
-  return std::make_shared<ErrorLog>(logPath_, journal_, faults_, errorStream);
+  return std::make_shared<ErrorLog>(logPath_, journal_, faults_, errorStream, journalSink);
 }
 
 void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
@@ -77,9 +77,12 @@ PanelRuntime::PanelRuntime(const std::string& root)
           [store = variables.get(), controller = controller.get()](const std::string& n) {
             return controller && controller->maps(n) ? controller->known(n) : store->find(n);
           },
-          *folder.resolve(kAuditFile), reportToErrorLog(*folder.resolve(kErrorLogFile)))),
+          *folder.resolve(kAuditFile),
+          reportToErrorLog(*folder.resolve(kErrorLogFile), &journalSink))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
       objects(audited, services, *folder.resolve(kErrorLogFile), journal, faults) {
+  audited->copyTo(&journalSink);
+  objects.journalSink = &journalSink;
   variables->load();
 }
 
@@ -117,7 +120,8 @@ bool PanelRuntime::saveToController() noexcept {
   for (const auto& [name, held] : save.overwritten) audited->markOverwritten(name, held);
   if (!save.overwritten.empty()) tellOperator(kControllerOverwroteText);
   if (!save.failure) return true;
-  reportToErrorLog(*folder.resolve(kErrorLogFile), "controller not saved")(*save.failure);
+  reportToErrorLog(*folder.resolve(kErrorLogFile), &journalSink,
+                   "controller not saved")(*save.failure);
   tellOperator(kControllerNotSavedText);
   return false;
 }

@@ -16,6 +16,7 @@
 #include "runtime/disk_files.h"
 #include "runtime/error_log.h"
 #include "runtime/faults.h"
+#include "runtime/journal_sink.h"
 #include "runtime/language_texts.h"
 #include "runtime/modbus_variables.h"
 #include "runtime/panel_folder.h"
@@ -46,6 +47,8 @@ class PanelObjects : public ObjectFactory {
   int serversCreated = 0;
   // Where reports go besides the log file; nullptr: nowhere.
   std::FILE* errorStream = stderr;
+  // The system journal, which gets a copy of every report; nullptr: none.
+  const JournalSink* journalSink = nullptr;
 
  private:
   std::shared_ptr<VariableAccess> variables_;
@@ -83,6 +86,8 @@ class PanelRuntime {
   // The full path of a relative panel file, without faults; nullopt when refused.
   std::optional<std::string> resolve(const std::string& name) const { return folder.resolve(name); }
 
+  // Off until the host enables it (under systemd, or asked to).
+  JournalSink journalSink;
   Faults faults;
   DiskFiles disk;
   CheckedFiles files{disk, faults};
