@@ -158,9 +158,16 @@ std::optional<Variant> ModbusVariables::known(const std::string& name) const {
 // differs from what this panel last read, and reads them back.
 void ModbusVariables::saveBlock(Block& b, const std::vector<const Place*>& places,
                                 ControllerSave& out) {
+  // Without a read there is nothing to tell the operator's changes from values the screen
+  // never got (a show while the controller was away): writing them would wipe the controller.
+  if (!b.everRead)
+    throw Failure(err::kDeviceIo,
+                  "The controller's values were never read on this panel: nothing is written "
+                  "to it before a show has read them",
+                  kSource);
   std::vector<uint16_t> now(b.known.size());
   request([&] { link_.read(b.table, b.address, b.count, now.data()); });
-  const std::vector<uint16_t>& base = b.everRead ? b.known : now;
+  const std::vector<uint16_t>& base = b.known;
   std::vector<uint16_t> wanted = now;
   std::vector<const ModbusVariable*> changed;
   for (const Place* p : places) {
@@ -176,7 +183,6 @@ void ModbusVariables::saveBlock(Block& b, const std::vector<const Place*>& place
   }
   if (changed.empty()) {
     b.known = now;
-    b.everRead = true;
     return;
   }
   out.unconfirmed.reserve(out.unconfirmed.size() + changed.size());
@@ -192,7 +198,6 @@ void ModbusVariables::saveBlock(Block& b, const std::vector<const Place*>& place
                        &wanted[static_cast<size_t>(last.first)], b.address, b.count, back.data());
   });
   b.known = back;
-  b.everRead = true;
   for (const ModbusVariable* v : changed) {
     if (!sameValue(*v, &back[static_cast<size_t>(v->address - b.address)],
                    &wanted[static_cast<size_t>(v->address - b.address)]))

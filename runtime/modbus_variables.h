@@ -4,7 +4,8 @@
 // mapped addresses per handled event; the writes of an event are kept until it ends
 // (endEvent), then written one request per contiguous run of changed addresses and read
 // back. Only a value that differs from what this panel last read is written, so that two
-// panels that change different levels never overwrite each other.
+// panels that change different levels never overwrite each other; a block this panel never
+// read is never written.
 //
 // While the controller cannot be reached every mapped read and write fails at once; the host's
 // timer calls reconnectWhenDue, which waits longer after each failed attempt.

@@ -71,6 +71,23 @@ TEST_F(ControllerTest, UnreachableAtStartReportsKeepsValuesAndNeverSaysSaved) {
   // Nothing listens there: the timer's attempt fails too and it stays offline.
   EXPECT_FALSE(panel.reconnect());
   EXPECT_TRUE(panel.rt.controllerOffline());
+
+  // The controller comes up: OK must not write the values the screen never got over it.
+  const int port = panel.rt.controller->map().connection.port;
+  ControllerProcess late(kExampleMap, kSampleValues, port);
+  EXPECT_TRUE(panel.reconnect());
+  panel.toggle("Tastatur", 2);
+  EXPECT_FALSE(panel.ok());
+  Client client(port);
+  EXPECT_EQ(client.password(1), "1111");
+  EXPECT_EQ(client.flags(2), 0b0011);
+  EXPECT_NE(f.errorLog().find("never read on this panel"), std::string::npos);
+  // A show reads them; from then on OK saves.
+  panel.show();
+  EXPECT_EQ(panel.state().Passwort(1), "1111");
+  panel.toggle("Tastatur", 2);
+  EXPECT_TRUE(panel.ok());
+  EXPECT_EQ(client.flags(2), 0b0010);
 }
 
 TEST_F(ControllerTest, KilledMidSessionThenRestartedReconnectsAndReadsWhatItHolds) {
