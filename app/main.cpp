@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <filesystem>
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "base/failure.h"
 #include "qt/keypad.h"
 #include "qt/panel_host.h"
+#include "runtime/folder_links.h"
 
 namespace {
 
@@ -49,11 +50,8 @@ std::unique_ptr<QTemporaryDir> copySample() {
   auto copy = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orlenta-panel-XXXXXX");
   if (!copy->isValid())
     throw Failure(err::kPathFileAccess, "Cannot create a temporary folder", "orlenta-panel");
-  std::error_code ec;
-  std::filesystem::copy(sampleFolder().toStdString(), copy->path().toStdString(),
-                        std::filesystem::copy_options::recursive, ec);
-  if (ec)
-    throw Failure(err::kPathFileAccess, "Cannot copy the sample panel folder: " + ec.message(),
+  if (auto why = runtime::copyPanelFolder(sampleFolder().toStdString(), copy->path().toStdString()))
+    throw Failure(err::kPathFileAccess, "Cannot copy the sample panel folder: " + *why,
                   "orlenta-panel");
   return copy;
 }
@@ -122,6 +120,9 @@ int run(const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit then fails as any full disk does, reported, with the old
+  // file kept, instead of killing the panel.
+  std::signal(SIGXFSZ, SIG_IGN);
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   int status = 0;

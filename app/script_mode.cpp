@@ -14,6 +14,7 @@
 #include "base/failure.h"
 #include "qt/panel_host.h"
 #include "qt/script_driver/script_driver_qt.h"
+#include "runtime/folder_links.h"
 #include "script/runner.h"
 
 namespace orlenta::app {
@@ -46,11 +47,9 @@ std::unique_ptr<QTemporaryDir> copyFolder(const QString& folder) {
     say("cannot create a temporary folder");
     return nullptr;
   }
-  std::error_code ec;
-  std::filesystem::copy(folder.toStdString(), copy->path().toStdString(),
-                        std::filesystem::copy_options::recursive, ec);
-  if (ec) {
-    say("cannot copy the panel folder: " + ec.message());
+  // Links stay links; a folder whose links lead out is refused, not copied through them.
+  if (auto why = runtime::copyPanelFolder(folder.toStdString(), copy->path().toStdString())) {
+    say(*why);
     return nullptr;
   }
   return copy;

@@ -48,13 +48,13 @@ void checkControllerMap(const runtime::PanelFolder& folder, Findings& out) {
   const std::string file = shown(folder, path);
   std::optional<std::vector<std::string>> lines;
   try {
-    lines = readLines(path);
+    lines = readLines(folder, path);
   } catch (const Failure& f) {
     out.push_back({file, 0, "controller map cannot be read: " + f.description()});
     return;
   }
   if (!lines) {
-    if (isFile(path)) out.push_back({file, 0, "controller map cannot be read"});
+    if (isFile(folder, path)) out.push_back({file, 0, "controller map cannot be read"});
     return;
   }
   std::string text;

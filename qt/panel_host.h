@@ -97,7 +97,7 @@ class PanelHost : public QObject {
   QtScreenMetrics screen_{rt_.faults};
   QtComponentFile component_;
   QtMessageBoxes messages_{rt_.faults};
-  QtPictureLoader pictures_{rt_.faults};
+  QtPictureLoader pictures_{rt_.faults, rt_.disk};
   Context ctx_;
   bool saveQueued_ = false;
 

@@ -1,5 +1,8 @@
 #include "runtime/panel_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -48,28 +51,29 @@ bool absolute(const std::string& name) {
 }
 
 // The entry of `folder` named `part` without regard to case; `part` itself when none is.
-std::string matching(const fs::path& folder, const std::string& part) {
-  std::error_code ec;
-  if (fs::exists(folder / part, ec)) return part;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
+// Looked for only inside the panel folder: a folder behind a link that leads out is never
+// listed.
+std::string matching(const ConfinedFolder& root, const fs::path& folder, const std::string& part) {
+  const ConfinedFolder::Located at = root.tryLocate((folder / part).string());
+  struct stat st {};
+  if (at.error != 0 || at.place.name != part ||
+      ::fstatat(at.place.folder.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    return part;
+  for (const std::string& entry : namesIn(at.place.folder.get()))
     if (equalsIgnoringCase(entry, part)) return entry;
-  }
   return part;
 }
 
 }  // namespace
 
-PanelFolder::PanelFolder(std::string root) : root_(std::move(root)) {
-  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
-}
+PanelFolder::PanelFolder(std::string root) : confined_(std::move(root)) {}
 
 std::optional<std::string> PanelFolder::resolve(const std::string& name) const {
   if (absolute(name) || name.find('\0') != std::string::npos) return std::nullopt;
   auto list = parts(displayText(name));
   if (!list) return std::nullopt;
-  fs::path path(root_);
-  for (const std::string& part : *list) path /= matching(path, part);
+  fs::path path(root());
+  for (const std::string& part : *list) path /= matching(confined_, path, part);
   return path.string();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/services.h"
+#include "runtime/confined_folder.h"
 #include "runtime/faults.h"
 #include "runtime/variable_store.h"
 
@@ -28,14 +29,14 @@ class PanelFolder {
  public:
   // `root` an existing folder; kept as given, without a trailing slash.
   explicit PanelFolder(std::string root);
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return confined_.root(); }
 
   // The full path of a relative name; nullopt when the name is refused. Folders and files
   // that exist are matched without regard to case; the rest of the name stays as written.
   std::optional<std::string> resolve(const std::string& name) const;
 
  private:
-  std::string root_;
+  ConfinedFolder confined_;
 };
 
 // PanelServices on a panel folder: ResolvePath refuses with Failure 52 what `resolve` refuses;

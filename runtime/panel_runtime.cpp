@@ -59,7 +59,7 @@ std::shared_ptr<PanelServices> PanelObjects::createPanelServices() {
 std::shared_ptr<ErrMessageServer> PanelObjects::createErrMessageServer() {
   faults_.check("CreateObject", "ErrMessageServer");
   ++serversCreated;
-  return std::make_shared<ErrorLog>(logPath_, journal_, faults_, errorStream, journalSink);
+  return std::make_shared<ErrorLog>(disk_, logPath_, journal_, faults_, errorStream, journalSink);
 }
 
 void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
@@ -69,7 +69,9 @@ void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
 }
 
 PanelRuntime::PanelRuntime(const std::string& root)
-    : folder(checkedFolder(root)),
+    : disk(checkedFolder(root)),
+      lock(disk.folder()),
+      folder(root),
       variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
       controller(controllerOf(folder, disk, variables, faults)),
       audited(std::make_shared<AuditedVariables>(
@@ -77,10 +79,10 @@ PanelRuntime::PanelRuntime(const std::string& root)
           [store = variables.get(), controller = controller.get()](const std::string& n) {
             return controller && controller->maps(n) ? controller->known(n) : store->find(n);
           },
-          *folder.resolve(kAuditFile),
-          reportToErrorLog(*folder.resolve(kErrorLogFile), &journalSink))),
+          disk, *folder.resolve(kAuditFile),
+          reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
-      objects(audited, services, *folder.resolve(kErrorLogFile), journal, faults) {
+      objects(audited, services, disk, *folder.resolve(kErrorLogFile), journal, faults) {
   audited->copyTo(&journalSink);
   objects.journalSink = &journalSink;
   variables->load();
@@ -120,7 +122,7 @@ bool PanelRuntime::saveToController() noexcept {
   for (const auto& [name, held] : save.overwritten) audited->markOverwritten(name, held);
   if (!save.overwritten.empty()) tellOperator(kControllerOverwroteText);
   if (!save.failure) return true;
-  reportToErrorLog(*folder.resolve(kErrorLogFile), &journalSink,
+  reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink,
                    "controller not saved")(*save.failure);
   tellOperator(kControllerNotSavedText);
   return false;

@@ -20,6 +20,7 @@
 #include "runtime/language_texts.h"
 #include "runtime/modbus_variables.h"
 #include "runtime/panel_folder.h"
+#include "runtime/panel_lock.h"
 #include "runtime/variable_store.h"
 #include "support/context.h"
 
@@ -28,9 +29,10 @@ namespace orlenta::runtime {
 class PanelObjects : public ObjectFactory {
  public:
   PanelObjects(std::shared_ptr<VariableAccess> variables, std::shared_ptr<PanelServices> panel,
-               std::string logPath, ReportJournal& journal, Faults& faults)
+               DiskFiles& disk, std::string logPath, ReportJournal& journal, Faults& faults)
       : variables_(std::move(variables)),
         panel_(std::move(panel)),
+        disk_(disk),
         logPath_(std::move(logPath)),
         journal_(journal),
         faults_(faults) {}
@@ -53,6 +55,7 @@ class PanelObjects : public ObjectFactory {
  private:
   std::shared_ptr<VariableAccess> variables_;
   std::shared_ptr<PanelServices> panel_;
+  DiskFiles& disk_;
   std::string logPath_;
   ReportJournal& journal_;
   Faults& faults_;
@@ -60,8 +63,8 @@ class PanelObjects : public ObjectFactory {
 
 class PanelRuntime {
  public:
-  // Loads the process-variable file of the folder. Throws a Failure when the folder is no
-  // folder or the variable file cannot be read.
+  // Locks the folder and loads its process-variable file. Throws a Failure when the folder is
+  // no folder, another panel runs on it, or the variable file cannot be read.
   explicit PanelRuntime(const std::string& folder);
   PanelRuntime(const PanelRuntime&) = delete;
   PanelRuntime& operator=(const PanelRuntime&) = delete;
@@ -89,7 +92,10 @@ class PanelRuntime {
   // Off until the host enables it (under systemd, or asked to).
   JournalSink journalSink;
   Faults faults;
+  // Every file of the panel, no name leading out of the folder.
   DiskFiles disk;
+  // The folder's one writer, for as long as the runtime lives.
+  PanelLock lock;
   CheckedFiles files{disk, faults};
   PanelFolder folder;
   std::shared_ptr<VariableStore> variables;

@@ -51,8 +51,9 @@ TEST_F(ControllerTest, WholeSessionReachesTheControllersRegisters) {
             std::string::npos);
   EXPECT_EQ(audit.find("geheim"), std::string::npos);
 
-  // A fresh show reads what the controller holds.
-  ControllerPanel second(f.folder.path());
+  // A fresh show on another panel reads what the controller holds.
+  ControllerFolder other(mapFor(controller.port()));
+  ControllerPanel second(other.folder.path());
   EXPECT_EQ(second.state().Passwort(2), "geheim");
 }
 

@@ -104,4 +104,16 @@ class ProcessTest : public testing::Test {
   fs::path work;
 };
 
+// The same, with a fresh copy of the sample panel folder in it.
+class PanelCopyTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    if (IsSkipped()) return;
+    panel = work / "panel";
+    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
+  }
+  fs::path panel;
+};
+
 }  // namespace orlenta::process_test

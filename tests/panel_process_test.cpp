@@ -33,16 +33,7 @@ ProcessRun runScript(const fs::path& panel, const std::string& script, const fs:
       {"--panel", panel.string(), "--script", (work / "session.txt").string()}, {}, work);
 }
 
-class PanelProcess : public orlenta::process_test::ProcessTest {
- protected:
-  void SetUp() override {
-    ProcessTest::SetUp();
-    if (IsSkipped()) return;
-    panel = work / "panel";
-    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
-  }
-  fs::path panel;
-};
+using PanelProcess = orlenta::process_test::PanelCopyTest;
 
 TEST_F(PanelProcess, PasswordsStayOutOfOutputErrorsLogAndDumps) {
   const std::string script =
