@@ -10,7 +10,9 @@ namespace orlenta::runtime {
 
 class InputLineModel {
  public:
-  explicit InputLineModel(int laenge = 10) : laenge_(laenge) {}
+  // The most characters the panel's input line takes: the longest password.
+  static constexpr int kLongestText = 10;
+  explicit InputLineModel(int laenge = kLongestText) : laenge_(laenge) {}
 
   // Key input codes: a printable character of the code page 32 to 253 (control codes and
   // the code page's undefined bytes do nothing), 254 for "&", 1008 backspace, 1013 Enter (ends the
