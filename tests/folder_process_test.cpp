@@ -97,6 +97,23 @@ TEST_F(FolderProcess, WhatThePanelCreatesIsOwnerOnlyUnderUmask000) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(permissions(panel / "Parameter/Variables.txt"), 0600u);
   EXPECT_EQ(permissions(panel / runtime::kLockFile), 0600u);
+  EXPECT_EQ(permissions(panel / "Log"), 0700u);
+  EXPECT_EQ(permissions(panel / "Log/Audit.log"), 0600u);
+}
+
+// The summary counts findings and warnings apart: a warning alone leaves the folder clean.
+TEST_F(FolderProcess, TheCheckSummaryCountsFindingsAndWarningsApart) {
+  fs::permissions(panel / "Parameter/Variables.txt", fs::perms::others_read, fs::perm_options::add);
+  const ProcessRun warned = runPanel({"--check", "--panel", panel.string()}, {}, work);
+  EXPECT_EQ(warned.status, 0) << warned.out;
+  EXPECT_NE(warned.err.find(panel.string() + ": checks clean, 1 warning\n"), std::string::npos)
+      << warned.err;
+
+  fs::create_symlink("/etc", panel / "Log");
+  const ProcessRun found = runPanel({"--check", "--panel", panel.string()}, {}, work);
+  EXPECT_EQ(found.status, 1) << found.out;
+  EXPECT_NE(found.err.find(panel.string() + ": 1 finding, 1 warning\n"), std::string::npos)
+      << found.err;
 }
 
 // --audit streams: its memory must not grow with the audit (it once held a 100 MB audit three
