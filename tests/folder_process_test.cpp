@@ -117,14 +117,8 @@ TEST_F(FolderProcess, TheCheckSummaryCountsFindingsAndWarningsApart) {
 }
 
 // --audit streams: its memory must not grow with the audit (it once held a 100 MB audit three
-// times over). Under AddressSanitizer the panel runs without its quarantine, which would hold
-// every freed block and so grow with the file however little is live.
+// times over).
 TEST_F(FolderProcess, ReadingTheAuditTakesTheSameMemoryForAnySize) {
-#if defined(__SANITIZE_ADDRESS__)
-  const Environment env = {"ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0"};
-#else
-  const Environment env;
-#endif
   const std::string line =
       "2026-12-22T15:40:01.000001Z\t3\t4\tparameter<.pass_2_tast>\tBoolean False\tBoolean True\n";
   auto audit = [&](size_t bytes) {
@@ -133,7 +127,7 @@ TEST_F(FolderProcess, ReadingTheAuditTakesTheSameMemoryForAnySize) {
       std::ofstream file(panel / "Log/Audit.log", std::ios::binary | std::ios::trunc);
       for (size_t written = 0; written < bytes; written += line.size()) file << line;
     }
-    const ProcessRun r = runPanel({"--audit", "--panel", panel.string()}, env, work);
+    const ProcessRun r = runPanel({"--audit", "--panel", panel.string()}, measuredMemory(), work);
     EXPECT_EQ(r.status, 0) << r.err;
     fs::remove(work / "out.txt");
     return r.peakKb;
