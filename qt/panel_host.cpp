@@ -51,6 +51,7 @@ PanelHost::PanelHost(const std::string& folder, Options options)
   rt_.objects.errorStream = options.errorStream;
   rt_.faults.caller = [this] { return ctx_.currentProcedure(); };
   messages_.answerAtOnce = options.answerMessages;
+  rt_.operatorMessages = &messages_;
   // A save scheduled for when the event loop next runs, for changes made while a modal box
   // holds the handler that made them; the handler's end saves them at the latest.
   rt_.variables->saveWanted = [this] {

@@ -182,6 +182,11 @@ void QtHeader::tick() {
     }
   }
   machine_->setText(QString::fromStdString(env_.texts.textOr("Header.2")) + " " + machine);
+  // The header's timer also drives reconnecting to the controller, and says while it is off.
+  env_.rt.tickController();
+  if (env_.rt.controllerOffline())
+    machine_->setText(machine_->text() + " · " +
+                      QString::fromStdString(env_.texts.textOr(runtime::kControllerOfflineText)));
   const QLocale locale(QString::fromStdString(env_.rt.language()));
   clock_->setText(locale.toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
 }
