@@ -121,15 +121,16 @@ void HoleAufloesung(Context& ctx, int16_t BasisAufloesung) {
     if (BasisAufloesung == 0) throw failure(err::kDivisionByZero);
     r.FaktorX = static_cast<float>(static_cast<double>(r.Aufloesung) / BasisAufloesung);
   });
-  // A width between 800 and the design that is not in the table has no height of its own:
-  // vertically it counts as the design, so that the screen keeps its height, and says so.
+  // A width between 800 and the design that is not in the table leaves FaktorY as it was; at
+  // the first start-up there is none yet, and a factor of 0 would collapse the screen, so it
+  // counts as the design vertically and says so.
   const int16_t hoehe = heightFor(r.Aufloesung);
   if (hoehe != 0) {
     p.step([&] {
       if (designHoehe == 0) throw failure(err::kDivisionByZero);
       r.FaktorY = static_cast<float>(static_cast<double>(hoehe) / designHoehe);
     });
-  } else {
+  } else if (r.FaktorY == 0) {
     r.FaktorY = 1;
     p.report(Failure(err::kInvalidCall,
                      "Resolution " + std::to_string(r.Aufloesung) +

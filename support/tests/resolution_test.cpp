@@ -101,9 +101,9 @@ TEST_F(ResolutionTest, AnUnreadableOrUnconvertibleWidthLaterKeepsThePreviousOne)
   EXPECT_EQ(mp.reports()[2].number, err::kOverflow);
 }
 
-// 1152 is not in the height table: vertically the design stands, never a factor of 0 or one
-// left by an earlier start-up; each start-up reports it once.
-TEST_F(ResolutionTest, AWidthOutsideTheHeightTableTakesTheDesignHeight) {
+// 1152 is not in the height table: an earlier start-up's FaktorY stands; at the first one there
+// is none, and the design height is taken (never a factor of 0) and reported once.
+TEST_F(ResolutionTest, AWidthOutsideTheHeightTableKeepsFaktorYOrTakesTheDesignHeight) {
   aufloesung(int16_t{1152});
   EXPECT_EQ(ctx.resolution.Aufloesung, 1152);
   EXPECT_EQ(ctx.resolution.FaktorX, 0.9f);
@@ -117,8 +117,9 @@ TEST_F(ResolutionTest, AWidthOutsideTheHeightTableTakesTheDesignHeight) {
   aufloesung(int16_t{1024});
   aufloesung(int16_t{1152});
   EXPECT_EQ(ctx.resolution.AufloesungText, "1152");
-  EXPECT_EQ(ctx.resolution.FaktorY, 1.0f) << "not the 0.75 of the earlier start-up";
-  EXPECT_EQ(mp.reports().size(), 2u);
+  EXPECT_EQ(ctx.resolution.FaktorX, 0.9f);
+  EXPECT_EQ(ctx.resolution.FaktorY, 0.75f);  // from the earlier start-up
+  EXPECT_EQ(mp.reports().size(), 1u);
 }
 
 TEST_F(ResolutionTest, ADesignWidthOutsideTheTableFailsOnlyFaktorY) {
