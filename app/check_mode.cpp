@@ -66,7 +66,9 @@ int printAudit(const QString& folder) {
   }
   for (const std::string& file : files) {
     if (!runtime::printAudit(disk, file, stdout)) {
-      std::fprintf(stderr, "orlenta-panel: cannot read %s\n", file.c_str());
+      const std::string why = disk.whyUnreadable(file);
+      std::fprintf(stderr, "orlenta-panel: cannot read %s%s\n", file.c_str(),
+                   why.empty() ? "" : (": " + why).c_str());
       return 2;
     }
   }

@@ -37,7 +37,11 @@ namespace orlenta::ini {
 
 namespace {
 
-Failure notRewritten() {
+// `why`: the reason the file could not be read, when that is why.
+Failure notRewritten(const std::string& why) {
+  if (!why.empty())
+    return Failure(err::kPathFileAccess, "INI file left as it was: it cannot be read: " + why,
+                   kOwnSource);
   return Failure(err::kPathFileAccess,
                  "INI file left as it was: the tables do not hold all of it and of its changes",
                  kOwnSource);
@@ -109,6 +113,7 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
     t.clear();
     t.IniGeaendert = kFalse;
     t.Herkunft = IniHerkunft::Keine;
+    t.unreadableBecause.clear();
   };
   // A file still open (its write failed) is given up; the requested one is read all the same.
   const bool wasOpen = t.IniOffen != 0;
@@ -129,7 +134,10 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
     if (message) p.step([&] { ctx.messages().showMessage("File '" + t.IniDatei + "' not found"); });
     if (named)
       p.step([&] {
-        if (!ctx.files().exists(t.IniDatei)) t.Herkunft = IniHerkunft::Neu;
+        if (!ctx.files().exists(t.IniDatei))
+          t.Herkunft = IniHerkunft::Neu;
+        else
+          t.unreadableBecause = ctx.files().whyUnreadable(t.IniDatei);
       });
     t.IniOffen = kTrue;
     return false;
@@ -155,7 +163,7 @@ void CloseIni(Context& ctx) {
   if (t.IniGeaendert != 0) {
     if (t.Herkunft == IniHerkunft::Keine) {
       t.IniOffen = kFalse;
-      throw notRewritten();
+      throw notRewritten(t.unreadableBecause);
     }
     // A failed write leaves IniOffen True, so that a later CloseIni can try again.
     try {

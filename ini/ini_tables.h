@@ -51,6 +51,8 @@ class IniTables {
   int16_t IniGeaendert = kFalse;
   std::string IniDatei;
   IniHerkunft Herkunft = IniHerkunft::Keine;
+  // Why IniDatei stood there but could not be read; empty when it was read or was missing.
+  std::string unreadableBecause;
 
   // Empties both tables for the next file.
   void clear();

@@ -69,6 +69,12 @@ class FileStore {
     (void)path;
     return false;
   }
+  // Why a file that stands under the name cannot be read ("Not a regular file", "Permission
+  // denied", ...), for a clear failure; empty when it can be or the store cannot tell.
+  virtual std::string whyUnreadable(const std::string& path) {
+    (void)path;
+    return {};
+  }
 };
 
 }  // namespace orlenta

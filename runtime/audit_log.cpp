@@ -272,6 +272,7 @@ bool AuditedVariables::endSave(bool saved) noexcept {
     failedBefore_ = true;
     disk_.append(path_, text, rotation);
     failedBefore_ = false;
+    reported_.reset();
     unwritten_.clear();
     return true;
   } catch (const Failure& f) {
@@ -294,8 +295,12 @@ void AuditedVariables::markOverwritten(const std::string& variable, const Varian
     }
 }
 
+// A save tried again and again on the same fault reports it once, not at every event.
 void AuditedVariables::tell(const Failure& f) noexcept {
   try {
+    std::pair<int32_t, std::string> cause{f.number(), f.description()};
+    if (reported_ == cause) return;
+    reported_ = std::move(cause);
     if (report_) report_(f);
   } catch (...) {
   }

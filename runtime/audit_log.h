@@ -15,8 +15,9 @@
 //
 // A change is recorded only once its save has put it into both files, Variables.txt and
 // Program.ini; a save that failed records nothing and its changes wait for the next one that
-// succeeds. A file that cannot be written is reported on standard error and in the error log;
-// it never keeps the settings themselves from being saved.
+// succeeds. A file that cannot be written is reported on standard error and in the error log,
+// once for each cause until the cause changes or a write succeeds; it never keeps the settings
+// themselves from being saved.
 
 #include <cstdio>
 #include <functional>
@@ -108,8 +109,8 @@ class AuditedVariables : public VariableAccess {
 
   // `saved`: the save put the changes into both files. Then the changes since the last such
   // save go to the audit file as one group; otherwise they wait. Never throws; false when
-  // they could not be written: they were reported and are tried again, with their own time
-  // stamp, at the next save.
+  // they could not be written: they were reported (unless the last failure had the same
+  // cause) and are tried again, with their own time stamp, at the next save.
   bool endSave(bool saved = true) noexcept;
   // Before endSave, for a store that saves by itself (the controller): a change it did not
   // take is no change; one that overwrote a value changed elsewhere records that value.
@@ -141,6 +142,7 @@ class AuditedVariables : public VariableAccess {
   std::vector<AuditGroup> unwritten_;
   std::string procedure_;
   bool failedBefore_ = false;
+  std::optional<std::pair<int32_t, std::string>> reported_;  // the cause last reported
   const JournalSink* sink_ = nullptr;
 };
 

@@ -14,6 +14,7 @@ class CheckedFiles : public FileStore {
   std::unique_ptr<LineReader> openForReading(const std::string& path) override;
   void replaceContents(const std::string& path, const std::string& contents) override;
   bool exists(const std::string& path) override { return files_.exists(path); }
+  std::string whyUnreadable(const std::string& path) override { return files_.whyUnreadable(path); }
 
  private:
   FileStore& files_;

@@ -70,11 +70,14 @@ void failFile(int errnoValue, bool outside) {
   throw fileFailure(errnoValue, kOwnSource);
 }
 
+void failNotRegular() {
+  throw Failure(err::kPathFileAccess, kNotRegular, kOwnSource);
+}
+
 void requireRegular(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) failFile(errno);
-  if (S_ISDIR(st.st_mode)) failFile(EISDIR);
-  if (!S_ISREG(st.st_mode)) failFile(ENXIO);
+  if (!S_ISREG(st.st_mode)) failNotRegular();
 }
 
 Descriptor readableFolder(int folder) {
@@ -241,7 +244,7 @@ Descriptor ConfinedFolder::openIn(const Place& place, int flags, mode_t mode, bo
   struct stat st {};
   // Nothing but a regular file is opened at all: opening a device may already do something.
   if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
-    failFile(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+    failNotRegular();
   Descriptor fd(::openat(folder, name, base));
   if (!fd.valid() && errno == ENOENT && create) {
     fd = Descriptor(::openat(folder, name, base | O_CREAT | O_EXCL, mode));

@@ -18,6 +18,8 @@ namespace orlenta::runtime {
 
 // The description of the failure for a name whose links lead out of the folder.
 inline constexpr const char* kLeadsOut = "Link leads out of the panel folder";
+// The description of the failure for a name that is a folder, FIFO or device.
+inline constexpr const char* kNotRegular = "Not a regular file (a folder, FIFO or device)";
 
 class ConfinedFolder {
  public:
@@ -51,7 +53,7 @@ class ConfinedFolder {
   // Opens the file a full path names: O_NOFOLLOW, O_NONBLOCK (a FIFO never blocks), O_CLOEXEC
   // added to `flags`; with O_CREAT it is created with `mode`, set explicitly, not through the
   // umask, and missing folders are created. Anything but a regular file is refused
-  // (EISDIR for a folder, ENXIO for the rest).
+  // (kNotRegular).
   Descriptor openFile(const std::string& path, int flags, mode_t mode = 0600) const;
 
   // The same in a located place. `created` is told whether the file was made.
@@ -74,8 +76,10 @@ class ConfinedFolder {
 
 // The failure of a file operation below the folder: kLeadsOut, or errno mapped.
 [[noreturn]] void failFile(int errnoValue, bool outside = false);
+// The failure for a name that is no regular file.
+[[noreturn]] void failNotRegular();
 
-// Refuses (after fstat) a descriptor that is not of a regular file.
+// Refuses (after fstat) a descriptor that is not of a regular file: kNotRegular.
 void requireRegular(int fd);
 
 // A folder's descriptor opened for reading, as syncing it needs; invalid when it cannot be.

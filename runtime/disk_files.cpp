@@ -188,8 +188,7 @@ Keep existingFile(int folder, const std::string& name) {
     if (errno != ENOENT) fail(errno);
     return keep;
   }
-  if (S_ISDIR(keep.st.st_mode)) fail(EISDIR);
-  if (!S_ISREG(keep.st.st_mode)) throw failure(err::kPathFileAccess);
+  if (!S_ISREG(keep.st.st_mode)) failNotRegular();
   if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
   keep.existing = true;
   return keep;
@@ -267,6 +266,16 @@ bool DiskFiles::exists(const std::string& path) {
     return true;
   // A name that cannot be examined (a folder without search permission) may well hold a file.
   return errno != ENOENT && errno != ENOTDIR;
+}
+
+std::string DiskFiles::whyUnreadable(const std::string& path) {
+  if (!usableName(path)) return standardDescription(err::kBadFileName);
+  try {
+    folder_.openFile(path, O_RDONLY);
+    return {};
+  } catch (const Failure& f) {
+    return f.description();
+  }
 }
 
 }  // namespace orlenta::runtime

@@ -53,6 +53,9 @@ class DiskFiles : public FileStore {
   void replaceContents(const std::string& path, const std::string& contents) override;
 
   bool exists(const std::string& path) override;
+  // The description of the failure opening the file for reading meets: kLeadsOut,
+  // kNotRegular, "Permission denied", ...
+  std::string whyUnreadable(const std::string& path) override;
 
   // Appends with O_APPEND and fsyncs; a new file is owner-only (0600) and missing folders
   // are created owner-only (0700), whatever the umask. Rotates first when the append would

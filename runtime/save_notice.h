@@ -29,6 +29,7 @@ class WatchedFiles : public FileStore {
   }
   void replaceContents(const std::string& path, const std::string& contents) override;
   bool exists(const std::string& path) override { return files_.exists(path); }
+  std::string whyUnreadable(const std::string& path) override { return files_.whyUnreadable(path); }
 
   // True when a write failed since the last call.
   bool takeFailure();

@@ -11,8 +11,11 @@ void VariableStore::load() {
       values_.clear();
       return;
     }
-    throw Failure(err::kPathFileAccess, "Process-variable file cannot be read: " + path_,
-                  "VariableStore");
+    const std::string why = files_.whyUnreadable(path_);
+    throw Failure(
+        err::kPathFileAccess,
+        "Process-variable file cannot be read: " + path_ + (why.empty() ? "" : ": " + why),
+        "VariableStore");
   }
   std::string text, line;
   while (reader->readLine(line)) text += line + "\n";

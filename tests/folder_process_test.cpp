@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "runtime/panel_runtime.h"
 #include "runtime/tests/test_folders.h"
@@ -138,6 +139,80 @@ TEST_F(FolderProcess, ReadingTheAuditTakesTheSameMemoryForAnySize) {
   std::printf("--audit peak: %ld KB on 1 MB, %ld KB on 100 MB\n", small, large);
   EXPECT_LT(large - small, 20 * 1024) << small << " KB on 1 MB, " << large << " KB on 100 MB";
 }
+
+// A file the panel refuses is reported with its cause, and a cause that stays is reported once
+// in a run, however often the panel tries the file again.
+struct RefusedFile {
+  const char* name;
+  std::function<void(const fs::path& panel, const fs::path& outside)> setUp;
+  bool audit;  // --audit; otherwise a screenshot run that saves a change
+  int status;
+  const char* message;  // what the report's line says beside its cause
+  const char* cause;
+};
+
+void PrintTo(const RefusedFile& r, std::ostream* os) {
+  *os << r.name;
+}
+
+void linkOut(const fs::path& panel, const fs::path& outside, const std::string& name) {
+  fs::create_directories((panel / name).parent_path());
+  if (fs::exists(panel / name))
+    fs::rename(panel / name, outside / "moved");
+  else
+    writeFile(outside / "moved", "outside\n");
+  fs::create_symlink(outside / "moved", panel / name);
+}
+
+void fifoAt(const fs::path& panel, const std::string& name) {
+  fs::create_directories((panel / name).parent_path());
+  ASSERT_EQ(::mkfifo((panel / name).c_str(), 0600), 0);
+}
+
+const RefusedFile kRefusedFiles[] = {
+    {"AuditFifoWhileRunning",
+     [](const fs::path& p, const fs::path&) { fifoAt(p, "Log/Audit.log"); }, false, 0, "AuditLog",
+     runtime::kNotRegular},
+    {"VariablesLinkedOut",
+     [](const fs::path& p, const fs::path& o) { linkOut(p, o, "Parameter/Variables.txt"); }, false,
+     2, "Process-variable file cannot be read", runtime::kLeadsOut},
+    {"AuditLinkedOutRead",
+     [](const fs::path& p, const fs::path& o) { linkOut(p, o, "Log/Audit.log"); }, true, 2,
+     "cannot read", runtime::kLeadsOut},
+    {"AuditFifoRead", [](const fs::path& p, const fs::path&) { fifoAt(p, "Log/Audit.log"); }, true,
+     2, "cannot read", runtime::kNotRegular},
+};
+
+class RefusedFileProcess : public FolderProcess,
+                           public ::testing::WithParamInterface<RefusedFile> {};
+
+TEST_P(RefusedFileProcess, IsReportedOnceWithItsCause) {
+  const RefusedFile& row = GetParam();
+  const fs::path outside = work / "outside";
+  fs::create_directories(outside);
+  row.setUp(panel, outside);
+  const bool linked = fs::exists(outside / "moved");
+  const std::string before = linked ? readFile(outside / "moved") : "";
+  std::vector<std::string> arguments = {"--audit", "--panel", panel.string()};
+  if (!row.audit) {
+    arguments = screenshotArguments();
+    arguments[3] = "1";  // another level than the folder's, so that a change is saved
+  }
+  const ProcessRun r = runPanel(arguments, {}, work);
+  EXPECT_EQ(r.status, row.status) << r.err;
+  const size_t cause = r.err.find(row.cause);
+  ASSERT_NE(cause, std::string::npos) << r.err;
+  const size_t begin = r.err.rfind('\n', cause) + 1;  // npos + 1: the first line
+  const std::string line = r.err.substr(begin, r.err.find('\n', cause) - begin);
+  EXPECT_NE(line.find(row.message), std::string::npos) << line;
+  EXPECT_EQ(r.err.find(row.cause, cause + 1), std::string::npos) << "reported again: " << r.err;
+  if (linked) {
+    EXPECT_EQ(readFile(outside / "moved"), before) << "the outside file changed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedFileProcess, ::testing::ValuesIn(kRefusedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orlenta::process_test

@@ -77,8 +77,9 @@ TEST_F(IniDiskTest, ReadOnlyFileOrFolderFailsToTheCaller) {
 }
 
 // What a hostile file gives: a read (1), a failure while reading (its number), or a not-found
-// after which a change must fail to save (its number), never a save.
-int attempt(Context& ctx, const std::string& path) {
+// after which a change must fail to save (its number), never a save. `description` is told
+// the failure's description.
+int attempt(Context& ctx, const std::string& path, std::string* description = nullptr) {
   try {
     if (OpenIni(ctx, path, false, false)) {
       FindeIniEintrag(ctx, "S", "k", false);
@@ -86,12 +87,14 @@ int attempt(Context& ctx, const std::string& path) {
       return 1;
     }
   } catch (const Failure& f) {
+    if (description != nullptr) *description = f.description();
     return f.number();
   }
   OutputIni(ctx, "x", "S", "k");
   try {
     CloseIni(ctx);
   } catch (const Failure& f) {
+    if (description != nullptr) *description = f.description();
     return f.number();
   }
   return 0;
@@ -111,6 +114,7 @@ struct HostileRow {
   std::function<void(const std::string& path)> make;
   int outcome;
   bool unprivileged = false;
+  const char* cause = nullptr;  // what the failure's description names
 };
 
 const HostileRow kHostile[] = {
@@ -128,7 +132,7 @@ const HostileRow kHostile[] = {
      [](const std::string& p) { writeFile(p, sectionsText(1, 1) + sectionsText(1000, 10)); },
      err::kSubscript},
     {"AFolderInPlaceOfTheFile", [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
-     err::kPathFileAccess},
+     err::kPathFileAccess, false, runtime::kNotRegular},
     {"NoReadPermission",
      [](const std::string& p) {
        writeFile(p, "[S]\r\nk=v\r\n");
@@ -146,9 +150,13 @@ TEST_P(HostileIniFile, FileGivesAClearOutcomeAndStaysAsItWas) {
   struct stat was {};
   ASSERT_EQ(::stat(path.c_str(), &was), 0);
 
+  std::string description;
   const int outcome = row.unprivileged ? asUnprivileged(folder, [&] { return attempt(ctx, path); })
-                                       : attempt(ctx, path);
+                                       : attempt(ctx, path, &description);
   EXPECT_EQ(outcome, row.outcome) << row.name;
+  if (row.cause != nullptr) {
+    EXPECT_NE(description.find(row.cause), std::string::npos) << row.name << ": " << description;
+  }
 
   struct stat is {};
   ASSERT_EQ(::stat(path.c_str(), &is), 0);

@@ -112,9 +112,38 @@ TEST(AuditTest, AnUnwritableAuditIsReportedAndNeverBlocksTheSave) {
   s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
   EXPECT_FALSE(s.audited.endSave());
   ASSERT_EQ(s.failures.size(), 1u);
-  EXPECT_EQ(s.failures[0].number(), err::kDeviceIo);
+  EXPECT_EQ(s.failures[0].description(), kNotRegular);
   EXPECT_EQ(s.audited.unwritten(), 1u);
   EXPECT_EQ(s.store->find(vars::tastatur(2)), Variant::boolean(true));
+}
+
+// Every event retries the audit; a fault that stays is told once, a new cause again, and after
+// a write that succeeded the same fault counts as new.
+TEST(AuditTest, AFaultIsReportedOncePerCauseUntilAWriteSucceeds) {
+  TempFolder folder;
+  const std::filesystem::path log = folder / "Log", audit = log / "Audit.log";
+  std::filesystem::create_directory(log);
+  ASSERT_EQ(::mkfifo(audit.c_str(), 0600), 0);
+  AuditedStore s(audit);
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(s.audited.endSave());
+  ASSERT_EQ(s.failures.size(), 1u);
+  EXPECT_EQ(s.failures[0].description(), kNotRegular);
+
+  std::filesystem::remove_all(log);
+  disk_test::writeFile(log, "a file where the folder belongs\n");
+  EXPECT_FALSE(s.audited.endSave());
+  EXPECT_FALSE(s.audited.endSave());
+  ASSERT_EQ(s.failures.size(), 2u);
+  EXPECT_EQ(s.failures[1].number(), err::kPathNotFound);
+
+  std::filesystem::remove(log);
+  EXPECT_TRUE(s.audited.endSave());
+  std::filesystem::remove(audit);
+  ASSERT_EQ(::mkfifo(audit.c_str(), 0600), 0);
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(false));
+  EXPECT_FALSE(s.audited.endSave());
+  EXPECT_EQ(s.failures.size(), 3u);
 }
 
 TEST(AuditTest, AReadOnlyFolderIsReportedToTheErrorLogAndTheGroupWrittenLater) {
