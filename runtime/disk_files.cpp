@@ -127,6 +127,18 @@ fs::path linkTarget(const std::string& name) {
   fail(ELOOP);
 }
 
+void writeAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(n < 0 ? errno : EIO);
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
 // A temporary file beside the target, removed again unless it was renamed into place.
 class TemporaryFile {
  public:
@@ -149,17 +161,7 @@ class TemporaryFile {
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
 
-  void write(const std::string& contents) {
-    const char* p = contents.data();
-    size_t left = contents.size();
-    while (left > 0) {
-      const ssize_t n = ::write(fd_, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) fail(n < 0 ? errno : EIO);
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
-  }
+  void write(const std::string& contents) { writeAll(fd_, contents); }
 
   void syncAndClose() {
     if (::fsync(fd_) != 0) fail(errno);
@@ -222,19 +224,71 @@ void applyKept(int fd, const Keep& keep) {
   if (::fchmod(fd, mode) != 0 && errno != EPERM && errno != EOPNOTSUPP) fail(errno);
 }
 
-}  // namespace
-
-std::unique_ptr<LineReader> DiskFiles::openForReading(const std::string& path) {
-  if (!usableName(path)) return nullptr;
+// A regular file opened for reading, with its size; -1 for anything else.
+int openRegular(const std::string& path, off_t& size) {
+  if (!usableName(path)) return -1;
   // O_NONBLOCK: a FIFO under the name must not block the panel; regular files ignore it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return nullptr;
+    return -1;
   }
-  return std::make_unique<DiskLineReader>(fd, st.st_size);
+  size = st.st_size;
+  return fd;
+}
+
+void syncFolderOf(const std::string& path) {
+  const fs::path file(path);
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0 || ::fsync(dir.get()) != 0) fail(errno);
+}
+
+}  // namespace
+
+std::unique_ptr<LineReader> DiskFiles::openForReading(const std::string& path) {
+  off_t size = 0;
+  const int fd = openRegular(path, size);
+  if (fd < 0) return nullptr;
+  return std::make_unique<DiskLineReader>(fd, size);
+}
+
+std::optional<std::string> DiskFiles::readContents(const std::string& path) {
+  off_t size = 0;
+  const Descriptor fd(openRegular(path, size));
+  if (fd.get() < 0) return std::nullopt;
+  std::string contents(static_cast<size_t>(size), '\0');
+  size_t got = 0;
+  while (got < contents.size()) {
+    const ssize_t n = ::read(fd.get(), contents.data() + got, contents.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  contents.resize(got);
+  return contents;
+}
+
+void DiskFiles::appendDurably(const std::string& path, const std::string& bytes) {
+  if (!usableName(path)) fail(path.empty() ? ENOENT : EINVAL);
+  const Descriptor fd(::open(
+      path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
+  if (fd.get() < 0) fail(errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail(errno);
+  if (!S_ISREG(st.st_mode)) throw failure(err::kPathFileAccess);
+  try {
+    writeAll(fd.get(), bytes);
+    if (::fsync(fd.get()) != 0) fail(errno);
+  } catch (...) {
+    // Best effort: the next append must not follow half a record.
+    if (::ftruncate(fd.get(), st.st_size) == 0) ::fsync(fd.get());
+    throw;
+  }
+  if (st.st_size == 0) syncFolderOf(path);
 }
 
 void DiskFiles::replaceContents(const std::string& path, const std::string& contents) {

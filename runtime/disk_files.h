@@ -28,6 +28,14 @@ class DiskFiles : public FileStore {
   // stays: the file it points to is replaced. Failures map errno onto the file failures.
   void replaceContents(const std::string& path, const std::string& contents) override;
 
+  // One read of the file as long as it was when opened.
+  std::optional<std::string> readContents(const std::string& path) override;
+
+  // O_APPEND, one write and an fsync; the folder is fsynced too when the file was empty, so
+  // that a new file's name survives a power cut. A failing write or fsync cuts the file back
+  // to where it ended. A new file gets owner-only permissions.
+  void appendDurably(const std::string& path, const std::string& bytes) override;
+
   bool exists(const std::string& path) override;
 };
 

@@ -24,9 +24,13 @@ using VariableMap = std::map<std::string, Variant>;
 
 // Throws Failure 13 for a value the file cannot hold (an object).
 std::string writeVariableFile(const VariableMap& variables);
+// One line of the file, "TYPE NAME = VALUE\n", added to `out`.
+void appendVariableLine(std::string& out, const std::string& name, const Variant& value);
 
 // Throws Failure 13 naming the line and what is wrong with it; never a value from the file.
 VariableMap parseVariableFile(std::string_view text);
+// The same text laid over `onto`: a variable given again takes its later value.
+void overlayVariableFile(std::string_view text, VariableMap& onto);
 
 // The type's name as the file writes it ("Integer"), and back; VarType::Object for none.
 std::string_view typeName(VarType type);
