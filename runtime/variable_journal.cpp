@@ -69,7 +69,9 @@ JournalContents readJournal(std::string_view bytes) {
     const std::string_view rest = bytes.substr(at);
     Header h;
     const Read read = readHeader(rest, h);
-    if (read == Read::CutShort) break;  // the save a crash cut short
+    // The save a crash cut short; a last line that is no header can be the start of one.
+    if (read == Read::CutShort || (read == Read::Malformed && rest.find('\n') + 1 == rest.size()))
+      break;
     if (read == Read::Malformed) throw damaged(at, "not the start of a record");
     const std::string_view body = rest.substr(h.size, h.length);
     if (checksum(body) != h.crc) {

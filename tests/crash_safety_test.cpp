@@ -1,8 +1,10 @@
 // Crash safety of what the panel saves, on a real panel folder: Program.ini (written by OK
-// through the INI service) and the process-variable file (saved by the runtime after the
-// event). A child process saves both in a loop and is killed with SIGKILL at random moments;
-// afterwards each file must hold one complete version. A full disk and a read-only folder must
-// leave the old contents and report the failure.
+// through the INI service) and the process variables (the runtime appends their changes to the
+// journal beside the variable file after the event, and folds the journal into the file now
+// and then). A child process saves both in a loop and is killed with SIGKILL at random
+// moments; afterwards Program.ini must hold one complete version and every variable its old or
+// its new value. A full disk and a read-only folder must leave the old contents and report the
+// failure.
 //
 // ORLENTA_SOAK=1 makes the kill loop long (a few hundred kills); the default is short.
 
@@ -60,15 +62,20 @@ struct Folder {
   }
   fs::path programIni() const { return root / "Parameter" / "Program.ini"; }
   fs::path variables() const { return root / "Parameter" / "Variables.txt"; }
+  fs::path journal() const { return root / "Parameter" / "Variables.journal"; }
   fs::path root;
 };
 
 // One change and OK, then the runtime saves the variables after the event, as the host does.
+// Every few saves the journal is folded into the variable file, so that kills fall into that
+// too.
 bool changeAndSave(DiskPanel& panel, int n) {
   panel.site->key("Tastatur", 1).touch();
   if (n % 2 == 0) panel.site->key("SchlüsselSchalter1", 2).touch();
   panel.site->footer->touch(10);
-  return panel.rt.saveVariables();
+  const bool saved = panel.rt.saveVariables();
+  if (saved && n % 7 == 6) panel.rt.variables->compact();
+  return saved;
 }
 
 // Every complete Program.ini the loop can write: the two toggled flags in each combination.
@@ -85,16 +92,22 @@ std::set<std::string> completeProgramInis() {
   return all;
 }
 
-// What is wrong with the variable file, or "" when it holds every variable it started with.
+// What is wrong with the stored variables, or "" when each holds its old or its new value:
+// every variable the loop does not touch as it started, the two flags it toggles Booleans.
 std::string variableFileProblem(const fs::path& p) {
   try {
-    const runtime::VariableMap v = runtime::parseVariableFile(readFile(p));
-    for (const auto& [name, value] : startVariables())
-      if (!v.count(name)) return "variable file lost " + name;
-    if (v.at(vars::tastatur(1)).type() != VarType::Boolean) return "flag lost its type";
+    runtime::DiskFiles disk;
+    const runtime::VariableMap v = runtime::storedVariables(disk, p.string());
+    const std::set<std::string> toggled = {vars::tastatur(1), vars::schluessel(2, 1)};
+    for (const auto& [name, value] : startVariables()) {
+      auto it = v.find(name);
+      if (it == v.end()) return "the store lost " + name;
+      if (toggled.count(name) ? it->second.type() != VarType::Boolean : !(it->second == value))
+        return name + " is neither its old nor its new value";
+    }
     return {};
   } catch (const Failure& f) {
-    return "variable file unreadable: " + f.description();
+    return "variables unreadable: " + f.description();
   }
 }
 
@@ -108,7 +121,7 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
   const std::set<std::string> complete = completeProgramInis();
   std::mt19937 random(20261222);
   const int kills = killCount();
-  int caughtSaving = 0;
+  int caughtSaving = 0, journalled = 0;
   for (int k = 0; k < kills; ++k) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -128,14 +141,17 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     const std::string problem = variableFileProblem(f.variables());
     ASSERT_EQ(problem, "") << "kill " << k;
     caughtSaving += ini != kProgramIniText;
+    journalled += fs::exists(f.journal()) && fs::file_size(f.journal()) > 0;
   }
   size_t leftovers = 0;
-  for (const auto& e : fs::directory_iterator(f.root / "Parameter"))
-    leftovers += e.path().filename() != "Program.ini" && e.path().filename() != "Variables.txt";
+  for (const auto& e : fs::directory_iterator(f.root / "Parameter")) {
+    const fs::path name = e.path().filename();
+    leftovers += name != "Program.ini" && name != "Variables.txt" && name != "Variables.journal";
+  }
   std::printf(
-      "\nCrash safety: %d kills, Program.ini changed by %d of them, %zu temporary files "
-      "left in the folder\n",
-      kills, caughtSaving, leftovers);
+      "\nCrash safety: %d kills, Program.ini changed by %d of them, the journal held changes "
+      "after %d, %zu temporary files left in the folder\n",
+      kills, caughtSaving, journalled, leftovers);
   fs::remove_all(f.root);
 }
 
@@ -199,6 +215,8 @@ std::string saveMustFailKeepingOldContents(const Folder& f) {
   }
   if (readFile(f.programIni()) != iniBefore) problems += "Program.ini changed; ";
   if (readFile(f.variables()) != varsBefore) problems += "the variable file changed; ";
+  if (fs::exists(f.journal()) && fs::file_size(f.journal()) != 0)
+    problems += "the journal holds a change; ";
   return problems;
 }
 
