@@ -243,6 +243,10 @@ struct CutShort {
   std::function<std::string(const std::string& record)> left;
 };
 
+void PrintTo(const CutShort& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class JournalCutShort : public Journal, public ::testing::WithParamInterface<CutShort> {};
 
 TEST_P(JournalCutShort, OnlyTheLastSaveIsLostAndTheNextSaveWritesTheStoreWhole) {
