@@ -98,6 +98,9 @@ class PanelHost : public QObject {
   QtComponentFile component_;
   QtMessageBoxes messages_{rt_.faults};
   QtPictureLoader pictures_{rt_.faults};
+  runtime::PictureCache cachedPictures_{pictures_, &rt_.faults};
+  QtPictureFiles siblingFiles_;
+  runtime::PictureCache siblingPictures_{siblingFiles_, nullptr};
   Context ctx_;
   bool saveQueued_ = false;
 

@@ -62,9 +62,13 @@ QImage QtPictureLoader::read(const std::string& fullPath) {
 
 PicturePtr QtPictureLoader::load(const std::string& fullPath) {
   faults_.check("picture", fullPath);
+  return QtPictureFiles().load(fullPath);
+}
+
+PicturePtr QtPictureFiles::load(const std::string& fullPath) {
   if (!QFileInfo(QString::fromStdString(fullPath)).isFile())
     throw Failure(err::kFileNotFound, standardDescription(err::kFileNotFound), "PictureLoader");
-  QImage image = read(fullPath);
+  QImage image = QtPictureLoader::read(fullPath);
   if (image.isNull()) throw Failure(kInvalidPicture, "Invalid picture", "PictureLoader");
   return std::make_shared<QtPicture>(fullPath, std::move(image));
 }

@@ -82,4 +82,10 @@ class QtPictureLoader : public PictureLoader {
   runtime::Faults& faults_;
 };
 
+// The same pictures without faults, for the sibling controls that load their own.
+class QtPictureFiles : public PictureLoader {
+ public:
+  PicturePtr load(const std::string& fullPath) override;
+};
+
 }  // namespace orlenta::qt

@@ -160,7 +160,9 @@ void QtFooter::showPicture(int k) {
   QPushButton* button = buttons_[static_cast<size_t>(k)];
   const std::string& name = keys_[static_cast<size_t>(k)].picture;
   QImage image;
-  if (auto path = env_.rt.resolve(name)) image = QtPictureLoader::read(*path);
+  if (auto path = env_.rt.resolve(name))
+    image = env_.siblingPictures ? imageOf(env_.siblingPictures->find(*path))
+                                 : QtPictureLoader::read(*path);
   if (image.isNull()) {
     button->setIcon(QIcon());
     QString file = shown(name);
