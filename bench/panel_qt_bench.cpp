@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "bench/bench_files.h"
 #include "qt/panel_host.h"
@@ -18,6 +20,9 @@ void BM_FlagTouchToKeyRepainted(benchmark::State& state) {
   const std::string folder = bench::benchFolder();
   std::filesystem::copy(ORLENTA_SOURCE_DIR "/panel", folder,
                         std::filesystem::copy_options::recursive);
+  // A panel's files on a machine are older than the file system's coarsest tick; only such are
+  // kept by the picture and path caches (a fresh copy would be read anew at every touch).
+  std::this_thread::sleep_for(std::chrono::seconds(3));
   {
     qt::PanelHost::Options options;
     options.answerMessages = true;

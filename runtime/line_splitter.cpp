@@ -1,26 +1,23 @@
 #include "runtime/line_splitter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orlenta::runtime {
 
-const char* LineSplitter::nextLineFeed() {
+const char* LineSplitter::next(Next& n) {
   const char* begin = rest_.data();
-  const char* end = begin + rest_.size();
-  if (!lineFeedKnown_ || lineFeed_ < begin) {
-    const void* found = std::memchr(begin, '\n', rest_.size());
-    lineFeed_ = found != nullptr ? static_cast<const char*>(found) : end;
-    lineFeedKnown_ = true;
+  if (n.at == nullptr || n.at < begin) {
+    const void* found = std::memchr(begin, n.c, rest_.size());
+    n.at = found != nullptr ? static_cast<const char*>(found) : begin + rest_.size();
   }
-  return lineFeed_;
+  return n.at;
 }
 
 bool LineSplitter::next(std::string_view& line) {
   if (rest_.empty()) return false;
   const char* begin = rest_.data();
-  const char* lf = nextLineFeed();
-  const void* cr = std::memchr(begin, '\r', static_cast<size_t>(lf - begin));
-  const char* stop = cr != nullptr ? static_cast<const char*>(cr) : lf;
+  const char* stop = std::min(next(lineFeed_), next(carriageReturn_));
   const size_t length = static_cast<size_t>(stop - begin);
   line = rest_.substr(0, length);
   size_t skip = 0;

@@ -29,11 +29,15 @@ constexpr std::array<std::pair<VarType, std::string_view>, 12> kTypes = {{
     {VarType::Error, "Error"},
 }};
 
+}  // namespace
+
 Failure malformed(int line, const std::string& reason) {
   return Failure(err::kTypeMismatch,
                  "Process-variable file, line " + std::to_string(line) + ": " + reason,
                  "VariableStore");
 }
+
+namespace {
 
 bool needsEscape(char c) {
   const auto b = static_cast<unsigned char>(c);
@@ -110,8 +114,9 @@ std::optional<std::string> unquote(std::string_view& rest) {
   std::string out;
   size_t i = 1;
   // Most texts hold no escape: taken whole up to the closing quote.
-  const size_t close = rest.find_first_of("\"\\", 1);
-  if (close != std::string_view::npos && rest[close] == '"') {
+  size_t close = 1;
+  while (close < rest.size() && rest[close] != '"' && rest[close] != '\\') ++close;
+  if (close < rest.size() && rest[close] == '"') {
     out.assign(rest.substr(1, close - 1));
     rest.remove_prefix(close + 1);
     return out;
@@ -233,8 +238,10 @@ VarType typeOfName(std::string_view name) {
   return VarType::Object;
 }
 
+}  // namespace
+
 // One line of the text form: false for a blank line or a comment.
-bool parseLine(std::string_view raw, int line, std::string& name, Variant& value) {
+bool parseVariableLine(std::string_view raw, int line, ParsedName& name, Variant& value) {
   std::string_view rest = skipBlanks(raw);
   if (rest.empty() || rest.front() == '#') return false;
   size_t blank = 0;
@@ -246,12 +253,23 @@ bool parseLine(std::string_view raw, int line, std::string& name, Variant& value
   if (!rest.empty() && rest.front() == '"') {
     auto unquoted = unquote(rest);
     if (!unquoted) throw malformed(line, "the quoted name is not closed or has a bad escape");
-    name = codePage(*unquoted, line);
+    name.decoded = codePage(*unquoted, line);
+    name.view = {};
   } else {
+    // One pass finds the name's end and whether it is plain ASCII.
     size_t end = 0;
-    while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t' && rest[end] != '=') ++end;
+    unsigned char high = 0;
+    for (; end < rest.size(); ++end) {
+      const char c = rest[end];
+      if (c == ' ' || c == '\t' || c == '=') break;
+      high |= static_cast<unsigned char>(c);
+    }
     if (end == 0) throw malformed(line, "the name is missing");
-    name = codePage(rest.substr(0, end), line);
+    name.view = rest.substr(0, end);
+    if (high >= 0x80) {
+      name.decoded = codePage(name.view, line);
+      name.view = {};
+    }
     rest.remove_prefix(end);
   }
   rest = trimEnd(skipBlanks(rest));
@@ -275,14 +293,18 @@ bool parseLine(std::string_view raw, int line, std::string& name, Variant& value
   return true;
 }
 
+namespace {
+
 template <class Take>
 void forEachVariable(std::string_view text, Take take) {
   LineSplitter lines(text);
   std::string_view raw;
-  std::string name;
+  ParsedName name;
   Variant value;
   for (int line = 1; lines.next(raw); ++line)
-    if (parseLine(raw, line, name, value)) take(line, std::move(name), std::move(value));
+    if (parseVariableLine(raw, line, name, value))
+      take(line, name.isView() ? std::string(name.view) : std::move(name.decoded),
+           std::move(value));
 }
 
 }  // namespace

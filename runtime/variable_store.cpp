@@ -37,10 +37,11 @@ std::optional<std::string> VariableStore::readIfThere(const std::string& path, c
 void VariableStore::load() {
   const auto file = readIfThere(path_, "Process-variable file");
   const auto journal = readIfThere(journalPath_, "Process-variable journal");
-  VariableMap values;
+  const size_t fileBytes = file ? file->size() : 0;
+  VariableTable values;
   JournalContents changes;
   try {
-    if (file) values = parseVariableFile(*file);
+    if (file) values = VariableTable::parse(std::move(*file));
   } catch (const Failure& f) {
     throw naming(f, path_);
   }
@@ -49,9 +50,9 @@ void VariableStore::load() {
   } catch (const Failure& f) {
     throw naming(f, journalPath_);
   }
-  for (auto& [name, value] : changes.changes) values.insert_or_assign(name, std::move(value));
+  for (auto& [name, value] : changes.changes) values.set(name, std::move(value));
   values_ = std::move(values);
-  fileBytes_ = file ? file->size() : 0;
+  fileBytes_ = fileBytes;
   journalBytes_ = journal ? journal->size() : 0;
   journalUsable_ = changes.completeLength == journalBytes_;
   changedNames_.clear();
@@ -65,20 +66,19 @@ void VariableStore::SetValue(const std::string& name, const Variant& value) {
 
 Variant VariableStore::GetValue(const std::string& name) {
   faults_.check("GetValue", name);
-  auto it = values_.find(name);
-  return it == values_.end() ? Variant() : it->second;
+  const Variant* value = values_.find(name);
+  return value != nullptr ? *value : Variant();
 }
 
 void VariableStore::assign(const std::string& name, const Variant& value) {
   if (value.type() == VarType::Object) throw failure(err::kTypeMismatch);
   std::optional<Variant> before;
-  auto it = values_.find(name);
-  if (it != values_.end()) {
-    if (it->second == value && it->second.type() == value.type()) return;
-    before = it->second;
-    it->second = value;
+  if (Variant* there = values_.find(name)) {
+    if (*there == value && there->type() == value.type()) return;
+    before = *there;
+    *there = value;
   } else {
-    values_.emplace(name, value);
+    values_.set(name, value);
   }
   changedNames_.insert(name);
   if (changed) changed(name, before, value);
@@ -89,9 +89,9 @@ void VariableStore::assign(const std::string& name, const Variant& value) {
 }
 
 std::optional<Variant> VariableStore::find(const std::string& name) const {
-  auto it = values_.find(name);
-  if (it == values_.end()) return std::nullopt;
-  return it->second;
+  const Variant* value = values_.find(name);
+  if (value == nullptr) return std::nullopt;
+  return *value;
 }
 
 void VariableStore::save() {
@@ -101,7 +101,7 @@ void VariableStore::save() {
     return;
   }
   std::string body;
-  for (const std::string& name : changedNames_) appendVariableLine(body, name, values_.at(name));
+  for (const std::string& name : changedNames_) appendVariableLine(body, name, *values_.find(name));
   const std::string record = journalRecord(body);
   try {
     files_.appendDurably(journalPath_, record);
@@ -116,7 +116,7 @@ void VariableStore::save() {
 }
 
 void VariableStore::compact() {
-  const std::string all = writeVariableFile(values_);
+  const std::string all = writeVariableFile(values_.toMap());
   // Until the journal is empty again, a failure leaves its end in doubt.
   journalUsable_ = false;
   files_.replaceContents(path_, all);

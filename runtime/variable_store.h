@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "runtime/faults.h"
 #include "runtime/variable_file.h"
+#include "runtime/variable_table.h"
 
 namespace orlenta::runtime {
 
@@ -39,7 +40,8 @@ class VariableStore : public VariableAccess {
   // The host's own reads and writes (a script, the command line, the header): no faults.
   void assign(const std::string& name, const Variant& value);
   std::optional<Variant> find(const std::string& name) const;
-  const VariableMap& values() const { return values_; }
+  // Every variable, copied: for tools and tests, not for the operator's path.
+  VariableMap values() const { return values_.toMap(); }
 
   // Makes what changed since the last save durable: appended to the journal, or, when the
   // journal's end is in doubt (a crash cut its last save short, an append failed), the whole
@@ -71,7 +73,7 @@ class VariableStore : public VariableAccess {
   std::string path_;
   std::string journalPath_;
   Faults& faults_;
-  VariableMap values_;
+  VariableTable values_;
   std::set<std::string> changedNames_;
   bool unsaved_ = false;
   size_t fileBytes_ = 0;

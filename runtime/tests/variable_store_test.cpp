@@ -7,6 +7,7 @@
 #include "runtime/variable_file.h"
 #include "runtime/variable_journal.h"
 #include "runtime/variable_store.h"
+#include "runtime/variable_table.h"
 #include "support/failure.h"
 
 namespace orlenta::runtime {
@@ -115,6 +116,40 @@ TEST(VariableFile, MalformedLinesNameTheLineAndNeverTheValue) {
     } catch (const Failure& f) {
       EXPECT_NE(f.description().find(reason), std::string::npos) << f.description();
       EXPECT_EQ(f.description().find("secret"), std::string::npos);
+    }
+  }
+}
+
+// The store's table: names point into the file's text; a file out of order (edited by hand)
+// is sorted, and a name given twice named by the line of its second appearance.
+TEST(VariableTable, ReadsAnyOrderAndFindsEveryName) {
+  VariableTable t = VariableTable::parse(
+      "Integer b = 2\nString \"quoted name\" = \"q\"\nBoolean a = True\n"
+      "String caf\xC3\xA9 = \"x\"\n");
+  VariableTable moved = std::move(t);
+  EXPECT_EQ(moved.size(), 4u);
+  EXPECT_EQ(*moved.find("a"), Variant::boolean(true));
+  EXPECT_EQ(*moved.find("quoted name"), Variant("q"));
+  EXPECT_EQ(*moved.find("caf\xE9"), Variant("x"));
+  EXPECT_EQ(moved.find("c"), nullptr);
+  moved.set("c", Variant(int16_t{3}));
+  moved.set("b", Variant(int16_t{4}));
+  const VariableMap all = moved.toMap();
+  EXPECT_EQ(all.size(), 5u);
+  EXPECT_EQ(all.at("b"), Variant(int16_t{4}));
+  EXPECT_EQ(all.begin()->first, "a");
+
+  const std::map<std::string, std::string> twice = {
+      {"Integer a = 1\nInteger a = 2\n", "line 2:"},
+      {"Integer b = 1\nInteger a = 1\nInteger b = 2\n", "line 3:"}};
+  for (const auto& [text, line] : twice) {
+    try {
+      VariableTable::parse(text);
+      ADD_FAILURE() << text;
+    } catch (const Failure& f) {
+      EXPECT_NE(f.description().find(line + " the variable is given a second time"),
+                std::string::npos)
+          << f.description();
     }
   }
 }
