@@ -11,6 +11,7 @@
 
 #include "bench/bench_files.h"
 #include "qt/panel_host.h"
+#include "runtime/file_stamp.h"
 
 namespace {
 
@@ -20,9 +21,6 @@ void BM_FlagTouchToKeyRepainted(benchmark::State& state) {
   const std::string folder = bench::benchFolder();
   std::filesystem::copy(ORLENTA_SOURCE_DIR "/panel", folder,
                         std::filesystem::copy_options::recursive);
-  // A panel's files on a machine are older than the file system's coarsest tick; only such are
-  // kept by the picture and path caches (a fresh copy would be read anew at every touch).
-  std::this_thread::sleep_for(std::chrono::seconds(3));
   {
     qt::PanelHost::Options options;
     options.answerMessages = true;
@@ -34,6 +32,11 @@ void BM_FlagTouchToKeyRepainted(benchmark::State& state) {
     QWidget* key = host.widget("Tastatur", 1);
     if (key == nullptr || !key->isEnabled()) state.SkipWithError("the flag key cannot be touched");
     const QPoint centre = key != nullptr ? key->rect().center() : QPoint();
+    // A running panel's files and folders are older than the file system's coarsest tick (its
+    // Log folder, made by the first save, among them); only such are kept by the picture and
+    // path caches, so the touches are timed once the start is that far back.
+    QTest::mouseClick(key, Qt::LeftButton, {}, centre);
+    std::this_thread::sleep_for(runtime::kCoarsestTick + std::chrono::milliseconds(500));
     for (auto _ : state) {
       QTest::mouseClick(key, Qt::LeftButton, {}, centre);
       key->repaint();

@@ -46,7 +46,9 @@ runtime::VariableMap plantVariables(size_t n) {
   char name[64];
   for (size_t i = 0; v.size() < n; ++i) {
     std::snprintf(name, sizeof name, "plant.m%02zu.axis%05zu<.%s>", i % 7, i,
-                  i % 3 == 0 ? "name" : i % 3 == 1 ? "position" : "enabled");
+                  i % 3 == 0   ? "name"
+                  : i % 3 == 1 ? "position"
+                               : "enabled");
     if (i % 3 == 0) v[name] = Variant("axis " + std::to_string(i));
     if (i % 3 == 1) v[name] = Variant(int32_t(i * 7));
     if (i % 3 == 2) v[name] = Variant::boolean(i % 2 == 0);
@@ -72,7 +74,9 @@ void rawAppend(const std::string& path, const std::string& bytes) {
     throw std::runtime_error("raw append failed");
 }
 
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 // A flag touched (not timed), then OK: WerteSchreiben rewrites Program.ini and the runtime
 // saves the process variables after the event. In turns with it, each going first every other

@@ -86,6 +86,8 @@ class QtFooter : public QtElement, public Footer {
 
   std::array<Key, 12> keys_{};
   std::array<QPushButton*, 12> buttons_{};
+  // The picture each key shows and the room it was scaled to: showing it again draws nothing.
+  std::array<std::pair<PicturePtr, QSize>, 12> shown_{};
   std::function<void(int16_t&)> tasteClick_;
 };
 

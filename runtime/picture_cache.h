@@ -1,7 +1,8 @@
 #pragma once
 // Decoded pictures kept by their full path while the file stays as it was: showing a key's
 // picture again decodes nothing, and a picture changed on disk is read anew the next time it
-// is shown. Put in front of any host's loader:
+// is shown. A file that stands there but cannot be decoded (a WMF, say) is remembered with its
+// failure in the same way. Put in front of any host's loader:
 //
 //   runtime::PictureCache cached(qtLoader, &faults);   // platform.pictures = &cached;
 
@@ -12,6 +13,7 @@
 #include "platform/system.h"
 #include "runtime/faults.h"
 #include "runtime/file_stamp.h"
+#include "support/failure.h"
 
 namespace orlenta::runtime {
 
@@ -33,6 +35,7 @@ class PictureCache : public PictureLoader {
   struct Entry {
     FileStamp stamp;
     PicturePtr picture;
+    std::optional<Failure> failure;
   };
   PictureLoader& loader_;
   Faults* faults_;
