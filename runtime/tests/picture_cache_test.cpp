@@ -28,9 +28,12 @@ class CountingLoader : public PictureLoader {
  public:
   PicturePtr load(const std::string& fullPath) override {
     if (!fs::exists(fullPath)) throw failure(err::kFileNotFound);
+    ++reads;
+    if (disk_test::readFile(fullPath) == "WMF") throw Failure(481, "Invalid picture", "Loader");
     return std::make_shared<CountedPicture>(fullPath, ++loads);
   }
   int loads = 0;
+  int reads = 0;
 };
 
 int numberOf(const PicturePtr& p) {
@@ -62,6 +65,22 @@ TEST_F(Caches, APictureIsDecodedOnceUntilItsFileChanges) {
   EXPECT_THROW(cache.load(key), Failure);
   EXPECT_EQ(cache.find(key), nullptr);
   EXPECT_EQ(loader.loads, 2);
+}
+
+TEST_F(Caches, AFileThatCannotBeDecodedIsTriedAgainOnlyOnceItChanges) {
+  const std::string ok = folder / "OK.wmf";
+  writeFile(ok, "WMF");
+  EXPECT_THROW(cache.load(ok), Failure);
+  try {
+    cache.load(ok);
+    ADD_FAILURE();
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), 481);
+  }
+  EXPECT_EQ(loader.reads, 1);
+  replace(ok, "GIF89a");
+  EXPECT_NE(cache.find(ok), nullptr);
+  EXPECT_EQ(loader.reads, 2);
 }
 
 TEST_F(Caches, APictureFromTheCacheStillMeetsItsFault) {
