@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "check/panel_check.h"
 #include "qt/qt_system.h"
@@ -18,14 +18,18 @@ namespace orlenta::app {
 
 int runCheck(const QString& folder) {
   runtime::Faults faults;
-  qt::QtPictureLoader pictures(faults);
+  runtime::DiskFiles disk(folder.toStdString());
+  qt::QtPictureLoader pictures(faults, disk);
   const check::CheckResult result = check::checkPanel(folder.toStdString(), pictures);
   for (const check::Finding& f : result.findings)
     std::printf("%s\n", runtime::displayText(check::formatFinding(f)).c_str());
   const int status = check::exitStatus(result);
-  const std::string summary = status == 0   ? "checks clean"
-                              : status == 1 ? std::to_string(result.findings.size()) + " findings"
-                                            : "cannot be checked";
+  const std::string summary =
+      status == 0 && !result.findings.empty()
+          ? "checks clean, " + std::to_string(result.findings.size()) + " warnings"
+      : status == 0 ? "checks clean"
+      : status == 1 ? std::to_string(result.findings.size()) + " findings"
+                    : "cannot be checked";
   std::fprintf(stderr, "orlenta-panel: %s: %s\n", folder.toLocal8Bit().constData(),
                summary.c_str());
   return status;
@@ -38,19 +42,20 @@ int printAudit(const QString& folder) {
                  folder.toLocal8Bit().constData());
     return 2;
   }
+  // Reads only, so it needs no lock: a running panel may go on appending meanwhile.
   const std::string path = *runtime::PanelFolder(folder.toStdString()).resolve(runtime::kAuditFile);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (std::filesystem::exists(path, ec)) {
-      std::fprintf(stderr, "orlenta-panel: cannot read %s\n", path.c_str());
-      return 2;
-    }
+  runtime::DiskFiles disk(folder.toStdString());
+  const std::vector<std::string> files = runtime::auditFiles(disk, path);
+  if (files.empty()) {
     std::fprintf(stderr, "orlenta-panel: no changes audited yet (%s)\n", path.c_str());
     return 0;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::fputs(runtime::readableAudit(text.str()).c_str(), stdout);
+  for (const std::string& file : files) {
+    if (!runtime::printAudit(disk, file, stdout)) {
+      std::fprintf(stderr, "orlenta-panel: cannot read %s\n", file.c_str());
+      return 2;
+    }
+  }
   return 0;
 }
 

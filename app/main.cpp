@@ -3,16 +3,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <filesystem>
+#include <csignal>
 #include <memory>
 #include <vector>
 
 #include "app/check_mode.h"
 #include "app/options.h"
+#include "app/qt_start.h"
 #include "app/script_mode.h"
+#include "app/stop_signals.h"
+#include "base/failure.h"
 #include "qt/keypad.h"
 #include "qt/panel_host.h"
-#include "support/failure.h"
+#include "runtime/folder_links.h"
 
 namespace {
 
@@ -47,11 +50,8 @@ std::unique_ptr<QTemporaryDir> copySample() {
   auto copy = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orlenta-panel-XXXXXX");
   if (!copy->isValid())
     throw Failure(err::kPathFileAccess, "Cannot create a temporary folder", "orlenta-panel");
-  std::error_code ec;
-  std::filesystem::copy(sampleFolder().toStdString(), copy->path().toStdString(),
-                        std::filesystem::copy_options::recursive, ec);
-  if (ec)
-    throw Failure(err::kPathFileAccess, "Cannot copy the sample panel folder: " + ec.message(),
+  if (auto why = runtime::copyPanelFolder(sampleFolder().toStdString(), copy->path().toStdString()))
+    throw Failure(err::kPathFileAccess, "Cannot copy the sample panel folder: " + *why,
                   "orlenta-panel");
   return copy;
 }
@@ -70,7 +70,9 @@ Variant settingValue(const app::Setting& s) {
 
 int run(const app::Options& options) {
   if (!options.script.isEmpty())
-    return app::runScriptMode(options.script, options.panel, sampleFolder());
+    return app::runScriptMode(options.script, options.panel, sampleFolder(), options.journal);
+  // Installed before anything is created, so that a stop at any moment unwinds all of it.
+  app::StopSignals stop;
   std::unique_ptr<QTemporaryDir> copy;
   QString folder = options.panel;
   if (folder.isEmpty()) {
@@ -82,7 +84,11 @@ int run(const app::Options& options) {
   // A screenshot opens no box that would wait for an operator: its texts go to standard error.
   qt::PanelHost::Options hostOptions;
   hostOptions.answerMessages = !options.screenshot.isEmpty();
+  // Under systemd standard error is the journal, which gets each report with its fields.
+  if (options.journal && runtime::JournalSink::standardErrorIsJournal())
+    hostOptions.errorStream = nullptr;
   qt::PanelHost host(folder.toStdString(), hostOptions);
+  if (options.journal) host.runtime().journalSink.enable(folder.toStdString());
   for (const app::Setting& s : options.settings)
     host.variables().assign(s.variable, settingValue(s));
   host.saveVariables();
@@ -106,25 +112,43 @@ int run(const app::Options& options) {
   if (app::fullScreenPlatform(options.platform)) host.window()->showFullScreen();
   const int status = QApplication::exec();
   host.terminate();
+  if (stop.received() != 0)
+    print("orlenta-panel: stopped by signal " + QString::number(stop.received()));
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit then fails as any full disk does, reported, with the old
+  // file kept, instead of killing the panel.
+  std::signal(SIGXFSZ, SIG_IGN);
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   int status = 0;
   auto options = app::parseOptions(arguments, status);
   if (!options) return status;
+  options->journal = options->journal || runtime::JournalSink::underSystemd();
+  const auto runtimeFolder = app::privateRuntimeFolder();
   if (options->check || options->audit)
     return app::runWithoutScreen(*options, sampleFolder, argc, argv);
+  if (options->helpAll) {
+    // Qt names its own options only once its application object exists; none needs a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    char name[] = "orlenta-panel";
+    char* nameOnly[] = {name, nullptr};
+    int one = 1;
+    QApplication application(one, nameOnly);
+    return app::printHelpAll({name, "--help-all"});
+  }
   if (!app::choosePlatform(*options)) return 2;
+  app::explainPlatformFailure(options->platform);
   std::vector<char*> qtArgs = qtArguments(argc, argv);
   int qtArgc = static_cast<int>(qtArgs.size()) - 1;
   QApplication application(qtArgc, qtArgs.data());
   QApplication::setApplicationName("orlenta-panel");
   QApplication::setStyle("Fusion");
+  if (!app::platformHasScreen()) return 2;
   try {
     return run(*options);
   } catch (const Failure& f) {

@@ -5,17 +5,67 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/variable_names.h"
 #include "runtime/panel_folder.h"
-#include "support/variable_names.h"
 
 namespace orlenta::app {
 
 namespace {
 
+constexpr const char* kName = "orlenta-panel";
+
+// Without an application object Qt cannot know the program's name.
+QString named(QString help) {
+  return help.replace("<executable_name>", kName);
+}
+
 bool integerIn(const QString& text, int low, int high) {
   bool ok = false;
   const int v = text.toInt(&ok);
   return ok && v >= low && v <= high;
+}
+
+// The options of orlenta-panel besides help and version, as --help and the man page list them.
+struct OptionText {
+  const char* name;
+  const char* valueName;  // "" for a switch
+  const char* description;
+};
+
+constexpr OptionText kOptions[] = {
+    {"panel", "DIR",
+     "The panel folder to run on (default: a fresh copy of the sample panel folder)."},
+    {"level", "N", "The operator's password level, 0 to 5."},
+    {"machine", "N", "The machine the panel shows."},
+    {"resolution", "WIDTH", "The panel's resolution: 800, 1024 or 1280."},
+    {"permit", "yes|no", "Whether the operator may edit: yes or no."},
+    {"language", "CODE",
+     "The panel's language: de, en or ar (ar lays the texts out right to left)."},
+    {"screenshot", "FILE", "Render the screen offscreen to a PNG file and exit."},
+    {"platform", "NAME",
+     "The Qt platform: xcb, wayland, linuxfb, eglfs, offscreen, or vnc (no password!)."},
+    {"check", "",
+     "Check the panel folder: one line per finding; exit status 0 clean, 1 findings, 2 "
+     "unreadable."},
+    {"audit", "", "Print the panel folder's change audit."},
+    {"keypad", "",
+     "Show an on-screen keypad while the input line is open, for panels without a keyboard."},
+    {"script", "FILE",
+     "Run a session script offscreen on a fresh copy of the panel folder and exit (- reads "
+     "standard input)."},
+    {"journal", "",
+     "Copy every error report and audit record to the system journal (on by itself under "
+     "systemd)."},
+};
+
+void addOptions(QCommandLineParser& parser) {
+  parser.setApplicationDescription(
+      "Runs the password and access-level screen of an operator panel on a panel folder.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  for (const OptionText& o : kOptions)
+    parser.addOption(QCommandLineOption(o.name, o.description, o.valueName));
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
 }
 
 }  // namespace
@@ -25,58 +75,24 @@ void print(const QString& text) {
   std::fputc('\n', stderr);
 }
 
+int printHelpAll(const QStringList& arguments) {
+  QCommandLineParser parser;
+  addOptions(parser);
+  // Prints the help with Qt's options and ends the process with status 0.
+  parser.process(arguments);
+  return 0;
+}
+
 std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatus) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      "Runs the password and access-level screen of an operator panel on a panel folder.");
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
-  const QCommandLineOption panel("panel",
-                                 "The panel folder to run on (default: a fresh copy of "
-                                 "the sample panel folder).",
-                                 "DIR");
-  const QCommandLineOption level("level", "The operator's password level, 0 to 5.", "N");
-  const QCommandLineOption machine("machine", "The machine the panel shows.", "N");
-  const QCommandLineOption resolution("resolution", "The panel's resolution: 800, 1024 or 1280.",
-                                      "WIDTH");
-  const QCommandLineOption permit("permit", "Whether the operator may edit: yes or no.", "yes|no");
-  const QCommandLineOption language("language",
-                                    "The panel's language: de, en or ar (ar lays "
-                                    "the texts out right to left).",
-                                    "CODE");
-  const QCommandLineOption screenshot("screenshot",
-                                      "Render the screen offscreen to a PNG file "
-                                      "and exit.",
-                                      "FILE");
-  const QCommandLineOption platform("platform",
-                                    "The Qt platform: xcb, wayland, linuxfb, eglfs, "
-                                    "offscreen, or vnc (no password!).",
-                                    "NAME");
-  for (const auto& o : {panel, level, machine, resolution, permit, language, screenshot, platform})
-    parser.addOption(o);
-  const QCommandLineOption check("check",
-                                 "Check the panel folder: one line per finding; exit "
-                                 "status 0 clean, 1 findings, 2 unreadable.");
-  const QCommandLineOption audit("audit", "Print the panel folder's change audit.");
-  parser.addOption(check);
-  parser.addOption(audit);
-  const QCommandLineOption keypad("keypad",
-                                  "Show an on-screen keypad while the input line is "
-                                  "open, for panels without a keyboard.");
-  parser.addOption(keypad);
-  const QCommandLineOption script("script",
-                                  "Run a session script offscreen on a fresh copy of "
-                                  "the panel folder and exit (- reads standard input).",
-                                  "FILE");
-  parser.addOption(script);
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  addOptions(parser);
   if (!parser.parse(arguments)) {
     print("orlenta-panel: " + parser.errorText());
     exitStatus = 2;
     return std::nullopt;
   }
-  if (parser.isSet(help) || parser.isSet(version)) {
-    std::fputs((parser.isSet(help) ? parser.helpText() : QString("orlenta-panel 2.1.0\n"))
+  if (parser.isSet("help") || parser.isSet("version")) {
+    std::fputs((parser.isSet("help") ? named(parser.helpText()) : QString("orlenta-panel 2.1.0\n"))
                    .toLocal8Bit()
                    .constData(),
                stdout);
@@ -84,40 +100,45 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
     return std::nullopt;
   }
   Options options;
-  options.panel = parser.value(panel);
-  options.screenshot = parser.value(screenshot);
-  options.platform = parser.value(platform);
-  options.check = parser.isSet(check);
-  options.audit = parser.isSet(audit);
-  options.keypad = parser.isSet(keypad);
-  options.script = parser.value(script);
+  if (parser.isSet("help-all")) {
+    options.helpAll = true;
+    return options;
+  }
+  options.panel = parser.value("panel");
+  options.screenshot = parser.value("screenshot");
+  options.platform = parser.value("platform");
+  options.check = parser.isSet("check");
+  options.audit = parser.isSet("audit");
+  options.keypad = parser.isSet("keypad");
+  options.script = parser.value("script");
+  options.journal = parser.isSet("journal");
   using Kind = Setting::Kind;
   auto bad = [&](const QString& what) {
     print("orlenta-panel: " + what);
     exitStatus = 2;
     return std::nullopt;
   };
-  if (parser.isSet(level)) {
-    if (!integerIn(parser.value(level), 0, 5)) return bad("--level takes 0 to 5");
-    options.settings.push_back({vars::kPasswortStufe, Kind::Integer, parser.value(level)});
+  if (parser.isSet("level")) {
+    if (!integerIn(parser.value("level"), 0, 5)) return bad("--level takes 0 to 5");
+    options.settings.push_back({vars::kPasswortStufe, Kind::Integer, parser.value("level")});
   }
-  if (parser.isSet(machine)) {
-    if (!integerIn(parser.value(machine), 0, 32767)) return bad("--machine takes 0 to 32767");
-    options.settings.push_back({vars::kAktuelleMaschine, Kind::Integer, parser.value(machine)});
+  if (parser.isSet("machine")) {
+    if (!integerIn(parser.value("machine"), 0, 32767)) return bad("--machine takes 0 to 32767");
+    options.settings.push_back({vars::kAktuelleMaschine, Kind::Integer, parser.value("machine")});
   }
-  if (parser.isSet(resolution)) {
-    const QString r = parser.value(resolution);
+  if (parser.isSet("resolution")) {
+    const QString r = parser.value("resolution");
     if (r != "800" && r != "1024" && r != "1280") return bad("--resolution takes 800, 1024, 1280");
     options.settings.push_back({vars::kAufloesung, Kind::Integer, r});
   }
-  if (parser.isSet(permit)) {
-    const QString p = parser.value(permit);
+  if (parser.isSet("permit")) {
+    const QString p = parser.value("permit");
     if (p != "yes" && p != "no") return bad("--permit takes yes or no");
     options.settings.push_back(
         {runtime::hostvars::kBearbeitungErlaubt, Kind::Boolean, p == "yes" ? "1" : "0"});
   }
-  if (parser.isSet(language)) {
-    const QString code = parser.value(language);
+  if (parser.isSet("language")) {
+    const QString code = parser.value("language");
     if (code.isEmpty() || !code.contains(QRegularExpression("^[a-z]{2,3}$")))
       return bad("--language takes a language code such as de, en or ar");
     options.settings.push_back({runtime::hostvars::kSprache, Kind::Text, code});

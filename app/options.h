@@ -22,9 +22,11 @@ struct Options {
   QString platform;    // the Qt platform asked for ("" none)
   QString script;      // run this session script offscreen and exit ("-": standard input)
   std::vector<Setting> settings;
-  bool check = false;   // check the panel folder instead of running it
-  bool audit = false;   // print the panel folder's change audit
-  bool keypad = false;  // an on-screen keypad while the input line is open
+  bool check = false;    // check the panel folder instead of running it
+  bool audit = false;    // print the panel folder's change audit
+  bool keypad = false;   // an on-screen keypad while the input line is open
+  bool journal = false;  // copy reports and audit records to the system journal
+  bool helpAll = false;  // print the help with Qt's own options once Qt has started
 };
 
 // Writes the line to standard error in the locale's encoding.
@@ -33,6 +35,10 @@ void print(const QString& text);
 // Parses the command line; prints help, version or the error itself and returns the exit
 // status in `exitStatus` when the program is to end at once.
 std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatus);
+
+// Prints the help with the options Qt itself takes (-style, -reverse, ...); needs the
+// application object. Returns the exit status.
+int printHelpAll(const QStringList& arguments);
 
 // Platforms that own the whole screen of a panel.
 bool fullScreenPlatform(const QString& platform);

@@ -11,10 +11,11 @@
 #include <optional>
 #include <sstream>
 
+#include "base/failure.h"
 #include "qt/panel_host.h"
-#include "qt/script_driver_qt.h"
+#include "qt/script_driver/script_driver_qt.h"
+#include "runtime/folder_links.h"
 #include "script/runner.h"
-#include "support/failure.h"
 
 namespace orlenta::app {
 
@@ -46,27 +47,27 @@ std::unique_ptr<QTemporaryDir> copyFolder(const QString& folder) {
     say("cannot create a temporary folder");
     return nullptr;
   }
-  std::error_code ec;
-  std::filesystem::copy(folder.toStdString(), copy->path().toStdString(),
-                        std::filesystem::copy_options::recursive, ec);
-  if (ec) {
-    say("cannot copy the panel folder: " + ec.message());
+  // Links stay links; a folder whose links lead out is refused, not copied through them.
+  if (auto why = runtime::copyPanelFolder(folder.toStdString(), copy->path().toStdString())) {
+    say(*why);
     return nullptr;
   }
   return copy;
 }
 
-int runOnCopy(const script::ParsedScript& parsed, const QString& folder) {
+int runOnCopy(const script::ParsedScript& parsed, const QString& folder, bool journal) {
   qt::PanelHost::Options options;
   options.answerMessages = true;
   qt::PanelHost host(folder.toStdString(), options);
+  if (journal) host.runtime().journalSink.enable(folder.toStdString());
   qt::QtScriptDriver driver(host);
   return script::runSteps(parsed, driver, std::cout, std::cerr);
 }
 
 }  // namespace
 
-int runScriptMode(const QString& scriptFile, const QString& panel, const QString& sampleFolder) {
+int runScriptMode(const QString& scriptFile, const QString& panel, const QString& sampleFolder,
+                  bool journal) {
   const auto text = readScript(scriptFile);
   if (!text) {
     say("cannot read the script " + scriptFile.toStdString());
@@ -79,7 +80,7 @@ int runScriptMode(const QString& scriptFile, const QString& panel, const QString
   say("running the script on a copy of the panel folder: " + copy->path().toStdString());
   int status = script::kUnusable;
   try {
-    status = runOnCopy(parsed, copy->path());
+    status = runOnCopy(parsed, copy->path(), journal);
   } catch (const Failure& f) {
     say("the panel folder cannot be used: " + f.description());
   }

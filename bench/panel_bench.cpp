@@ -8,12 +8,12 @@
 #include <fstream>
 #include <memory>
 
+#include "base/variable_names.h"
 #include "bench/bench_files.h"
 #include "memory/memory_platform.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/tests/test_folders.h"
 #include "shell/orlenta.h"
-#include "support/variable_names.h"
 #include "tests/disk_panel.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "runtime/panel_folder.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variable_file.h"
-#include "support/variable_names.h"
+#include "base/variable_names.h"
 #include "tests/disk_panel.h"
 
 namespace {

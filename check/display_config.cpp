@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <map>
 
+#include "base/text.h"
 #include "ini/ini_line.h"
-#include "support/text.h"
 
 namespace orlenta::check {
 

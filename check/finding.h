@@ -11,6 +11,8 @@ struct Finding {
   std::string file;  // relative to the panel folder, with "/"
   int line = 0;      // 0: the file as a whole
   std::string message;
+  // A warning is printed as "warning: ..." and leaves the exit status clean.
+  bool warning = false;
   bool operator==(const Finding&) const = default;
 };
 

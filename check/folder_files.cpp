@@ -1,13 +1,15 @@
 #include "check/folder_files.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "runtime/disk_files.h"
 
 namespace orlenta::check {
 
-std::optional<std::vector<std::string>> readLines(const std::string& path) {
-  runtime::DiskFiles disk;
+std::optional<std::vector<std::string>> readLines(const runtime::PanelFolder& folder,
+                                                  const std::string& path) {
+  runtime::DiskFiles disk(folder.root());
   auto reader = disk.openForReading(path);
   if (!reader) return std::nullopt;
   std::vector<std::string> lines;
@@ -16,9 +18,13 @@ std::optional<std::vector<std::string>> readLines(const std::string& path) {
   return lines;
 }
 
-bool isFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+bool isFile(const runtime::PanelFolder& folder, const std::string& path) {
+  const runtime::ConfinedFolder confined(folder.root());
+  const runtime::ConfinedFolder::Located at = confined.tryLocate(path);
+  struct stat st {};
+  return at.error == 0 &&
+         ::fstatat(at.place.folder.get(), at.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(st.st_mode);
 }
 
 std::string shown(const runtime::PanelFolder& folder, const std::string& path) {

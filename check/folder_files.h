@@ -9,9 +9,12 @@
 
 namespace orlenta::check {
 
-// The lines of a file; nullopt when it cannot be opened. Throws a Failure when reading fails.
-std::optional<std::vector<std::string>> readLines(const std::string& path);
-bool isFile(const std::string& path);
+// The lines of a file, read as the panel reads it (nothing outside the folder); nullopt when it
+// cannot be opened. Throws a Failure when reading fails.
+std::optional<std::vector<std::string>> readLines(const runtime::PanelFolder& folder,
+                                                  const std::string& path);
+// A regular file inside the folder stands under the name (links inside followed).
+bool isFile(const runtime::PanelFolder& folder, const std::string& path);
 
 // A full path inside the folder as a finding names it: relative, with "/".
 std::string shown(const runtime::PanelFolder& folder, const std::string& path);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/failure.h"
+#include "base/text.h"
 #include "check/folder_files.h"
 #include "runtime/disk_files.h"
 #include "runtime/language_texts.h"
-#include "support/failure.h"
-#include "support/text.h"
 
 namespace orlenta::check {
 
@@ -33,7 +33,7 @@ void startLanguage(const runtime::PanelFolder& folder, const runtime::VariableMa
   const auto it = variables.find(runtime::hostvars::kSprache);
   const std::string code = runtime::languageCode(it == variables.end() ? nullptr : &it->second);
   auto path = folder.resolve(runtime::languageFile(code));
-  if (!path || !isFile(*path))
+  if (!path || !isFile(folder, *path))
     out.push_back({path ? shown(folder, *path) : runtime::languageFile(code), 0,
                    "language '" + code + "', which the panel starts in, has no language file"});
 }
@@ -49,7 +49,7 @@ void checkLanguages(const runtime::PanelFolder& folder, const runtime::VariableM
                    "no language files: the screen shows its text keys instead of texts"});
     return;
   }
-  runtime::DiskFiles disk;
+  runtime::DiskFiles disk(folder.root());
   for (const std::string& path : files) {
     runtime::LanguageTexts texts;
     try {

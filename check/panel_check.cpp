@@ -1,15 +1,17 @@
 #include "check/panel_check.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "base/failure.h"
 #include "check/display_config.h"
 #include "check/folder_files.h"
+#include "check/folder_safety.h"
 #include "check/language_check.h"
 #include "check/screen_pictures.h"
 #include "check/variable_check.h"
 #include "runtime/cp1252.h"
 #include "shell/identity.h"
-#include "support/failure.h"
 
 namespace orlenta::check {
 
@@ -31,15 +33,15 @@ DisplayConfig displayConfig(const runtime::PanelFolder& folder, const std::strin
   file = shown(folder, path);
   std::optional<std::vector<std::string>> lines;
   try {
-    lines = readLines(path);
+    lines = readLines(folder, path);
   } catch (const Failure& f) {
     out.push_back({file, 0, "display configuration cannot be read: " + f.description()});
     return {};
   }
   if (!lines) {
     out.push_back({file, 0,
-                   std::string(isFile(path) ? "display configuration cannot be read"
-                                            : "display configuration is missing") +
+                   std::string(isFile(folder, path) ? "display configuration cannot be read"
+                                                    : "display configuration is missing") +
                        ": no footer key is in use"});
     return {};
   }
@@ -59,7 +61,7 @@ void checkPicture(const runtime::PanelFolder& folder, const PictureUse& use,
           {use.file, use.line, "picture '" + name + "' " + problem + " (" + use.what + ")"});
   };
   if (!path) return finding(name, "is refused: its name leaves the panel folder");
-  if (!isFile(*path)) return finding(shown(folder, *path), "is missing");
+  if (!isFile(folder, *path)) return finding(shown(folder, *path), "is missing");
   if (!use.loadable) return;
   try {
     if (!pictures.load(*path)) finding(shown(folder, *path), "does not load");
@@ -74,7 +76,10 @@ void checkPicture(const runtime::PanelFolder& folder, const PictureUse& use,
 
 int exitStatus(const CheckResult& result) {
   if (result.unreadable) return 2;
-  return result.findings.empty() ? 0 : 1;
+  return std::all_of(result.findings.begin(), result.findings.end(),
+                     [](const Finding& f) { return f.warning; })
+             ? 0
+             : 1;
 }
 
 CheckResult checkPanel(const std::string& root, PictureLoader& pictures, const std::string& ocx) {
@@ -93,6 +98,7 @@ CheckResult checkPanel(const std::string& root, PictureLoader& pictures, const s
     checkPicture(folder, use, pictures, out);
   const runtime::VariableMap variables = checkVariables(folder, out);
   checkLanguages(folder, variables, out);
+  checkFolderSafety(folder, out);
   return result;
 }
 

@@ -4,12 +4,12 @@
 #include <functional>
 #include <map>
 
+#include "base/failure.h"
+#include "base/variable_names.h"
 #include "check/folder_files.h"
 #include "runtime/disk_files.h"
 #include "runtime/variable_journal.h"
 #include "runtime/variable_store.h"
-#include "support/failure.h"
-#include "support/variable_names.h"
 
 namespace orlenta::check {
 
@@ -89,14 +89,14 @@ runtime::VariableMap checkVariables(const runtime::PanelFolder& folder, Findings
   const std::string file = shown(folder, path);
   std::optional<std::vector<std::string>> lines;
   try {
-    lines = readLines(path);
+    lines = readLines(folder, path);
   } catch (const Failure& f) {
     out.push_back({file, 0, "process-variable file cannot be read: " + f.description()});
     return {};
   }
   if (!lines) {
     out.push_back({file, 0,
-                   isFile(path) || std::filesystem::exists(path)
+                   runtime::DiskFiles(folder.root()).exists(path)
                        ? "process-variable file cannot be read"
                        : "process-variable file is missing: the screen reads every variable "
                          "as empty"});

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+#include "base/variable_names.h"
 #include "ini/ini_service.h"
 #include "memory/memory_platform.h"
 #include "shell/orlenta.h"
-#include "support/text.h"
-#include "support/variable_names.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
 #include "ini/ini_line.h"
 #include "ini/ini_service.h"
 #include "ini/ini_tables.h"
 #include "ini/ini_value.h"
 #include "ini/ini_written_form.h"
 #include "memory/memory_platform.h"
-#include "support/text.h"
 
 namespace {
 

@@ -26,12 +26,12 @@
 
 #include <new>
 
+#include "base/text.h"
 #include "ini/ini_line.h"
 #include "ini/ini_tables.h"
 #include "ini/ini_value.h"
 #include "ini/ini_written_form.h"
 #include "support/procedure.h"
-#include "support/text.h"
 
 namespace orlenta::ini {
 

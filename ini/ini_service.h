@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/variant.h"
 #include "support/context.h"
-#include "support/variant.h"
 
 namespace orlenta::ini {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "support/failure.h"
-#include "support/int16.h"
-#include "support/text.h"
+#include "base/failure.h"
+#include "base/int16.h"
+#include "base/text.h"
 
 namespace orlenta::ini {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/indexed.h"
-#include "support/variant.h"
+#include "base/indexed.h"
+#include "base/variant.h"
 
 namespace orlenta::ini {
 

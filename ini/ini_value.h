@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "support/variant.h"
+#include "base/variant.h"
 
 namespace orlenta::ini {
 

@@ -1,6 +1,6 @@
 #include "memory/memory_elements.h"
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::memory {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "layout/design_layout.h"
 #include "platform/elements.h"
 #include "runtime/element_state.h"
 #include "runtime/faults.h"
 #include "runtime/footer_key.h"
 #include "runtime/input_line_model.h"
-#include "shell/layout/design_layout.h"
 
 namespace orlenta::memory {
 

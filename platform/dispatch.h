@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/variant.h"
+#include "base/variant.h"
 
 namespace orlenta {
 

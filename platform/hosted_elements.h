@@ -3,8 +3,8 @@
 // by name and index as the control addresses them. Element i of a column array belongs to
 // access level i.
 
+#include "base/indexed.h"
 #include "platform/elements.h"
-#include "support/indexed.h"
 
 namespace orlenta {
 

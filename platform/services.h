@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "support/variant.h"
+#include "base/variant.h"
 
 namespace orlenta {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta {
 

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
+#include "base/failure.h"
 #include "platform/dispatch.h"
-#include "support/failure.h"
 
 namespace orlenta::qt {
 

@@ -8,12 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "base/variant.h"
 #include "runtime/appearance.h"
 #include "runtime/cp1252.h"
 #include "runtime/language_texts.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/picture_cache.h"
-#include "support/variant.h"
 
 namespace orlenta::qt {
 

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::qt {
 

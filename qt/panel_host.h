@@ -97,9 +97,9 @@ class PanelHost : public QObject {
   QtScreenMetrics screen_{rt_.faults};
   QtComponentFile component_;
   QtMessageBoxes messages_{rt_.faults};
-  QtPictureLoader pictures_{rt_.faults};
+  QtPictureLoader pictures_{rt_.faults, rt_.disk};
   runtime::PictureCache cachedPictures_{pictures_, &rt_.faults};
-  QtPictureFiles siblingFiles_;
+  QtPictureFiles siblingFiles_{rt_.disk};
   runtime::PictureCache siblingPictures_{siblingFiles_, nullptr};
   Context ctx_;
   bool saveQueued_ = false;

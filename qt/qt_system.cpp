@@ -1,13 +1,13 @@
 #include "qt/qt_system.h"
 
-#include <QFileInfo>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QScreen>
 
+#include "base/failure.h"
 #include "qt/host_env.h"
-#include "support/failure.h"
 
 namespace orlenta::qt {
 
@@ -55,20 +55,31 @@ QImage imageOf(const PicturePtr& picture) {
   return qtPicture ? qtPicture->image() : QImage();
 }
 
-QImage QtPictureLoader::read(const std::string& fullPath) {
-  QImageReader reader(QString::fromStdString(fullPath));
+namespace {
+QImage imageFrom(const std::string& bytes) {
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   return reader.read();
+}
+}  // namespace
+
+QImage QtPictureLoader::read(runtime::DiskFiles& disk, const std::string& fullPath) {
+  const auto bytes = disk.readAll(fullPath, kLargestPicture);
+  return bytes ? imageFrom(*bytes) : QImage();
 }
 
 PicturePtr QtPictureLoader::load(const std::string& fullPath) {
   faults_.check("picture", fullPath);
-  return QtPictureFiles().load(fullPath);
+  return QtPictureFiles(disk_).load(fullPath);
 }
 
 PicturePtr QtPictureFiles::load(const std::string& fullPath) {
-  if (!QFileInfo(QString::fromStdString(fullPath)).isFile())
+  const auto bytes = disk_.readAll(fullPath, QtPictureLoader::kLargestPicture);
+  if (!bytes)
     throw Failure(err::kFileNotFound, standardDescription(err::kFileNotFound), "PictureLoader");
-  QImage image = QtPictureLoader::read(fullPath);
+  QImage image = imageFrom(*bytes);
   if (image.isNull()) throw Failure(kInvalidPicture, "Invalid picture", "PictureLoader");
   return std::make_shared<QtPicture>(fullPath, std::move(image));
 }

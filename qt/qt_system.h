@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "runtime/disk_files.h"
 #include "runtime/error_log.h"
 #include "runtime/faults.h"
 
@@ -70,22 +71,32 @@ QImage imageOf(const PicturePtr& picture);
 
 class QtPictureLoader : public PictureLoader {
  public:
-  explicit QtPictureLoader(runtime::Faults& faults) : faults_(faults) {}
-  // Fault operation "picture", argument the full path. A missing file fails with 53, one Qt
-  // cannot read with 481.
+  // Pictures are read through `disk`: none from outside its folder, nothing but a file.
+  QtPictureLoader(runtime::Faults& faults, runtime::DiskFiles& disk)
+      : faults_(faults), disk_(disk) {}
+  // Fault operation "picture", argument the full path. A file that is missing (or cannot be
+  // read, or lies outside the folder) fails with 53, one Qt cannot read with 481.
   PicturePtr load(const std::string& fullPath) override;
 
   // A picture without faults, for the sibling controls that load their own: null if none.
-  static QImage read(const std::string& fullPath);
+  static QImage read(runtime::DiskFiles& disk, const std::string& fullPath);
+
+  // No picture file of the panel is larger.
+  static constexpr size_t kLargestPicture = 64 * 1024 * 1024;
 
  private:
   runtime::Faults& faults_;
+  runtime::DiskFiles& disk_;
 };
 
 // The same pictures without faults, for the sibling controls that load their own.
 class QtPictureFiles : public PictureLoader {
  public:
+  explicit QtPictureFiles(runtime::DiskFiles& disk) : disk_(disk) {}
   PicturePtr load(const std::string& fullPath) override;
+
+ private:
+  runtime::DiskFiles& disk_;
 };
 
 }  // namespace orlenta::qt

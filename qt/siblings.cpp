@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "base/variable_names.h"
 #include "qt/qt_system.h"
-#include "support/variable_names.h"
 
 namespace orlenta::qt {
 
@@ -164,7 +164,7 @@ void QtFooter::showPicture(int k) {
   QImage image;
   if (auto path = env_.rt.resolve(name)) {
     if (env_.siblingPictures == nullptr) {
-      image = QtPictureLoader::read(*path);
+      image = QtPictureLoader::read(env_.rt.disk, *path);
     } else if (PicturePtr picture = env_.siblingPictures->find(*path)) {
       if (drawn.first == picture && drawn.second == room) return;
       drawn = {picture, room};

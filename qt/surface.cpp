@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "layout/design_layout.h"
 #include "qt/qt_system.h"
-#include "shell/layout/design_layout.h"
 
 namespace orlenta::qt {
 

@@ -1,18 +1,15 @@
 #include "runtime/audit_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
+#include "base/variable_names.h"
 #include "runtime/cp1252.h"
 #include "runtime/error_log.h"
+#include "runtime/journal_sink.h"
 #include "runtime/variable_file.h"
-#include "support/variable_names.h"
 
 namespace orlenta::runtime {
 
@@ -71,17 +68,6 @@ std::string unescaped(std::string_view text) {
   return out;
 }
 
-// "Boolean True", "String abc", "Null": the type, then the value's display form.
-std::string typedText(const Variant& v) {
-  std::string out(typeName(v.type()));
-  if (v.isEmpty() || v.isNull()) return out;
-  try {
-    return out + " " + cp1252ToUtf8(toText(v));
-  } catch (const Failure&) {
-    return out;
-  }
-}
-
 std::string textOf(const std::optional<Variant>& v) {
   if (!v || v->isEmpty() || v->isNull()) return "";
   try {
@@ -114,6 +100,16 @@ std::string shownValue(std::string_view typed) {
 
 }  // namespace
 
+std::string typedValueText(const Variant& v) {
+  std::string out(typeName(v.type()));
+  if (v.isEmpty() || v.isNull()) return out;
+  try {
+    return out + " " + cp1252ToUtf8(toText(v));
+  } catch (const Failure&) {
+    return out;
+  }
+}
+
 bool isPasswordVariable(std::string_view name) {
   constexpr std::string_view kPrefix = "parameter<.pass_";
   if (!name.starts_with(kPrefix) || !name.ends_with(">")) return false;
@@ -133,94 +129,81 @@ std::string auditLines(const AuditGroup& g) {
     if (c.password)
       out += "changed";
     else
-      out += (c.before ? escaped(typedText(*c.before)) : "-") + "\t" + escaped(typedText(c.after));
+      out += (c.before ? escaped(typedValueText(*c.before)) : "-") + "\t" +
+             escaped(typedValueText(c.after));
     out += "\n";
   }
   return out;
 }
 
+std::string ReadableAudit::line(std::string_view line) {
+  ++number_;
+  if (line.empty()) return "";
+  const std::vector<std::string_view> f = fields(line);
+  if (f.size() != 5 && f.size() != 6) {
+    group_.clear();
+    return "(line " + std::to_string(number_) + " cannot be read)\n";
+  }
+  std::string out;
+  const std::string head = std::string(f[0]) + "\t" + std::string(f[1]) + "\t" + std::string(f[2]);
+  if (head != group_) {
+    group_ = head;
+    std::string time = unescaped(f[0]);
+    if (time.size() > 19 && time[10] == 'T')
+      time = time.substr(0, 10) + " " + time.substr(11, 8) + " UTC";
+    const std::string machine = unescaped(f[1]), level = unescaped(f[2]);
+    out += time + "  machine " + (machine.empty() ? "?" : machine) + ", level " +
+           (level.empty() ? "?" : level) + "\n";
+  }
+  out += "  " + unescaped(f[3]) + ": ";
+  if (f.size() == 5)
+    out += "password changed\n";
+  else
+    out += shownValue(f[4]) + " -> " + shownValue(f[5]) + "\n";
+  return out;
+}
+
 std::string readableAudit(std::string_view text) {
-  std::string out, group;
+  ReadableAudit readable;
+  std::string out;
   size_t start = 0;
-  int number = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
+    out += readable.line(text.substr(start, end - start));
     start = end + 1;
-    ++number;
-    if (line.empty()) continue;
-    const std::vector<std::string_view> f = fields(line);
-    if (f.size() != 5 && f.size() != 6) {
-      out += "(line " + std::to_string(number) + " cannot be read)\n";
-      group.clear();
-      continue;
-    }
-    const std::string head =
-        std::string(f[0]) + "\t" + std::string(f[1]) + "\t" + std::string(f[2]);
-    if (head != group) {
-      group = head;
-      std::string time = unescaped(f[0]);
-      if (time.size() > 19 && time[10] == 'T')
-        time = time.substr(0, 10) + " " + time.substr(11, 8) + " UTC";
-      const std::string machine = unescaped(f[1]), level = unescaped(f[2]);
-      out += time + "  machine " + (machine.empty() ? "?" : machine) + ", level " +
-             (level.empty() ? "?" : level) + "\n";
-    }
-    out += "  " + unescaped(f[3]) + ": ";
-    if (f.size() == 5)
-      out += "password changed\n";
-    else
-      out += shownValue(f[4]) + " -> " + shownValue(f[5]) + "\n";
   }
   return out;
 }
 
-void appendDurably(const std::string& path, const std::string& text) {
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  std::filesystem::create_directories(folder, ec);
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  const bool created = fd < 0 && errno == ENOENT;
-  if (created) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) throw fileFailure(errno, kSource);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      throw fileFailure(e, kSource);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    const int e = errno;
-    ::close(fd);
-    throw fileFailure(e, kSource);
-  }
-  if (::close(fd) != 0) throw fileFailure(errno, kSource);
-  // A new file survives a power cut only once its folder holds its name. The lines are in the
-  // file by now, so a folder that cannot be synced is not retried: that would write them twice.
-  if (created) {
-    const int dir =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-  }
+std::vector<std::string> auditFiles(DiskFiles& disk, const std::string& auditPath) {
+  std::vector<std::string> files = disk.numberedLogs(auditPath);
+  if (disk.exists(auditPath)) files.push_back(auditPath);
+  return files;
 }
 
-AuditReporter reportToErrorLog(std::string errorLogPath) {
-  return [path = std::move(errorLogPath)](const Failure& f) {
+bool printAudit(DiskFiles& disk, const std::string& file, std::FILE* out) {
+  auto reader = disk.openForReading(file);
+  if (!reader) return false;
+  ReadableAudit readable;
+  std::string line;
+  try {
+    while (reader->readLine(line)) std::fputs(readable.line(line).c_str(), out);
+  } catch (const Failure&) {
+    return false;
+  }
+  return true;
+}
+
+AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const JournalSink* sink) {
+  return [&disk, path = std::move(errorLogPath), sink](const Failure& f) {
     ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(),
                         "audit not written", false};
+    if (sink != nullptr) sink->report(record);
     const std::string line = logLine(nowUtc().substr(0, 19) + "Z", record);
     std::fputs(("orlenta: " + line).c_str(), stderr);
     try {
-      if (!path.empty()) appendDurably(path, line);
+      if (!path.empty()) disk.append(path, line, kErrorLogRotation);
     } catch (const Failure&) {
       // The disk that refused the audit refuses the log as well: standard error has it.
     }
@@ -228,9 +211,10 @@ AuditReporter reportToErrorLog(std::string errorLogPath) {
 }
 
 AuditedVariables::AuditedVariables(std::shared_ptr<VariableAccess> inner, Current current,
-                                   std::string auditPath, AuditReporter report)
+                                   DiskFiles& disk, std::string auditPath, AuditReporter report)
     : inner_(std::move(inner)),
       current_(std::move(current)),
+      disk_(disk),
       path_(std::move(auditPath)),
       report_(std::move(report)) {}
 
@@ -254,18 +238,19 @@ bool AuditedVariables::endSave() noexcept {
       unwritten_.push_back({nowUtc(), textOf(current_(vars::kAktuelleMaschine)),
                             textOf(current_(vars::kPasswortStufe)), std::move(pending_)});
       pending_.clear();
+      if (sink_ != nullptr) sink_->audit(unwritten_.back());
     }
     if (unwritten_.empty()) return true;
     // After a failed append the file may end in part of a line: start on a fresh one.
     std::string text = failedBefore_ ? "\n" : "";
     for (const AuditGroup& g : unwritten_) text += auditLines(g);
     failedBefore_ = true;
-    appendDurably(path_, text);
+    disk_.append(path_, text, rotation);
     failedBefore_ = false;
     unwritten_.clear();
     return true;
   } catch (const Failure& f) {
-    tell(f);
+    tell(Failure(f.number(), f.description(), kSource));
   } catch (const std::exception&) {
     tell(failure(err::kOutOfMemory));
   }

@@ -12,6 +12,7 @@
 // A file that cannot be written is reported on standard error and in the error log; it never
 // keeps the settings themselves from being saved.
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,9 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/variant.h"
 #include "platform/services.h"
-#include "support/failure.h"
-#include "support/variant.h"
+#include "runtime/disk_files.h"
 
 namespace orlenta::runtime {
 
@@ -40,22 +42,45 @@ struct AuditGroup {
   std::vector<AuditChange> changes;
 };
 
+class JournalSink;
+
+// "Boolean True", "String abc", "Null": the type, then the value's display form in UTF-8.
+std::string typedValueText(const Variant& value);
+
 // "parameter<.pass_N>" for any number N.
 bool isPasswordVariable(std::string_view name);
 
 // The file's lines for one group.
 std::string auditLines(const AuditGroup& group);
 
-// The audit file as an operator reads it: one block per save, one line per change.
+// The audit file as an operator reads it: one block per save, one line per change. One line
+// at a time, holding nothing but the current save's head, so that a file of any size reads
+// in the same memory.
+class ReadableAudit {
+ public:
+  // The readable text of the file's next line (empty for an empty line).
+  std::string line(std::string_view fileLine);
+
+ private:
+  std::string group_;
+  size_t number_ = 0;
+};
 std::string readableAudit(std::string_view fileText);
 
-// Appends the text with O_APPEND and fsyncs it; throws a Failure when it cannot. Creates the
-// file owner-only and its folder when missing.
-void appendDurably(const std::string& path, const std::string& text);
+// Where the audit grows: once a file is this large the next save starts a new one, and the
+// old one is kept, numbered ("Audit.000001.log" and on, oldest first). None is ever dropped.
+inline constexpr Rotation kAuditRotation{10 * 1024 * 1024, 0};
+
+// The files of the audit in the order they were written: the numbered ones, then the current.
+std::vector<std::string> auditFiles(DiskFiles& disk, const std::string& auditPath);
+// Prints one audit file readably as it reads it; false when it cannot be read.
+bool printAudit(DiskFiles& disk, const std::string& file, std::FILE* out);
 
 // Told every failure to write the audit: by default standard error and the error log.
 using AuditReporter = std::function<void(const Failure&)>;
-AuditReporter reportToErrorLog(std::string errorLogPath);
+// `sink`, when given, gets a copy of each such report for the system journal.
+AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath,
+                               const JournalSink* sink = nullptr);
 
 // The process-variable access the control is given: every call goes on to the store; a
 // change is kept until the save ends.
@@ -64,8 +89,8 @@ class AuditedVariables : public VariableAccess {
   // `current` reads a variable as it stands, without the store's own operations, so that
   // the audit neither adds calls nor trips a fault armed for GetValue.
   using Current = std::function<std::optional<Variant>(const std::string& name)>;
-  AuditedVariables(std::shared_ptr<VariableAccess> inner, Current current, std::string auditPath,
-                   AuditReporter report);
+  AuditedVariables(std::shared_ptr<VariableAccess> inner, Current current, DiskFiles& disk,
+                   std::string auditPath, AuditReporter report);
 
   void SetValue(const std::string& name, const Variant& value) override;
   Variant GetValue(const std::string& name) override { return inner_->GetValue(name); }
@@ -75,21 +100,26 @@ class AuditedVariables : public VariableAccess {
   // time stamp, at the next save.
   bool endSave() noexcept;
   size_t pending() const { return pending_.size(); }
+  // Each group of changes also goes to this journal, once, when its save ends.
+  void copyTo(const JournalSink* sink) { sink_ = sink; }
   size_t unwritten() const { return unwritten_.size(); }
 
   // How many unwritten groups are kept while the disk stays full.
   static constexpr size_t kKeptGroups = 1000;
+  Rotation rotation = kAuditRotation;
 
  private:
   void tell(const Failure& f) noexcept;
 
   std::shared_ptr<VariableAccess> inner_;
   Current current_;
+  DiskFiles& disk_;
   std::string path_;
   AuditReporter report_;
   std::vector<AuditChange> pending_;
   std::vector<AuditGroup> unwritten_;
   bool failedBefore_ = false;
+  const JournalSink* sink_ = nullptr;
 };
 
 }  // namespace orlenta::runtime

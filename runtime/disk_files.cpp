@@ -7,13 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <random>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,20 +23,6 @@ namespace {
 bool usableName(const std::string& path) {
   return !path.empty() && path.find('\0') == std::string::npos;
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 class DiskLineReader : public LineReader {
  public:
@@ -113,18 +97,21 @@ class DiskLineReader : public LineReader {
   bool lfKnown_ = false;
 };
 
-// The file a name finally stands for, following symbolic links; a link to a missing file
-// names that missing file.
-fs::path linkTarget(const std::string& name) {
-  fs::path p(name);
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(p, ec)) || ec) return p;
-    const fs::path to = fs::read_symlink(p, ec);
-    if (ec) fail(ec.value());
-    p = to.is_absolute() ? to : p.parent_path() / to;
-  }
-  fail(ELOOP);
+// The hidden name of a temporary copy of `name`: a mark of this program's own and six random
+// characters. Short enough for any file-name limit however long the name is.
+std::string temporaryPrefix(const std::string& name) {
+  return "." + name.substr(0, 200) + ".orlenta-";
+}
+constexpr size_t kRandomCharacters = 6;
+
+std::string randomCharacters() {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::string out;
+  for (size_t i = 0; i < kRandomCharacters; ++i)
+    out += kAlphabet[random() % (sizeof kAlphabet - 1)];
+  return out;
 }
 
 void writeAll(int fd, const std::string& bytes) {
@@ -142,24 +129,27 @@ void writeAll(int fd, const std::string& bytes) {
 // A temporary file beside the target, removed again unless it was renamed into place.
 class TemporaryFile {
  public:
-  TemporaryFile(const fs::path& folder, const std::string& name) {
-    // Hidden, and short enough for any file-name limit however long the target's name is.
-    std::string hidden(".");
-    hidden.append(name, 0, 200).append(".XXXXXX");
-    std::string pattern = (folder / hidden).string();
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) fail(errno);
-    path_ = std::move(pattern);
+  TemporaryFile(int folder, const std::string& name) : folder_(folder) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string candidate = temporaryPrefix(name) + randomCharacters();
+      fd_ = ::openat(folder, candidate.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd_ >= 0) {
+        name_ = std::move(candidate);
+        return;
+      }
+      if (errno != EEXIST) fail(errno);
+    }
+    fail(EEXIST);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
   }
 
   int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
 
   void write(const std::string& contents) { writeAll(fd_, contents); }
 
@@ -170,28 +160,30 @@ class TemporaryFile {
     if (::close(fd) != 0) fail(errno);
   }
 
-  void renamedTo(const fs::path& target) {
-    if (::rename(path_.c_str(), target.c_str()) != 0) fail(errno);
-    path_.clear();
+  void renamedTo(const std::string& target) {
+    if (::renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) fail(errno);
+    name_.clear();
   }
 
  private:
+  int folder_;
   int fd_ = -1;
-  std::string path_;
+  std::string name_;
 };
 
 // Removes what saves killed half-way left beside the file: hidden full copies of it (the
-// passwords in plain text among them) that would otherwise pile up with every crash. Best
-// effort: a leftover that cannot be removed stays for the next save.
-void removeLeftovers(const fs::path& folder, const std::string& name) {
-  const std::string prefix = "." + name.substr(0, 200) + ".";
-  const size_t length = prefix.size() + 6;  // mkostemp's six characters
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    const std::string file = entry.path().filename().string();
-    if (file.size() == length && file.compare(0, prefix.size(), prefix) == 0 &&
-        entry.is_regular_file(ec) && !entry.is_symlink(ec))
-      fs::remove(entry.path(), ec);
+// passwords in plain text among them) that would otherwise pile up with every crash. Only
+// copies this program made of this file: its mark in the name, a regular file, our own.
+// Best effort: a leftover that cannot be removed stays for the next save.
+void removeLeftovers(int folder, const std::string& name) {
+  const std::string prefix = temporaryPrefix(name);
+  for (const std::string& file : namesIn(folder)) {
+    struct stat st {};
+    if (file.size() == prefix.size() + kRandomCharacters &&
+        file.compare(0, prefix.size(), prefix) == 0 &&
+        ::fstatat(folder, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlinkat(folder, file.c_str(), 0);
   }
 }
 
@@ -202,15 +194,15 @@ struct Keep {
   struct stat st {};
 };
 
-Keep existingFile(const fs::path& target) {
+Keep existingFile(int folder, const std::string& name) {
   Keep keep;
-  if (::stat(target.c_str(), &keep.st) != 0) {
+  if (::fstatat(folder, name.c_str(), &keep.st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) fail(errno);
     return keep;
   }
   if (S_ISDIR(keep.st.st_mode)) fail(EISDIR);
   if (!S_ISREG(keep.st.st_mode)) throw failure(err::kPathFileAccess);
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
+  if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
   keep.existing = true;
   return keep;
 }
@@ -224,42 +216,53 @@ void applyKept(int fd, const Keep& keep) {
   if (::fchmod(fd, mode) != 0 && errno != EPERM && errno != EOPNOTSUPP) fail(errno);
 }
 
-// A regular file opened for reading, with its size; -1 for anything else.
-int openRegular(const std::string& path, off_t& size) {
-  if (!usableName(path)) return -1;
-  // O_NONBLOCK: a FIFO under the name must not block the panel; regular files ignore it.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  size = st.st_size;
-  return fd;
-}
-
-void syncFolderOf(const std::string& path) {
-  const fs::path file(path);
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0 || ::fsync(dir.get()) != 0) fail(errno);
-}
-
 }  // namespace
 
+DiskFiles::DiskFiles(std::string root) : folder_(std::move(root)) {}
+
 std::unique_ptr<LineReader> DiskFiles::openForReading(const std::string& path) {
-  off_t size = 0;
-  const int fd = openRegular(path, size);
-  if (fd < 0) return nullptr;
-  return std::make_unique<DiskLineReader>(fd, size);
+  if (!usableName(path)) return nullptr;
+  try {
+    Descriptor fd = folder_.openFile(path, O_RDONLY);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return nullptr;
+    return std::make_unique<DiskLineReader>(fd.release(), st.st_size);
+  } catch (const Failure&) {
+    return nullptr;
+  }
+}
+
+std::optional<std::string> DiskFiles::readAll(const std::string& path, size_t limit) {
+  if (!usableName(path)) return std::nullopt;
+  try {
+    const Descriptor fd = folder_.openFile(path, O_RDONLY);
+    std::string bytes;
+    char chunk[64 * 1024];
+    for (;;) {
+      const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return std::nullopt;
+      if (n == 0) return bytes;
+      if (bytes.size() + static_cast<size_t>(n) > limit) return std::nullopt;
+      bytes.append(chunk, static_cast<size_t>(n));
+    }
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<std::string> DiskFiles::readContents(const std::string& path) {
-  off_t size = 0;
-  const Descriptor fd(openRegular(path, size));
-  if (fd.get() < 0) return std::nullopt;
-  std::string contents(static_cast<size_t>(size), '\0');
+  if (!usableName(path)) return std::nullopt;
+  Descriptor fd;
+  try {
+    fd = folder_.openFile(path, O_RDONLY);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail(errno);
+  // One read as a rule: the file as long as it was when opened.
+  std::string contents(static_cast<size_t>(st.st_size), '\0');
   size_t got = 0;
   while (got < contents.size()) {
     const ssize_t n = ::read(fd.get(), contents.data() + got, contents.size() - got);
@@ -274,12 +277,14 @@ std::optional<std::string> DiskFiles::readContents(const std::string& path) {
 
 void DiskFiles::appendDurably(const std::string& path, const std::string& bytes) {
   if (!usableName(path)) fail(path.empty() ? ENOENT : EINVAL);
-  const Descriptor fd(::open(
-      path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
-  if (fd.get() < 0) fail(errno);
+  const ConfinedFolder::Place place = folder_.locate(path);
+  const Descriptor dir = readableFolder(place.folder.get());
+  if (!dir.valid()) fail(errno);
+  const ConfinedFolder::Place in{Descriptor(::dup(dir.get())), place.name};
+  bool created = false;
+  const Descriptor fd = ConfinedFolder::openIn(in, O_WRONLY | O_APPEND | O_CREAT, 0600, &created);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) fail(errno);
-  if (!S_ISREG(st.st_mode)) throw failure(err::kPathFileAccess);
   try {
     writeAll(fd.get(), bytes);
     if (::fsync(fd.get()) != 0) fail(errno);
@@ -288,31 +293,36 @@ void DiskFiles::appendDurably(const std::string& path, const std::string& bytes)
     if (::ftruncate(fd.get(), st.st_size) == 0) ::fsync(fd.get());
     throw;
   }
-  if (st.st_size == 0) syncFolderOf(path);
+  // A new file survives a power cut only once its folder holds its name.
+  if (created && ::fsync(dir.get()) != 0) fail(errno);
 }
 
 void DiskFiles::replaceContents(const std::string& path, const std::string& contents) {
   if (!usableName(path)) fail(path.empty() ? ENOENT : EINVAL);
-  const fs::path target = linkTarget(path);
-  if (!target.has_filename()) fail(EISDIR);
-  const Keep keep = existingFile(target);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) fail(errno == ENOENT ? ENOTDIR : errno);
+  const ConfinedFolder::Place place = folder_.locate(path);
+  const Keep keep = existingFile(place.folder.get(), place.name);
+  // The folder open for reading: a descriptor that only names it cannot be synced.
+  const Descriptor dir = readableFolder(place.folder.get());
+  if (!dir.valid()) fail(errno);
 
-  TemporaryFile temporary(folder, target.filename().string());
+  TemporaryFile temporary(dir.get(), place.name);
   applyKept(temporary.fd(), keep);
   temporary.write(contents);
   temporary.syncAndClose();
-  temporary.renamedTo(target);
+  temporary.renamedTo(place.name);
   if (::fsync(dir.get()) != 0) fail(errno);
-  removeLeftovers(folder, target.filename().string());
+  removeLeftovers(dir.get(), place.name);
 }
 
 bool DiskFiles::exists(const std::string& path) {
   if (!usableName(path)) return false;
+  const ConfinedFolder::Located at = folder_.tryLocate(path);
+  // A link that leads out stands there, although it is never followed.
+  if (at.outside) return true;
+  if (at.error != 0) return at.error != ENOENT && at.error != ENOTDIR;
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return true;
+  if (::fstatat(at.place.folder.get(), at.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    return true;
   // A name that cannot be examined (a folder without search permission) may well hold a file.
   return errno != ENOENT && errno != ENOTDIR;
 }

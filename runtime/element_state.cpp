@@ -1,6 +1,6 @@
 #include "runtime/element_state.h"
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 

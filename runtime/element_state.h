@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "layout/design_layout.h"
 #include "platform/dispatch.h"
 #include "runtime/faults.h"
-#include "shell/layout/design_layout.h"
 
 namespace orlenta::runtime {
 

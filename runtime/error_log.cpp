@@ -1,14 +1,10 @@
 #include "runtime/error_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <ctime>
-#include <filesystem>
 
-#include "support/failure.h"
-#include "support/variant.h"
+#include "base/failure.h"
+#include "base/variant.h"
+#include "runtime/journal_sink.h"
 
 namespace orlenta::runtime {
 
@@ -50,6 +46,7 @@ void ErrorLog::ErrMessage(double number, const std::string& description, const s
   faults_.check("ErrMessage");
   ReportRecord record{number, description, source, reportText, created};
   journal_.add(record);
+  if (sink_ != nullptr) sink_->report(record);
   const std::string line = logLine(nowUtc(), record);
   if (stream_ != nullptr) {
     std::fputs(line.c_str(), stream_);
@@ -67,25 +64,11 @@ void ErrorLog::CloseMe() {
 // Opened for each line, so that nothing stays open between reports and a closed server
 // leaves nothing behind.
 void ErrorLog::append(const std::string& line) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) throw fileFailure(errno, "ErrMessageServer");
-  size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      throw fileFailure(e, "ErrMessageServer");
-    }
-    done += static_cast<size_t>(n);
+  try {
+    disk_.append(path_, line, kErrorLogRotation);
+  } catch (const Failure& f) {
+    throw Failure(f.number(), f.description(), "ErrMessageServer");
   }
-  const bool synced = ::fsync(fd) == 0;
-  const int e = errno;
-  ::close(fd);
-  if (!synced) throw fileFailure(e, "ErrMessageServer");
 }
 
 }  // namespace orlenta::runtime

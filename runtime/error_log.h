@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "runtime/disk_files.h"
 #include "runtime/faults.h"
 
 namespace orlenta::runtime {
@@ -34,12 +35,23 @@ struct ReportJournal {
 // One log line: time (UTC, ISO 8601), number, description, source, report text, created.
 std::string logLine(const std::string& time, const ReportRecord& report);
 
+// The log is moved aside at 10 MB, and three old ones are kept (ErrMessages.log.1 the newest).
+inline constexpr Rotation kErrorLogRotation{10 * 1024 * 1024, 3};
+
+class JournalSink;
+
 class ErrorLog : public ErrMessageServer {
  public:
   // `logPath` empty: standard error only. `errorStream` nullptr: no standard error.
-  ErrorLog(std::string logPath, ReportJournal& journal, Faults& faults,
-           std::FILE* errorStream = stderr)
-      : path_(std::move(logPath)), journal_(journal), faults_(faults), stream_(errorStream) {}
+  // `sink`: the system journal, which gets a copy of every report; nullptr: none.
+  ErrorLog(DiskFiles& disk, std::string logPath, ReportJournal& journal, Faults& faults,
+           std::FILE* errorStream = stderr, const JournalSink* sink = nullptr)
+      : disk_(disk),
+        path_(std::move(logPath)),
+        journal_(journal),
+        faults_(faults),
+        stream_(errorStream),
+        sink_(sink) {}
 
   // Fault operation "ErrMessage". A log file that cannot be appended to fails the call
   // (after the report went to standard error).
@@ -51,10 +63,12 @@ class ErrorLog : public ErrMessageServer {
  private:
   void append(const std::string& line);
 
+  DiskFiles& disk_;
   std::string path_;
   ReportJournal& journal_;
   Faults& faults_;
   std::FILE* stream_;
+  const JournalSink* sink_;
 };
 
 }  // namespace orlenta::runtime

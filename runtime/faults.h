@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 

@@ -1,9 +1,9 @@
 #include "runtime/language_texts.h"
 
+#include "base/failure.h"
+#include "base/text.h"
 #include "runtime/line_splitter.h"
 #include "runtime/panel_folder.h"
-#include "support/failure.h"
-#include "support/text.h"
 
 namespace orlenta::runtime {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/variant.h"
 #include "platform/system.h"
-#include "support/variant.h"
 
 namespace orlenta::runtime {
 

@@ -1,12 +1,15 @@
 #include "runtime/panel_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/text.h"
 #include "runtime/cp1252.h"
-#include "support/failure.h"
-#include "support/text.h"
 
 namespace orlenta::runtime {
 
@@ -48,32 +51,33 @@ bool absolute(const std::string& name) {
 }
 
 // The entry of `folder` named `part` without regard to case; `part` itself when none is.
-std::string matching(const fs::path& folder, const std::string& part) {
-  std::error_code ec;
-  if (fs::exists(folder / part, ec)) return part;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
+// Looked for only inside the panel folder: a folder behind a link that leads out is never
+// listed.
+std::string matching(const ConfinedFolder& root, const fs::path& folder, const std::string& part) {
+  const ConfinedFolder::Located at = root.tryLocate((folder / part).string());
+  struct stat st {};
+  if (at.error != 0 || at.place.name != part ||
+      ::fstatat(at.place.folder.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    return part;
+  for (const std::string& entry : namesIn(at.place.folder.get()))
     if (equalsIgnoringCase(entry, part)) return entry;
-  }
   return part;
 }
 
 }  // namespace
 
 PanelFolder::PanelFolder(std::string root, std::chrono::nanoseconds tick)
-    : root_(std::move(root)), tick_(tick) {
-  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
-}
+    : confined_(std::move(root)), tick_(tick) {}
 
 PanelFolder::Resolved PanelFolder::resolveParts(const std::vector<std::string>& list) const {
   Resolved r;
   r.settled = true;
-  fs::path path(root_);
+  fs::path path(root());
   for (const std::string& part : list) {
     const auto stamp = stampOf(path.string());
     r.settled = r.settled && stamp && settled(*stamp, tick_);
     r.folders.emplace_back(path.string(), stamp);
-    path /= matching(path, part);
+    path /= matching(confined_, path, part);
   }
   r.path = path.string();
   return r;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "runtime/confined_folder.h"
 #include "runtime/faults.h"
 #include "runtime/file_stamp.h"
 #include "runtime/variable_store.h"
@@ -32,7 +33,7 @@ class PanelFolder {
   // `root` an existing folder; kept as given, without a trailing slash. Names are remembered
   // only where their folders have been unchanged for longer than `tick` (see file_stamp.h).
   explicit PanelFolder(std::string root, std::chrono::nanoseconds tick = kCoarsestTick);
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return confined_.root(); }
 
   // The full path of a relative name; nullopt when the name is refused. Folders and files
   // that exist are matched without regard to case; the rest of the name stays as written.
@@ -52,7 +53,7 @@ class PanelFolder {
   };
   Resolved resolveParts(const std::vector<std::string>& parts) const;
 
-  std::string root_;
+  ConfinedFolder confined_;
   std::chrono::nanoseconds tick_;
   mutable std::map<std::string, Resolved> remembered_;
 };

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 
@@ -41,7 +41,7 @@ std::shared_ptr<PanelServices> PanelObjects::createPanelServices() {
 std::shared_ptr<ErrMessageServer> PanelObjects::createErrMessageServer() {
   faults_.check("CreateObject", "ErrMessageServer");
   ++serversCreated;
-  return std::make_shared<ErrorLog>(logPath_, journal_, faults_, errorStream);
+  return std::make_shared<ErrorLog>(disk_, logPath_, journal_, faults_, errorStream, journalSink);
 }
 
 void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
@@ -51,13 +51,18 @@ void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
 }
 
 PanelRuntime::PanelRuntime(const std::string& root)
-    : folder(checkedFolder(root)),
+    : disk(checkedFolder(root)),
+      lock(disk.folder()),
+      folder(root),
       variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
       audited(std::make_shared<AuditedVariables>(
           variables, [store = variables.get()](const std::string& n) { return store->find(n); },
-          *folder.resolve(kAuditFile), reportToErrorLog(*folder.resolve(kErrorLogFile)))),
+          disk, *folder.resolve(kAuditFile),
+          reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
-      objects(audited, services, *folder.resolve(kErrorLogFile), journal, faults) {
+      objects(audited, services, disk, *folder.resolve(kErrorLogFile), journal, faults) {
+  audited->copyTo(&journalSink);
+  objects.journalSink = &journalSink;
   variables->load();
   if (variables->compactionDue()) compactVariables(*variables);
 }

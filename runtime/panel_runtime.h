@@ -16,8 +16,10 @@
 #include "runtime/disk_files.h"
 #include "runtime/error_log.h"
 #include "runtime/faults.h"
+#include "runtime/journal_sink.h"
 #include "runtime/language_texts.h"
 #include "runtime/panel_folder.h"
+#include "runtime/panel_lock.h"
 #include "runtime/variable_store.h"
 #include "support/context.h"
 
@@ -26,9 +28,10 @@ namespace orlenta::runtime {
 class PanelObjects : public ObjectFactory {
  public:
   PanelObjects(std::shared_ptr<VariableAccess> variables, std::shared_ptr<PanelServices> panel,
-               std::string logPath, ReportJournal& journal, Faults& faults)
+               DiskFiles& disk, std::string logPath, ReportJournal& journal, Faults& faults)
       : variables_(std::move(variables)),
         panel_(std::move(panel)),
+        disk_(disk),
         logPath_(std::move(logPath)),
         journal_(journal),
         faults_(faults) {}
@@ -45,10 +48,13 @@ class PanelObjects : public ObjectFactory {
   int serversCreated = 0;
   // Where reports go besides the log file; nullptr: nowhere.
   std::FILE* errorStream = stderr;
+  // The system journal, which gets a copy of every report; nullptr: none.
+  const JournalSink* journalSink = nullptr;
 
  private:
   std::shared_ptr<VariableAccess> variables_;
   std::shared_ptr<PanelServices> panel_;
+  DiskFiles& disk_;
   std::string logPath_;
   ReportJournal& journal_;
   Faults& faults_;
@@ -56,9 +62,9 @@ class PanelObjects : public ObjectFactory {
 
 class PanelRuntime {
  public:
-  // Loads the process-variable file of the folder, and folds its journal into it when the
-  // journal has grown large. Throws a Failure when the folder is no folder or the variable
-  // file cannot be read.
+  // Locks the folder and loads its process-variable file, and folds its journal into it when
+  // the journal has grown large. Throws a Failure when the folder is no folder, another panel
+  // runs on it, or the variable file cannot be read.
   explicit PanelRuntime(const std::string& folder);
   // Folds the journal into the variable file when everything is saved, so that a panel
   // builder finds every value in the variable file after the panel ends.
@@ -81,8 +87,13 @@ class PanelRuntime {
   // The full path of a relative panel file, without faults; nullopt when refused.
   std::optional<std::string> resolve(const std::string& name) const { return folder.resolve(name); }
 
+  // Off until the host enables it (under systemd, or asked to).
+  JournalSink journalSink;
   Faults faults;
+  // Every file of the panel, no name leading out of the folder.
   DiskFiles disk;
+  // The folder's one writer, for as long as the runtime lives.
+  PanelLock lock;
   CheckedFiles files{disk, faults};
   PanelFolder folder;
   std::shared_ptr<VariableStore> variables;

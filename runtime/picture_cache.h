@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "base/failure.h"
 #include "platform/system.h"
 #include "runtime/faults.h"
 #include "runtime/file_stamp.h"
-#include "support/failure.h"
 
 namespace orlenta::runtime {
 

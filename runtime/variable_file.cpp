@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
+#include "base/failure.h"
 #include "runtime/cp1252.h"
 #include "runtime/line_splitter.h"
-#include "support/failure.h"
 
 namespace orlenta::runtime {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/failure.h"
-#include "support/variant.h"
+#include "base/failure.h"
+#include "base/variant.h"
 
 namespace orlenta::runtime {
 

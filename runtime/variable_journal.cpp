@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/failure.h"
 #include "runtime/variable_journal.h"
-#include "support/failure.h"
 
 namespace orlenta::runtime {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/variant.h"
 #include "runtime/variable_file.h"
-#include "support/variant.h"
 
 namespace orlenta::runtime {
 

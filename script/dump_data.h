@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "settings/instance.h"
+#include "base/variant.h"
+#include "instance/instance.h"
 #include "support/context.h"
-#include "support/variant.h"
 
 namespace orlenta::script {
 

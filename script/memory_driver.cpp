@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "layout/design_layout.h"
 #include "runtime/appearance.h"
 #include "runtime/cp1252.h"
-#include "shell/layout/design_layout.h"
 
 namespace orlenta::script {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include "layout/design_layout.h"
 #include "runtime/cp1252.h"
 #include "script/script.h"
 #include "script/values.h"
 #include "script/words.h"
-#include "shell/layout/design_layout.h"
 
 namespace orlenta::script {
 

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/variant.h"
 #include "shell/identity.h"
-#include "support/variant.h"
 
 namespace orlenta::script {
 

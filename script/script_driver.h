@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/variant.h"
 #include "runtime/faults.h"
 #include "script/dump_data.h"
 #include "script/script.h"
-#include "support/failure.h"
-#include "support/variant.h"
 
 namespace orlenta::script {
 

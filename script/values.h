@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/variant.h"
 #include "script/words.h"
-#include "support/variant.h"
 
 namespace orlenta::script {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "settings/instance.h"
+#include "instance/instance.h"
 #include "support/procedure.h"
 
 namespace orlenta {

@@ -1,5 +1,5 @@
+#include "base/variable_names.h"
 #include "settings/settings.h"
-#include "support/variable_names.h"
 
 namespace orlenta {
 

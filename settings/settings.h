@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/instance.h"
+#include "instance/instance.h"
 #include "support/procedure.h"
 
 namespace orlenta {

@@ -1,6 +1,6 @@
+#include "base/variable_names.h"
 #include "ini/ini_service.h"
 #include "settings/settings.h"
-#include "support/variable_names.h"
 
 namespace orlenta {
 

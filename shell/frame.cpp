@@ -1,9 +1,9 @@
 #include <limits>
 
-#include "shell/layout/design_layout.h"
+#include "base/single.h"
+#include "layout/design_layout.h"
 #include "shell/screen.h"
 #include "support/procedure.h"
-#include "support/single.h"
 
 namespace orlenta {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "settings/instance.h"
+#include "base/variant.h"
+#include "instance/instance.h"
 #include "shell/identity.h"
-#include "support/variant.h"
 
 namespace orlenta {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shell/layout/design_layout.h"
+#include "layout/design_layout.h"
 #include "support/resolution.h"
 
 namespace orlenta::startup {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "instance/instance.h"
 #include "platform/dispatch.h"
-#include "settings/instance.h"
 #include "support/procedure.h"
 
 namespace orlenta::startup {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "settings/instance.h"
-#include "support/variant.h"
+#include "base/variant.h"
+#include "instance/instance.h"
 
 namespace orlenta {
 

@@ -1,13 +1,13 @@
 #include <string>
 
+#include "base/single.h"
+#include "base/text.h"
+#include "base/variable_names.h"
 #include "ini/ini_service.h"
+#include "layout/design_layout.h"
 #include "settings/settings.h"
-#include "shell/layout/design_layout.h"
 #include "shell/screen.h"
 #include "support/procedure.h"
-#include "support/single.h"
-#include "support/text.h"
-#include "support/variable_names.h"
 
 namespace orlenta {
 

@@ -1,10 +1,10 @@
+#include "base/variable_names.h"
 #include "editing/editing.h"
+#include "layout/design_layout.h"
 #include "settings/level_columns.h"
-#include "shell/layout/design_layout.h"
 #include "shell/placement_steps.h"
 #include "shell/screen.h"
 #include "support/resolution.h"
-#include "support/variable_names.h"
 
 namespace orlenta {
 

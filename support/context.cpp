@@ -1,7 +1,7 @@
 #include "support/context.h"
 
-#include "support/failure.h"
-#include "support/indexed.h"
+#include "base/failure.h"
+#include "base/indexed.h"
 
 namespace orlenta {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "support/indexed.h"
+#include "base/indexed.h"
 
 namespace orlenta {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <utility>
 
+#include "base/failure.h"
+#include "base/int16.h"
 #include "support/context.h"
-#include "support/failure.h"
-#include "support/int16.h"
 
 namespace orlenta {
 

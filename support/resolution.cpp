@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "support/failure.h"
-#include "support/int16.h"
+#include "base/failure.h"
+#include "base/int16.h"
+#include "base/single.h"
+#include "base/text.h"
+#include "base/variable_names.h"
 #include "support/procedure.h"
-#include "support/single.h"
-#include "support/text.h"
-#include "support/variable_names.h"
 
 namespace orlenta {
 

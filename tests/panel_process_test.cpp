@@ -5,16 +5,13 @@
 // nothing worse. Skipped where the application was not built (a build without Qt).
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <random>
 #include <sstream>
 
 #include "runtime/tests/test_folders.h"
+#include "tests/panel_process.h"
 #include "tests/panel_session.h"
 
 namespace {
@@ -24,62 +21,19 @@ namespace fs = std::filesystem;
 using orlenta::proof::kTypedCanary;
 using orlenta::proof::kVariableCanary;
 
-// orlenta-panel in the build folder this test program was built in.
-fs::path application() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path().parent_path() / "app" / "orlenta-panel";
-}
-
 using orlenta::disk_test::readFile;
 using orlenta::disk_test::writeFile;
+using orlenta::process_test::application;
+using orlenta::process_test::ProcessRun;
 
-struct ProcessRun {
-  int status = -1;  // exit status; -1 when killed or stopped
-  std::string out, err;
-  long peakKb = 0;  // peak resident memory
-};
-
-// Runs a script on a panel folder with a time limit: a hang counts as a failure.
+// Runs a script on a panel folder.
 ProcessRun runScript(const fs::path& panel, const std::string& script, const fs::path& work) {
   writeFile(work / "session.txt", script);
-  const fs::path out = work / "out.txt", err = work / "err.txt";
-  const pid_t child = fork();
-  if (child == 0) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("TMPDIR", work.c_str(), 1);
-    alarm(120);
-    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(99);
-    const std::string app = application().string();
-    execl(app.c_str(), app.c_str(), "--panel", panel.c_str(), "--script",
-          (work / "session.txt").c_str(), static_cast<char*>(nullptr));
-    _exit(98);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  ProcessRun r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.peakKb = usage.ru_maxrss;
-  r.out = readFile(out);
-  r.err = readFile(err);
-  return r;
+  return orlenta::process_test::runPanel(
+      {"--panel", panel.string(), "--script", (work / "session.txt").string()}, {}, work);
 }
 
-class PanelProcess : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!fs::exists(application())) GTEST_SKIP() << "orlenta-panel was not built";
-    char name[] = "/tmp/orlenta-process-XXXXXX";
-    work = mkdtemp(name);
-    panel = work / "panel";
-    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
-  }
-  void TearDown() override {
-    if (!work.empty()) fs::remove_all(work);
-  }
-  fs::path work, panel;
-};
+using PanelProcess = orlenta::process_test::PanelCopyTest;
 
 TEST_F(PanelProcess, PasswordsStayOutOfOutputErrorsLogAndDumps) {
   const std::string script =

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+#include "base/variable_names.h"
 #include "memory/memory_platform.h"
 #include "shell/orlenta.h"
-#include "support/text.h"
-#include "support/variable_names.h"
 
 namespace orlenta::proof {
 

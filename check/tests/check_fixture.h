@@ -3,14 +3,15 @@
 // in one place.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "base/failure.h"
 #include "check/panel_check.h"
 #include "runtime/tests/test_folders.h"
-#include "support/failure.h"
 
 namespace orlenta::check {
 
@@ -83,6 +84,8 @@ class PanelFixture : public ::testing::Test {
         variables += "Integer parameter<.pass_" + n + "_schl_" + std::to_string(k) + "> = 0\n";
     }
     write("Parameter/Variables.txt", variables);
+    // It holds the passwords: readable by every user it would be a finding of its own.
+    ::chmod((folder / "Parameter/Variables.txt").c_str(), 0600);
     write("Language/de.ini", kGoodTexts);
     write("Language/en.ini", kGoodTexts);
   }

@@ -196,3 +196,41 @@ TEST_F(PanelFixture, AMissingDisplayConfigurationStillChecksTheFixedPictures) {
 
 }  // namespace
 }  // namespace orlenta::check
+
+namespace orlenta::check {
+namespace {
+
+// The panel refuses links that lead out: the check names each one. Links inside are fine.
+TEST_F(PanelFixture, NamesEveryLinkThatLeadsOut) {
+  disk_test::TempFolder outside;
+  std::filesystem::create_symlink("Standard", folder / "Inside");
+  std::filesystem::create_symlink(outside.path(), folder / "Log");
+  std::filesystem::create_symlink("../../elsewhere.gif", folder / "Orlenta/y.gif");
+  const CheckResult r = check();
+  EXPECT_EQ(exitStatus(r), 1);
+  const std::string text = printed();
+  EXPECT_NE(text.find("Log: link leads out of the panel folder"), std::string::npos) << text;
+  EXPECT_NE(text.find("Orlenta/y.gif: link leads out of the panel folder"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Inside"), std::string::npos) << text;
+}
+
+// Passwords in plain text readable by every user: a warning, which leaves the status clean.
+TEST_F(PanelFixture, WarnsWhenThePasswordFilesAreReadableByOthers) {
+  write("Parameter/Program.ini", "[Password1]\r\n");
+  ::chmod((folder / "Parameter/Program.ini").c_str(), 0644);
+  ::chmod((folder / "Parameter/Variables.txt").c_str(), 0604);
+  const CheckResult r = check();
+  EXPECT_EQ(exitStatus(r), 0);
+  EXPECT_EQ(printed(),
+            "Parameter/Variables.txt: warning: readable by every user, and it holds the passwords "
+            "in plain text (chmod o-r)\n"
+            "Parameter/Program.ini: warning: readable by every user, and it holds the passwords "
+            "in plain text (chmod o-r)\n");
+  ::chmod((folder / "Parameter/Program.ini").c_str(), 0640);
+  ::chmod((folder / "Parameter/Variables.txt").c_str(), 0600);
+  EXPECT_EQ(printed(), "");
+}
+
+}  // namespace
+}  // namespace orlenta::check

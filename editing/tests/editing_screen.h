@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/variable_names.h"
 #include "editing/editing.h"
 #include "memory/memory_platform.h"
 #include "settings/settings.h"
-#include "support/variable_names.h"
 
 namespace orlenta {
 

@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
+#include "base/failure.h"
+#include "base/variable_names.h"
 #include "qt/panel_host.h"
 #include "runtime/panel_folder.h"
-#include "support/failure.h"
-#include "support/variable_names.h"
 
 namespace {
 

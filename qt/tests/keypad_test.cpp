@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "base/variable_names.h"
 #include "qt/keypad.h"
 #include "qt/tests/panel_fixture.h"
-#include "support/variable_names.h"
 
 namespace orlenta::qt::testing {
 namespace {

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "base/failure.h"
+#include "base/variable_names.h"
 #include "qt/tests/panel_fixture.h"
 #include "runtime/panel_folder.h"
-#include "support/failure.h"
-#include "support/variable_names.h"
 
 namespace orlenta::qt::testing {
 namespace {

@@ -1,8 +1,8 @@
 // The screen as the operator sees it, at each resolution.
 
+#include "base/variable_names.h"
 #include "qt/tests/panel_fixture.h"
 #include "runtime/appearance.h"
-#include "support/variable_names.h"
 
 namespace orlenta::qt::testing {
 namespace {

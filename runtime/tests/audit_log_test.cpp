@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "base/variable_names.h"
 #include "runtime/disk_files.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variable_store.h"
-#include "support/variable_names.h"
 
 namespace orlenta::runtime {
 namespace {
@@ -22,7 +22,7 @@ struct AuditedStore {
   explicit AuditedStore(const std::string& auditPath, AuditReporter report = {})
       : store(std::make_shared<VariableStore>(disk, "/nonexistent/Variables.txt", faults)),
         audited(
-            store, [this](const std::string& n) { return store->find(n); }, auditPath,
+            store, [this](const std::string& n) { return store->find(n); }, disk, auditPath,
             report ? std::move(report) : [this](const Failure& f) { failures.push_back(f); }) {
     store->assign(vars::kAktuelleMaschine, Variant(int16_t{3}));
     store->assign(vars::kPasswortStufe, Variant(int16_t{4}));
@@ -105,12 +105,14 @@ TEST(AuditTest, ReadsCurrentValuesWithoutTheStoresOperations) {
   for (const Call& c : s.faults.calls()) EXPECT_NE(c.operation, "GetValue");
 }
 
-TEST(AuditTest, AFullDiskIsReportedAndNeverBlocksTheSave) {
+// A device at the audit's path is never opened (it stands in for a full disk here): the
+// failure is reported, the changes kept for the next save.
+TEST(AuditTest, AnUnwritableAuditIsReportedAndNeverBlocksTheSave) {
   AuditedStore s("/dev/full");
   s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
   EXPECT_FALSE(s.audited.endSave());
   ASSERT_EQ(s.failures.size(), 1u);
-  EXPECT_EQ(s.failures[0].number(), err::kDiskFull);
+  EXPECT_EQ(s.failures[0].number(), err::kDeviceIo);
   EXPECT_EQ(s.audited.unwritten(), 1u);
   EXPECT_EQ(s.store->find(vars::tastatur(2)), Variant::boolean(true));
 }
@@ -121,7 +123,8 @@ TEST(AuditTest, AReadOnlyFolderIsReportedToTheErrorLogAndTheGroupWrittenLater) {
   std::filesystem::create_directory(folder / "Locked");
   const int rc = disk_test::asUnprivileged(folder, [&] {
     ::chmod((folder / "Locked").c_str(), 0500);
-    AuditedStore s(folder / "Locked/Audit.log", reportToErrorLog(folder / "Log/Errors.log"));
+    DiskFiles logs;
+    AuditedStore s(folder / "Locked/Audit.log", reportToErrorLog(logs, folder / "Log/Errors.log"));
     s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
     if (s.audited.endSave()) return 1;
     if (readFile(folder / "Log/Errors.log").find("Permission denied") == std::string::npos)

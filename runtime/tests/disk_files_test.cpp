@@ -8,8 +8,8 @@
 #include <fstream>
 #include <vector>
 
+#include "base/failure.h"
 #include "runtime/tests/test_folders.h"
-#include "support/failure.h"
 
 namespace orlenta::runtime {
 namespace {
@@ -122,17 +122,21 @@ TEST(DiskFiles, NewFileIsOwnerOnlyWhateverTheUmask) {
 }
 
 // A save killed half-way leaves its hidden copy behind; the next save clears such copies of
-// the same file and nothing else.
+// the same file that this program made (its mark in the name) and nothing else.
 TEST(DiskFiles, ASaveRemovesWhatKilledSavesLeftBehind) {
   TempFolder folder;
   DiskFiles files;
-  writeFile(folder / ".Program.ini.a1B2c3", "[Password1]\r\nWord=secret\r\n");
+  writeFile(folder / ".Program.ini.orlenta-a1B2c3", "[Password1]\r\nWord=secret\r\n");
+  writeFile(folder / ".Program.ini.a1B2c3", "kept");
   writeFile(folder / ".Program.ini.bak", "kept");
-  writeFile(folder / ".Other.ini.a1B2c3", "kept");
+  writeFile(folder / ".Other.ini.orlenta-a1B2c3", "kept");
+  ::mkdir((folder / ".Program.ini.orlenta-folder").c_str(), 0700);
   files.replaceContents(folder / "Program.ini", "[S]\r\n");
-  EXPECT_FALSE(std::filesystem::exists(folder / ".Program.ini.a1B2c3"));
+  EXPECT_FALSE(std::filesystem::exists(folder / ".Program.ini.orlenta-a1B2c3"));
+  EXPECT_TRUE(std::filesystem::exists(folder / ".Program.ini.a1B2c3"));
   EXPECT_TRUE(std::filesystem::exists(folder / ".Program.ini.bak"));
-  EXPECT_TRUE(std::filesystem::exists(folder / ".Other.ini.a1B2c3"));
+  EXPECT_TRUE(std::filesystem::exists(folder / ".Other.ini.orlenta-a1B2c3"));
+  EXPECT_TRUE(std::filesystem::exists(folder / ".Program.ini.orlenta-folder"));
   EXPECT_EQ(readFile(folder / "Program.ini"), "[S]\r\n");
 }
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/failure.h"
 #include "runtime/element_state.h"
-#include "support/failure.h"
 
 namespace orlenta::runtime {
 namespace {

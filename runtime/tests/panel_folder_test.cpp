@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/failure.h"
 #include "runtime/error_log.h"
 #include "runtime/panel_folder.h"
 #include "runtime/panel_runtime.h"
-#include "support/failure.h"
 
 namespace orlenta::runtime {
 namespace {
@@ -40,6 +40,19 @@ TEST_F(TempFolder, ResolvePathMatchesFoldersAndFilesWithoutRegardToCase) {
   };
   for (const auto& [name, expected] : cases)
     EXPECT_EQ(folder.resolve(name), (root / expected).string()) << name;
+}
+
+// Letter case is matched only inside: a folder behind a link that leads out is never listed.
+TEST_F(TempFolder, ResolvePathMatchesCaseOnlyInsideThePanelFolder) {
+  const fs::path outside = root.string() + "-outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "File.TXT") << "x";
+  fs::create_symlink(outside, root / "Ext");
+  fs::create_symlink("Standard", root / "Inside");
+  PanelFolder folder(root.string());
+  EXPECT_EQ(folder.resolve("ext\\file.txt"), (root / "Ext/file.txt").string());
+  EXPECT_EQ(folder.resolve("inside\\empty_1280.GIF"), (root / "Inside/Empty_1280.gif").string());
+  fs::remove_all(outside);
 }
 
 TEST_F(TempFolder, ResolvePathRefusesNamesOutsideThePanelFolder) {
@@ -98,7 +111,8 @@ TEST_F(TempFolder, ErrorLogAppendsEveryReportAndCloses) {
   const std::string log = (root / "Log" / "ErrMessages.log").string();
   ReportJournal journal;
   Faults faults;
-  ErrorLog server(log, journal, faults, nullptr);
+  DiskFiles disk(root.string());
+  ErrorLog server(disk, log, journal, faults, nullptr);
   server.ErrMessage(6, "Overflow", "XOrlenta", "###U:### ###B:false### ###F:0###WerteLesen", true);
   server.ErrMessage(53, "File not found", "PanelServices", "###U:###x", false);
   server.CloseMe();
@@ -120,7 +134,8 @@ TEST_F(TempFolder, ErrorLogAppendsEveryReportAndCloses) {
 TEST(ErrorLog, UnwritableLogFailsTheCallAfterRecordingIt) {
   ReportJournal journal;
   Faults faults;
-  ErrorLog server("/proc/orlenta-no-such/log", journal, faults, nullptr);
+  DiskFiles disk;
+  ErrorLog server(disk, "/proc/orlenta-no-such/log", journal, faults, nullptr);
   EXPECT_THROW(server.ErrMessage(1, "d", "s", "t", true), Failure);
   EXPECT_EQ(journal.reports.size(), 1u);
 }

@@ -8,7 +8,7 @@
 #include "runtime/panel_folder.h"
 #include "runtime/picture_cache.h"
 #include "runtime/tests/test_folders.h"
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::runtime {
 namespace {

@@ -3,12 +3,12 @@
 #include <functional>
 #include <map>
 
+#include "base/failure.h"
 #include "runtime/line_splitter.h"
 #include "runtime/variable_file.h"
 #include "runtime/variable_journal.h"
 #include "runtime/variable_store.h"
 #include "runtime/variable_table.h"
-#include "support/failure.h"
 
 namespace orlenta::runtime {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/variable_names.h"
 #include "settings_fixture.h"
-#include "support/variable_names.h"
 
 namespace orlenta {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/variable_names.h"
 #include "settings_fixture.h"
-#include "support/variable_names.h"
 
 namespace orlenta {
 namespace {

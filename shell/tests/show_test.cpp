@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/variable_names.h"
 #include "memory/memory_platform.h"
 #include "shell/orlenta.h"
-#include "support/variable_names.h"
 
 namespace orlenta {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/variable_names.h"
+#include "layout/design_layout.h"
 #include "memory/memory_platform.h"
-#include "shell/layout/design_layout.h"
 #include "shell/screen.h"
-#include "support/variable_names.h"
 
 namespace orlenta {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/variable_names.h"
 #include "memory/memory_platform.h"
-#include "support/variable_names.h"
 
 namespace orlenta {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/failure.h"
+#include "base/failure.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "shell/layout/design_layout.h"
+#include "layout/design_layout.h"
 
 #include <array>
 

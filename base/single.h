@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::f32 {
 

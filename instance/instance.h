@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/indexed.h"
+#include "base/variant.h"
 #include "platform/hosted_elements.h"
 #include "support/context.h"
-#include "support/indexed.h"
-#include "support/variant.h"
 
 namespace orlenta {
 

@@ -1,4 +1,4 @@
-#include "support/int16.h"
+#include "base/int16.h"
 
 #include <gtest/gtest.h>
 

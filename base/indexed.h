@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta::i16 {
 

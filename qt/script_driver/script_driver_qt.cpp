@@ -1,4 +1,4 @@
-#include "qt/script_driver_qt.h"
+#include "qt/script_driver/script_driver_qt.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,6 +12,9 @@
 namespace orlenta::qt {
 
 namespace {
+
+// The largest file a dump shows.
+constexpr size_t kLargestDump = 64 * 1024 * 1024;
 
 // A press and a release at the widget's centre, as a finger on the panel gives them.
 void click(QWidget* widget) {
@@ -169,11 +172,10 @@ script::VarInspection QtScriptDriver::var(const std::string& name) {
 script::FileInspection QtScriptDriver::file(const std::string& name) {
   const auto path = host_.runtime().resolve(name);
   if (!path) return {name, false, {}};
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return {name, false, {}};
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return {name, true, bytes.str()};
+  // As the panel reads it: nothing from outside the folder, nothing but a file.
+  auto bytes = host_.runtime().disk.readAll(*path, kLargestDump);
+  if (!bytes) return {name, false, {}};
+  return {name, true, std::move(*bytes)};
 }
 
 script::FooterInspection QtScriptDriver::footer() {

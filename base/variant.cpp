@@ -1,12 +1,12 @@
-#include "support/variant.h"
+#include "base/variant.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "support/failure.h"
-#include "support/text.h"
+#include "base/failure.h"
+#include "base/text.h"
 
 namespace orlenta {
 

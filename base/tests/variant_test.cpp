@@ -1,4 +1,4 @@
-#include "support/variant.h"
+#include "base/variant.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "support/failure.h"
+#include "base/failure.h"
 
 namespace orlenta {
 namespace {

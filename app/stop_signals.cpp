@@ -1,0 +1,58 @@
+#include "app/stop_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <cerrno>
+
+namespace orlenta::app {
+
+namespace {
+
+int pipeEnds[2] = {-1, -1};
+
+extern "C" void onStopSignal(int signal) {
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t n = ::write(pipeEnds[1], &byte, 1);
+  errno = saved;
+}
+
+void handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+StopSignals::StopSignals() {
+  if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &StopSignals::drain);
+  handle(SIGTERM, onStopSignal);
+  handle(SIGINT, onStopSignal);
+}
+
+StopSignals::~StopSignals() {
+  if (pipeEnds[0] < 0) return;
+  handle(SIGTERM, SIG_DFL);
+  handle(SIGINT, SIG_DFL);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  pipeEnds[0] = pipeEnds[1] = -1;
+}
+
+void StopSignals::drain() {
+  unsigned char byte = 0;
+  while (::read(pipeEnds[0], &byte, 1) == 1) received_ = byte;
+  // Leaves every event loop, a message box's too.
+  QCoreApplication::quit();
+}
+
+}  // namespace orlenta::app

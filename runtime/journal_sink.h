@@ -1,0 +1,45 @@
+#pragma once
+// Copies of the error reports and the change-audit records for the system journal, where a
+// plant collects the logs of its panels. The files in the panel folder stay as they are; the
+// journal gets each record once more, as structured fields with a priority. A password's value
+// never reaches it: audit records of passwords carry none, and reports carry none either.
+//
+//   runtime::JournalSink sink;
+//   if (runtime::JournalSink::underSystemd()) sink.enable("/srv/panel/machine7");
+
+#include <string>
+
+namespace orlenta::runtime {
+
+struct ReportRecord;
+struct AuditGroup;
+
+class JournalSink {
+ public:
+  // True when the process runs as a systemd service: the service manager sets
+  // INVOCATION_ID, and JOURNAL_STREAM when standard error goes to the journal.
+  static bool underSystemd();
+  // True when standard error itself goes to the journal (JOURNAL_STREAM names it): then a
+  // report written there as well would stand in the journal twice.
+  static bool standardErrorIsJournal();
+
+  // From now on every record goes to the journal as well, with the panel folder as a field.
+  void enable(std::string panelFolder);
+  bool enabled() const { return enabled_; }
+
+  // An error report: priority err, fields ORLENTA_NUMBER, ORLENTA_PROCEDURE, ORLENTA_SOURCE.
+  // Never throws; a journal that cannot be reached loses the copy, the log file has it.
+  void report(const ReportRecord& record) const noexcept;
+  // One entry per change of an audit group: priority notice, fields ORLENTA_VARIABLE,
+  // ORLENTA_MACHINE, ORLENTA_LEVEL, and ORLENTA_OLD, ORLENTA_NEW unless it is a password.
+  void audit(const AuditGroup& group) const noexcept;
+
+ private:
+  bool enabled_ = false;
+  std::string folder_;
+};
+
+// The procedure named at the end of a report text ("###U:### ###B:false### ###F:0###WerteLesen").
+std::string reportProcedure(const std::string& reportText);
+
+}  // namespace orlenta::runtime

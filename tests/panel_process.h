@@ -1,0 +1,119 @@
+#pragma once
+// orlenta-panel as a process of its own, for the tests that are about the process: its exit
+// status, its output, its signals. Every run has a time limit: a hang counts as a failure.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/tests/test_folders.h"
+
+namespace orlenta::process_test {
+
+namespace fs = std::filesystem;
+
+// orlenta-panel in the build folder this test program was built in.
+inline fs::path application() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : self.parent_path().parent_path() / "app" / "orlenta-panel";
+}
+
+struct ProcessRun {
+  int status = -1;  // exit status; -1 when killed or stopped
+  std::string out, err;
+  long peakKb = 0;  // peak resident memory
+};
+
+// The environment of a child: "NAME=value" sets, "NAME" alone removes. TMPDIR is always the
+// test's work folder, so that whatever the panel leaves behind is seen there.
+using Environment = std::vector<std::string>;
+
+// In the child: sets the environment and runs the program with its arguments; never returns.
+[[noreturn]] inline void execute(const std::vector<std::string>& command, const Environment& env,
+                                 const fs::path& work) {
+  setenv("TMPDIR", work.c_str(), 1);
+  for (const std::string& e : env) {
+    const size_t eq = e.find('=');
+    if (eq == std::string::npos)
+      unsetenv(e.c_str());
+    else
+      setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+  }
+  alarm(120);
+  std::vector<char*> argv;
+  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(98);
+}
+
+inline ProcessRun waitFor(pid_t child, const fs::path& out, const fs::path& err) {
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  ProcessRun r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.peakKb = usage.ru_maxrss;
+  r.out = disk_test::readFile(out);
+  r.err = disk_test::readFile(err);
+  return r;
+}
+
+// Runs the command to its end; its output goes through files in `work`.
+inline ProcessRun runProcess(const std::vector<std::string>& command, const Environment& env,
+                             const fs::path& work) {
+  const fs::path out = work / "out.txt", err = work / "err.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(99);
+    execute(command, env, work);
+  }
+  return waitFor(child, out, err);
+}
+
+// orlenta-panel with these arguments, offscreen unless `env` says otherwise.
+inline ProcessRun runPanel(std::vector<std::string> arguments, Environment env,
+                           const fs::path& work) {
+  arguments.insert(arguments.begin(), application().string());
+  env.insert(env.begin(), "QT_QPA_PLATFORM=offscreen");
+  return runProcess(arguments, env, work);
+}
+
+// A work folder of its own for each test, removed after it; skipped where the application was
+// not built (a build without Qt).
+class ProcessTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(application())) GTEST_SKIP() << "orlenta-panel was not built";
+    char name[] = "/tmp/orlenta-process-XXXXXX";
+    work = mkdtemp(name);
+  }
+  void TearDown() override {
+    if (!work.empty()) fs::remove_all(work);
+  }
+  fs::path work;
+};
+
+// The same, with a fresh copy of the sample panel folder in it.
+class PanelCopyTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    if (IsSkipped()) return;
+    panel = work / "panel";
+    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
+  }
+  fs::path panel;
+};
+
+}  // namespace orlenta::process_test
