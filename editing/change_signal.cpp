@@ -9,7 +9,7 @@ constexpr int16_t kOkEscCode = 10000;
 
 // Both arguments are part of the public operation and unused: every change is signalled alike.
 void KeyClick(Instance& in, int16_t& /*Index*/, int16_t& /*Kennung*/) {
-  Procedure p(in.ctx, "KeyClick");
+  Procedure p(in.ctx, __func__);
   InstanceState& s = in.s;
   p.step([&] { s.Geaendert = kTrue; });
   p.step([&] {

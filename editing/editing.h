@@ -38,11 +38,11 @@ void SchlüsselSchalter3_Click(Instance& in, int16_t& Index);
 
 // True when Index names a level the operator may operate: 1 to AktuelleStufe and 1 to 5. The
 // handlers do not rely on disabled elements raising no events.
-bool stufeBedienbar(const InstanceState& s, int16_t Index);
+bool isOperableLevel(const InstanceState& s, int16_t Index);
 // The language text "Standard.15000" in a message box, as one step of p.
-void meldeBearbeitungGesperrt(Instance& in, Procedure& p);
+void tellEditingRefused(Instance& in, Procedure& p);
 // The four keys and the password field of column i, in this order, each a step of p.
-void spalteFreigeben(Instance& in, Procedure& p, int16_t i, bool enabled);
+void enableColumn(Instance& in, Procedure& p, int16_t i, bool enabled);
 
 // The input line's key input code for a key of the hardware keyboard, or none.
 std::optional<int16_t> keyDownCode(int16_t KeyCode);

@@ -4,12 +4,12 @@
 
 namespace orlenta {
 
-bool stufeBedienbar(const InstanceState& s, int16_t Index) {
+bool isOperableLevel(const InstanceState& s, int16_t Index) {
   return Index >= 1 && Index <= std::min(s.AktuelleStufe, kLetzteStufe);
 }
 
 // A text that cannot be fetched is reported by the step and no box is shown.
-void meldeBearbeitungGesperrt(Instance& in, Procedure& p) {
+void tellEditingRefused(Instance& in, Procedure& p) {
   p.step([&] {
     const std::string text = toText(element(in.el.VWLanguage).text("Standard.15000"));
     in.ctx.messages().showMessage(text);

@@ -23,7 +23,7 @@ void esc(Instance& in, Procedure& p) {
 }  // namespace
 
 void Fußzeile_TasteClick(Instance& in, int16_t& Taste) {
-  Procedure p(in.ctx, "Fußzeile_TasteClick");
+  Procedure p(in.ctx, __func__);
   if (Taste == kOkTaste)
     ok(in, p);
   else if (Taste == kEscTaste)

@@ -44,19 +44,19 @@ std::optional<int16_t> lookUp(const std::array<KeyCodeRow, N>& table, int16_t ke
   return std::nullopt;
 }
 
-void fokusHolen(Instance& in, Procedure& p) {
+void takeFocus(Instance& in, Procedure& p) {
   p.step([&] { element(in.el.PseudoTaste).setFocus(); });
 }
 
 // A key reaches the input line only while it is shown; a failed look at its visibility
 // passes the key all the same.
-void anEingabeZeile(Instance& in, Procedure& p, std::optional<int16_t> code) {
+void passToInputLine(Instance& in, Procedure& p, std::optional<int16_t> code) {
   if (p.when([&] { return toBoolean(element(in.el.EingabeZeile).visible()) == kTrue; })) {
     p.step([&] {
       if (code) element(in.el.EingabeZeile).keyInput(*code);
     });
   }
-  fokusHolen(in, p);
+  takeFocus(in, p);
 }
 
 }  // namespace
@@ -77,37 +77,37 @@ std::optional<int16_t> cursorCode(int16_t Index) {
 }
 
 void PseudoTaste_KeyDown(Instance& in, int16_t& KeyCode, int16_t& /*Shift*/) {
-  Procedure p(in.ctx, "PseudoTaste_KeyDown");
-  anEingabeZeile(in, p, keyDownCode(KeyCode));
+  Procedure p(in.ctx, __func__);
+  passToInputLine(in, p, keyDownCode(KeyCode));
 }
 
 void PseudoTaste_KeyPress(Instance& in, int16_t& KeyAscii) {
-  Procedure p(in.ctx, "PseudoTaste_KeyPress");
-  anEingabeZeile(in, p, keyPressCode(KeyAscii));
+  Procedure p(in.ctx, __func__);
+  passToInputLine(in, p, keyPressCode(KeyAscii));
 }
 
 // The cursor keys move the input line's cursor whether it is shown or not.
 void Cursor_Click(Instance& in, int16_t& Index) {
-  Procedure p(in.ctx, "Cursor_Click");
-  fokusHolen(in, p);
+  Procedure p(in.ctx, __func__);
+  takeFocus(in, p);
   const std::optional<int16_t> code = cursorCode(Index);
   if (code) p.step([&] { element(in.el.EingabeZeile).keyInput(*code); });
 }
 
 // The focus stays on PseudoTaste, so that the panel's keys keep reaching the input line.
 void PseudoTaste_LostFocus(Instance& in) {
-  Procedure p(in.ctx, "PseudoTaste_LostFocus");
-  fokusHolen(in, p);
+  Procedure p(in.ctx, __func__);
+  takeFocus(in, p);
 }
 
 void UserControl_Click(Instance& in) {
-  Procedure p(in.ctx, "UserControl_Click");
-  fokusHolen(in, p);
+  Procedure p(in.ctx, __func__);
+  takeFocus(in, p);
 }
 
 void EingabeZeile_Click(Instance& in) {
-  Procedure p(in.ctx, "EingabeZeile_Click");
-  fokusHolen(in, p);
+  Procedure p(in.ctx, __func__);
+  takeFocus(in, p);
 }
 
 }  // namespace orlenta

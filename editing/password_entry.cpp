@@ -4,7 +4,7 @@
 
 namespace orlenta {
 
-void spalteFreigeben(Instance& in, Procedure& p, int16_t i, bool enabled) {
+void enableColumn(Instance& in, Procedure& p, int16_t i, bool enabled) {
   HostedElements& el = in.el;
   p.step([&] { element(el.Tastatur(i)).setEnabled(enabled); });
   p.step([&] { element(el.SchlüsselSchalter1(i)).setEnabled(enabled); });
@@ -16,13 +16,13 @@ void spalteFreigeben(Instance& in, Procedure& p, int16_t i, bool enabled) {
 namespace {
 
 // Only the operable columns 1 to AktuelleStufe; those above stay disabled from start-up.
-void bedienbareSpaltenFreigeben(Instance& in, Procedure& p, bool enabled) {
+void enableOperableColumns(Instance& in, Procedure& p, bool enabled) {
   p.loop(
-      1, [&] { return bisVorhandeneSpalte(p, in.s.AktuelleStufe); }, 1,
-      [&](int16_t i) { spalteFreigeben(in, p, i, enabled); });
+      1, [&] { return toExistingColumn(p, in.s.AktuelleStufe); }, 1,
+      [&](int16_t i) { enableColumn(in, p, i, enabled); });
 }
 
-void fussZeileFreigeben(Instance& in, Procedure& p, int16_t freigabe) {
+void enableFooter(Instance& in, Procedure& p, int16_t freigabe) {
   p.step([&] { FußzeileFreigabe(in, freigabe); });
 }
 
@@ -30,25 +30,25 @@ void fussZeileFreigeben(Instance& in, Procedure& p, int16_t freigabe) {
 
 // Selecting a level alone is no change: Geaendert and OkEscAktiv stay as they are.
 void PasswortAusgabe_Click(Instance& in, int16_t& Index) {
-  Procedure p(in.ctx, "PasswortAusgabe_Click");
+  Procedure p(in.ctx, __func__);
   InstanceState& s = in.s;
-  if (!stufeBedienbar(s, Index)) return;
+  if (!isOperableLevel(s, Index)) return;
   if (p.when([&] { return s.BearbeitungErlaubt == kFalse; })) {
-    meldeBearbeitungGesperrt(in, p);
+    tellEditingRefused(in, p);
     return;
   }
-  bedienbareSpaltenFreigeben(in, p, false);
+  enableOperableColumns(in, p, false);
   p.step([&] { s.GewaehlteStufe = Index; });
   p.step([&] {
     s.EingabeStarttext = s.Passwort(Index);
     element(in.el.EingabeZeile).setStartText(s.EingabeStarttext);
   });
   p.step([&] { element(in.el.EingabeZeile).setVisible(true); });
-  fussZeileFreigeben(in, p, kFalse);
+  enableFooter(in, p, kFalse);
 }
 
 void EingabeZeile_Aenderung(Instance& in) {
-  Procedure p(in.ctx, "EingabeZeile_Aenderung");
+  Procedure p(in.ctx, __func__);
   p.step([&] {
     int16_t index = in.s.GewaehlteStufe;
     int16_t kennung = 1;
@@ -60,7 +60,7 @@ void EingabeZeile_Aenderung(Instance& in) {
 // when nothing is pending any more (OK or ESC pressed while the line was open) it is
 // signalled again, so that it is not left in the table while the screen looks saved.
 void EingabeZeile_Ende(Instance& in, std::string& Text) {
-  Procedure p(in.ctx, "EingabeZeile_Ende");
+  Procedure p(in.ctx, __func__);
   InstanceState& s = in.s;
   bool geaendert = false;
   p.step([&] {
@@ -74,9 +74,9 @@ void EingabeZeile_Ende(Instance& in, std::string& Text) {
       KeyClick(in, index, kennung);
     });
   }
-  bedienbareSpaltenFreigeben(in, p, true);
+  enableOperableColumns(in, p, true);
   p.step([&] { element(in.el.EingabeZeile).setVisible(false); });
-  fussZeileFreigeben(in, p, kTrue);
+  enableFooter(in, p, kTrue);
 }
 
 }  // namespace orlenta

@@ -19,12 +19,12 @@ struct Toggle {
 
 // The change is signalled before the flag changes; the flag then waits in the table for OK
 // or ESC.
-void umschalten(Instance& in, const Toggle& t, int16_t& Index) {
+void toggle(Instance& in, const Toggle& t, int16_t& Index) {
   Procedure p(in.ctx, t.name);
   InstanceState& s = in.s;
-  if (!stufeBedienbar(s, Index)) return;
+  if (!isOperableLevel(s, Index)) return;
   if (p.when([&] { return s.BearbeitungErlaubt == kFalse; })) {
-    meldeBearbeitungGesperrt(in, p);
+    tellEditingRefused(in, p);
     return;
   }
   p.step([&] {
@@ -44,27 +44,27 @@ void umschalten(Instance& in, const Toggle& t, int16_t& Index) {
 }
 
 const Toggle kTastatur{"Tastatur_Click", 1, &InstanceState::TastaturFreigabe,
-                       &HostedElements::Tastatur, tastaturBild};
+                       &HostedElements::Tastatur, keyboardPicture};
 const Toggle kSchalter1{"SchlüsselSchalter1_Click", 2, &InstanceState::Schluessel1Freigabe,
-                        &HostedElements::SchlüsselSchalter1, schluesselBild};
+                        &HostedElements::SchlüsselSchalter1, keySwitchPicture};
 const Toggle kSchalter2{"SchlüsselSchalter2_Click", 3, &InstanceState::Schluessel2Freigabe,
-                        &HostedElements::SchlüsselSchalter2, schluesselBild};
+                        &HostedElements::SchlüsselSchalter2, keySwitchPicture};
 const Toggle kSchalter3{"SchlüsselSchalter3_Click", 4, &InstanceState::Schluessel3Freigabe,
-                        &HostedElements::SchlüsselSchalter3, schluesselBild};
+                        &HostedElements::SchlüsselSchalter3, keySwitchPicture};
 
 }  // namespace
 
 void Tastatur_Click(Instance& in, int16_t& Index) {
-  umschalten(in, kTastatur, Index);
+  toggle(in, kTastatur, Index);
 }
 void SchlüsselSchalter1_Click(Instance& in, int16_t& Index) {
-  umschalten(in, kSchalter1, Index);
+  toggle(in, kSchalter1, Index);
 }
 void SchlüsselSchalter2_Click(Instance& in, int16_t& Index) {
-  umschalten(in, kSchalter2, Index);
+  toggle(in, kSchalter2, Index);
 }
 void SchlüsselSchalter3_Click(Instance& in, int16_t& Index) {
-  umschalten(in, kSchalter3, Index);
+  toggle(in, kSchalter3, Index);
 }
 
 }  // namespace orlenta

@@ -99,7 +99,7 @@ IniTables& iniTablesOf(Context& ctx) {
 }
 
 bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) {
-  Procedure p(ctx, "OpenIni");
+  Procedure p(ctx, __func__);
   IniTables* tables = nullptr;
   p.step([&] { tables = &iniTablesOf(ctx); });
   if (tables == nullptr) return false;
@@ -149,7 +149,7 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
 }
 
 void CloseIni(Context& ctx) {
-  Procedure p(ctx, "CloseIni");
+  Procedure p(ctx, __func__);
   IniTables* tables = nullptr;
   p.step([&] { tables = &iniTablesOf(ctx); });
   if (tables == nullptr || tables->IniOffen == 0) return;
@@ -171,7 +171,7 @@ void CloseIni(Context& ctx) {
 
 std::string FindeIniEintrag(Context& ctx, const std::string& section, const std::string& key,
                             bool message) {
-  Procedure p(ctx, "FindeIniEintrag");
+  Procedure p(ctx, __func__);
   IniTables* t = nullptr;
   std::string result;
   bool found = false;
@@ -192,7 +192,7 @@ std::string FindeIniEintrag(Context& ctx, const std::string& section, const std:
 
 std::string InputIniString(Context& ctx, const std::string& section, const std::string& key,
                            bool message) {
-  Procedure p(ctx, "InputIniString");
+  Procedure p(ctx, __func__);
   std::string result;
   p.step([&] { result = FindeIniEintrag(ctx, section, key, message); });
   return result;
@@ -200,7 +200,7 @@ std::string InputIniString(Context& ctx, const std::string& section, const std::
 
 int16_t InputIniBoolean(Context& ctx, const std::string& section, const std::string& key,
                         bool message) {
-  Procedure p(ctx, "InputIniBoolean");
+  Procedure p(ctx, __func__);
   int16_t result = kFalse;
   p.step([&] {
     result = boolean16(upperCase(FindeIniEintrag(ctx, section, key, message)) == "TRUE");
@@ -210,7 +210,7 @@ int16_t InputIniBoolean(Context& ctx, const std::string& section, const std::str
 
 void OutputIni(Context& ctx, const Variant& value, const std::string& section,
                const std::string& key) {
-  Procedure p(ctx, "OutputIni");
+  Procedure p(ctx, __func__);
   p.step([&] {
     if (!storableType(value.type()))
       ctx.messages().showMessage("Ini Save:  wrong data type  " +

@@ -39,19 +39,6 @@ constexpr std::array<std::pair<std::string_view, Dump>, 10> kDumps = {{
     {"messages", Dump::Messages},
 }};
 
-struct Operation {
-  identity::MemberId member;
-  size_t values;  // how many it takes
-};
-
-constexpr std::array<std::pair<std::string_view, Operation>, 5> kOperations = {{
-    {"WerteLesen", {identity::MemberId::WerteLesen, 0}},
-    {"WerteSchreiben", {identity::MemberId::WerteSchreiben, 0}},
-    {"KeyClick", {identity::MemberId::KeyClick, 2}},
-    {"FußzeileFreigabe", {identity::MemberId::FußzeileFreigabe, 1}},
-    {"Rahmen", {identity::MemberId::Rahmen, 4}},
-}};
-
 constexpr std::array<std::string_view, 5> kFooterMembers = {"enabled", "code", "colour", "picture",
                                                             "readcolour"};
 
@@ -173,11 +160,11 @@ Action parseFail(const Words& w) {
 
 Action parseCall(const Words& w) {
   if (w.size() < 2) throw Malformed("usage: call OPERATION [VALUE...]");
-  const auto* op = lookup(kOperations, w[1].text);
+  const identity::Member* op = identity::findMember(w[1].text);
   if (op == nullptr) throw Malformed("no public operation " + shown(w[1].text));
-  if (w.size() - 2 != op->second.values)
-    throw Malformed(w[1].text + " takes " + std::to_string(op->second.values) + " values");
-  CallStep c{w[1].text, op->second.member, {}};
+  if (w.size() - 2 != op->arguments)
+    throw Malformed(w[1].text + " takes " + std::to_string(op->arguments) + " values");
+  CallStep c{w[1].text, op->id, {}};
   for (size_t i = 2; i < w.size(); ++i) c.arguments.push_back(parseValue(w[i]));
   return c;
 }

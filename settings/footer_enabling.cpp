@@ -4,43 +4,43 @@ namespace orlenta {
 
 namespace {
 
-uint8_t tastenNummer(int16_t n) {
+uint8_t keyNumber(int16_t n) {
   return static_cast<uint8_t>(n);
 }
 
-void freigeben(Instance& in, Procedure& p) {
+void enableKeys(Instance& in, Procedure& p) {
   InstanceState& s = in.s;
   p.loop(
       kErsteTaste, [] { return kLetzteKonfigurierteTaste; }, 1,
       [&](int16_t n) {
         if (p.when([&] { return s.FussTasten(n).Belegt != 0; }))
-          p.step([&] { element(in.el.Fußzeile).setKeyEnabled(tastenNummer(n), true); });
-        p.step([&] { element(in.el.Fußzeile).setKeyColour(tastenNummer(n), s.TastenFarben(n)); });
+          p.step([&] { element(in.el.Fußzeile).setKeyEnabled(keyNumber(n), true); });
+        p.step([&] { element(in.el.Fußzeile).setKeyColour(keyNumber(n), s.TastenFarben(n)); });
       });
   // The exit key keeps the grey of the last disable.
   p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kEscTaste, true); });
 }
 
 // The colours are saved first, so that the next enable can give every key its own back.
-void sperren(Instance& in, Procedure& p) {
+void disableKeys(Instance& in, Procedure& p) {
   InstanceState& s = in.s;
   p.loop(
       kErsteTaste, [] { return int16_t{kEscTaste}; }, 1,
       [&](int16_t n) {
         p.step([&] { s.TastenFarben(n) = toLong(element(in.el.Fußzeile).keyColour(n)); });
-        p.step([&] { element(in.el.Fußzeile).setKeyEnabled(tastenNummer(n), false); });
-        p.step([&] { element(in.el.Fußzeile).setKeyColour(tastenNummer(n), kHellgrau); });
+        p.step([&] { element(in.el.Fußzeile).setKeyEnabled(keyNumber(n), false); });
+        p.step([&] { element(in.el.Fußzeile).setKeyColour(keyNumber(n), kHellgrau); });
       });
 }
 
 }  // namespace
 
 void FußzeileFreigabe(Instance& in, int16_t& Freigabe) {
-  Procedure p(in.ctx, "FußzeileFreigabe");
+  Procedure p(in.ctx, __func__);
   if (p.when([&] { return Freigabe != 0; }))
-    freigeben(in, p);
+    enableKeys(in, p);
   else
-    sperren(in, p);
+    disableKeys(in, p);
 }
 
 }  // namespace orlenta

@@ -12,14 +12,14 @@
 namespace orlenta {
 
 // The last column of a loop counting up from 1.
-inline int16_t bisVorhandeneSpalte(Procedure& p, int16_t last) {
+inline int16_t toExistingColumn(Procedure& p, int16_t last) {
   if (last <= kLetzteStufe) return last;
   p.report(failure(err::kSubscript));
   return kLetzteStufe;
 }
 
 // The last column of a loop counting down from 5.
-inline int16_t abVorhandenerSpalte(Procedure& p, int16_t last) {
+inline int16_t fromExistingColumn(Procedure& p, int16_t last) {
   if (last >= kErsteStufe) return last;
   p.report(failure(err::kSubscript));
   return kErsteStufe;

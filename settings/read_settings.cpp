@@ -7,7 +7,7 @@ namespace {
 
 // Each value is converted before it is stored, so a value that does not convert leaves the
 // element as it was.
-void stufeLesen(Instance& in, Procedure& p, int16_t i) {
+void readLevel(Instance& in, Procedure& p, int16_t i) {
   InstanceState& s = in.s;
   auto get = [&](const std::string& name) { return in.ctx.variables().GetValue(name); };
   p.step([&] { s.Passwort(i) = toText(get(vars::passwort(i))); });
@@ -17,36 +17,37 @@ void stufeLesen(Instance& in, Procedure& p, int16_t i) {
   p.step([&] { s.Schluessel3Freigabe(i) = toBoolean(get(vars::schluessel(i, 3))); });
 }
 
-void stufeZeigen(Instance& in, Procedure& p, int16_t i) {
+void showLevel(Instance& in, Procedure& p, int16_t i) {
   InstanceState& s = in.s;
   HostedElements& el = in.el;
   p.step([&] {
-    element(el.Tastatur(i)).setPicture(HoleBild(in.ctx, tastaturBild(in, s.TastaturFreigabe(i))));
+    element(el.Tastatur(i))
+        .setPicture(HoleBild(in.ctx, keyboardPicture(in, s.TastaturFreigabe(i))));
   });
   p.step([&] {
     element(el.SchlüsselSchalter1(i))
-        .setPicture(HoleBild(in.ctx, schluesselBild(in, s.Schluessel1Freigabe(i))));
+        .setPicture(HoleBild(in.ctx, keySwitchPicture(in, s.Schluessel1Freigabe(i))));
   });
   p.step([&] {
     element(el.SchlüsselSchalter2(i))
-        .setPicture(HoleBild(in.ctx, schluesselBild(in, s.Schluessel2Freigabe(i))));
+        .setPicture(HoleBild(in.ctx, keySwitchPicture(in, s.Schluessel2Freigabe(i))));
   });
   p.step([&] {
     element(el.SchlüsselSchalter3(i))
-        .setPicture(HoleBild(in.ctx, schluesselBild(in, s.Schluessel3Freigabe(i))));
+        .setPicture(HoleBild(in.ctx, keySwitchPicture(in, s.Schluessel3Freigabe(i))));
   });
 }
 
 }  // namespace
 
 void WerteLesen(Instance& in) {
-  Procedure p(in.ctx, "WerteLesen");
+  Procedure p(in.ctx, __func__);
   p.step([&] { in.s.Geaendert = kFalse; });
-  normaleFussTasten(in, p);
+  normalFooterKeys(in, p);
   p.loop(
-      kErsteStufe, [] { return kLetzteStufe; }, 1, [&](int16_t i) { stufeLesen(in, p, i); });
+      kErsteStufe, [] { return kLetzteStufe; }, 1, [&](int16_t i) { readLevel(in, p, i); });
   p.loop(
-      kErsteStufe, [] { return kLetzteStufe; }, 1, [&](int16_t i) { stufeZeigen(in, p, i); });
+      kErsteStufe, [] { return kLetzteStufe; }, 1, [&](int16_t i) { showLevel(in, p, i); });
   p.step([&] {
     int16_t freigabe = kTrue;
     FußzeileFreigabe(in, freigabe);

@@ -17,17 +17,17 @@ void WerteSchreiben(Instance& in);
 void FußzeileFreigabe(Instance& in, int16_t& Freigabe);
 
 // The picture file names of a level's four enabling keys, by flag value.
-std::string tastaturBild(const Instance& in, int16_t flag);
-std::string schluesselBild(const Instance& in, int16_t flag);
+std::string keyboardPicture(const Instance& in, int16_t flag);
+std::string keySwitchPicture(const Instance& in, int16_t flag);
 // The picture file name of the exit key.
-std::string exitBild(const Instance& in);
+std::string exitPicture(const Instance& in);
 
 // A footer key's code outside an edit: AktuelleMaschine * 100 + 1000 + the key number. From
 // machine 318 on it leaves 16 bits and fails.
-int16_t normalerTastenCode(const InstanceState& s, int16_t taste);
+int16_t normalKeyCode(const InstanceState& s, int16_t taste);
 
 // Footer keys 10 and 11 back from OK and ESC to their configured picture and code, each
 // operation a step of p. Reading and writing the settings both end an edit this way.
-void normaleFussTasten(Instance& in, Procedure& p);
+void normalFooterKeys(Instance& in, Procedure& p);
 
 }  // namespace orlenta

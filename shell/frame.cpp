@@ -32,7 +32,7 @@ Variant::Currency plusCurrency(Variant::Currency a, int16_t b) {
 // A coordinate moved by `d` twips, the sum formed in the coordinate's own type (an Integer
 // overflows at 16 bits, a Long at 32) and then taken as a single float. Types without
 // arithmetic of their own (texts, Double) add as Double, Null fails as Invalid use of Null.
-float verschoben(const Variant& v, int16_t d) {
+float shiftedBy(const Variant& v, int16_t d) {
   if (v.isEmpty()) return d;
   if (auto* i = v.get<int16_t>()) return i16::add(*i, d);
   if (auto* by = v.get<uint8_t>()) return i16::add(*by, d);
@@ -47,14 +47,13 @@ float verschoben(const Variant& v, int16_t d) {
 }  // namespace
 
 void Rahmen(Instance& in, Variant& x1, Variant& y1, Variant& x2, int16_t& y2) {
-  Procedure p(in.ctx, "Rahmen");
+  Procedure p(in.ctx, __func__);
   auto surface = [&]() -> Surface& { return element(in.surface); };
   const float unten = y2;
 
   // The upper light band and the lower dark band, each two pixel rows across the full width.
   p.step([&] {
-    surface().drawRectangle(toSingle(x1), toSingle(y1), toSingle(x2), verschoben(y1, kPixel),
-                            kHell);
+    surface().drawRectangle(toSingle(x1), toSingle(y1), toSingle(x2), shiftedBy(y1, kPixel), kHell);
   });
   p.step([&] {
     surface().drawRectangle(toSingle(x1), i16::sub(y2, kPixel), toSingle(x2), unten, kDunkel);
@@ -62,22 +61,22 @@ void Rahmen(Instance& in, Variant& x1, Variant& y1, Variant& x2, int16_t& y2) {
   // Two light columns on the left; the dark pair on the right stays inside x2.
   p.step([&] { surface().drawLine(toSingle(x1), toSingle(y1), toSingle(x1), unten, kHell); });
   p.step([&] {
-    const float x = verschoben(x1, kPixel);
+    const float x = shiftedBy(x1, kPixel);
     surface().drawLine(x, toSingle(y1), x, i16::sub(y2, kPixel), kHell);
   });
   p.step([&] {
-    const float x = verschoben(x2, static_cast<int16_t>(-kPixel));
-    surface().drawLine(x, verschoben(y1, kPixel), x, unten, kDunkel);
+    const float x = shiftedBy(x2, static_cast<int16_t>(-kPixel));
+    surface().drawLine(x, shiftedBy(y1, kPixel), x, unten, kDunkel);
   });
   p.step([&] {
-    const float x = verschoben(x2, static_cast<int16_t>(-kZweiPixel));
-    surface().drawLine(x, verschoben(y1, kZweiPixel), x, unten, kDunkel);
+    const float x = shiftedBy(x2, static_cast<int16_t>(-kZweiPixel));
+    surface().drawLine(x, shiftedBy(y1, kZweiPixel), x, unten, kDunkel);
   });
 }
 
 // Whatever size the container asks for, the surface keeps the design size scaled.
 void UserControl_Resize(Instance& in) {
-  Procedure p(in.ctx, "UserControl_Resize");
+  Procedure p(in.ctx, __func__);
   const ResolutionValues& r = in.ctx.resolution;
   p.step([&] { element(in.surface).setHeight(f32::mul(design::kDesignHeight, r.FaktorY)); });
   p.step([&] { element(in.surface).setWidth(f32::mul(design::kDesignWidth, r.FaktorX)); });

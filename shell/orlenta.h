@@ -43,8 +43,6 @@ class Orlenta {
   Instance& instance() { return in_; }
 
  private:
-  void bindEvents();
-
   Instance in_;
 };
 

@@ -19,9 +19,9 @@ void pos(Context& ctx, Dispatch& objekt, float hoehe, float links, float oben, f
          int16_t schrift, int16_t minSchrift);
 
 // Header, title, lock picture, input line and footer, and the input line's text size.
-void platziereFesteElemente(Instance& in, Procedure& p);
+void placeFixedElements(Instance& in, Procedure& p);
 
 // Headings, keys, password fields, row labels and lines, all following Kopf(1).
-void platziereRaster(Instance& in, Procedure& p, int16_t ZeilenAbstand, int16_t SpaltenAbstand);
+void placeGrid(Instance& in, Procedure& p, int16_t ZeilenAbstand, int16_t SpaltenAbstand);
 
 }  // namespace orlenta::startup

@@ -27,7 +27,7 @@ std::string eintrag(int16_t taste) {
 }
 
 // Keys 1 to 10: in use, picture and code, read anew on every show.
-void tasteLesen(Instance& in, Procedure& p, int16_t i) {
+void readKey(Instance& in, Procedure& p, int16_t i) {
   Context& ctx = in.ctx;
   InstanceState& s = in.s;
   p.step([&] {
@@ -42,9 +42,7 @@ void tasteLesen(Instance& in, Procedure& p, int16_t i) {
       s.FussTasten(i).Bild = "Standard\\empty_" + ctx.resolution.AufloesungText + ".gif";
     });
   // Every key gets its code, in use or not.
-  p.step([&] {
-    element(in.el.Fußzeile).setKeyCode(static_cast<uint8_t>(i), normalerTastenCode(s, i));
-  });
+  p.step([&] { element(in.el.Fußzeile).setKeyCode(static_cast<uint8_t>(i), normalKeyCode(s, i)); });
 }
 
 // The service picture or the drawn frame, as "Ch-1.param_client<.hintergrundgrafik>" says. A
@@ -70,7 +68,7 @@ void hintergrund(Instance& in, Procedure& p) {
 
 // Only keys in use with a picture name get picture and enabling; FußzeileFreigabe has already
 // enabled them, a blank name leaves the picture they had.
-void tasteZeigen(Instance& in, Procedure& p, int16_t i) {
+void showKey(Instance& in, Procedure& p, int16_t i) {
   const FussTaste* taste = nullptr;
   std::string bild;
   if (p.when([&] {
@@ -89,13 +87,13 @@ void tasteZeigen(Instance& in, Procedure& p, int16_t i) {
 void UserControl_Show(Instance& in) {
   Context& ctx = in.ctx;
   InstanceState& s = in.s;
-  Procedure p(ctx, "UserControl_Show");
+  Procedure p(ctx, __func__);
 
   // A missing file is no message of its own: the lookups below report what they miss.
   p.step([&] { ini::OpenIni(ctx, s.OCXName + "\\" + s.OCXName + ".ini", true, false); });
   p.loop(
       kErsteTaste, [] { return kLetzteKonfigurierteTaste; }, 1,
-      [&](int16_t i) { tasteLesen(in, p, i); });
+      [&](int16_t i) { readKey(in, p, i); });
 
   std::string f3;
   p.step([&] { f3 = ini::InputIniString(ctx, kFussSektion, eintrag(kBildTaste), true); });
@@ -118,8 +116,8 @@ void UserControl_Show(Instance& in) {
   });
   p.loop(
       kErsteTaste, [] { return kLetzteKonfigurierteTaste; }, 1,
-      [&](int16_t i) { tasteZeigen(in, p, i); });
-  p.step([&] { element(in.el.Fußzeile).setKeyPicture(kEscTaste, exitBild(in)); });
+      [&](int16_t i) { showKey(in, p, i); });
+  p.step([&] { element(in.el.Fußzeile).setKeyPicture(kEscTaste, exitPicture(in)); });
   p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kEscTaste, true); });
 
   p.step([&] { element(in.el.PseudoTaste).setFocus(); });

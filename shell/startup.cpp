@@ -14,14 +14,14 @@ namespace {
 constexpr const char* kGesperrt = "#####";
 
 // Columns above the operator's level cannot be operated for the whole life of the instance.
-void sperreSpalte(Instance& in, Procedure& p, int16_t i) {
+void disableColumn(Instance& in, Procedure& p, int16_t i) {
   HostedElements& el = in.el;
   p.step([&] { element(el.Kopf(i)).setEnabled(false); });
-  spalteFreigeben(in, p, i, false);
+  enableColumn(in, p, i, false);
   p.step([&] { element(el.PasswortAusgabe(i)).setCaption(kGesperrt); });
 }
 
-std::string schlossBild(const Instance& in) {
+std::string lockPicture(const Instance& in) {
   const std::string& name = in.s.OCXName;
   return name + "\\" + name + "_Schloss_" + in.ctx.resolution.AufloesungText + ".gif";
 }
@@ -31,7 +31,7 @@ std::string schlossBild(const Instance& in) {
 void UserControl_Initialize(Instance& in) {
   Context& ctx = in.ctx;
   InstanceState& s = in.s;
-  Procedure p(ctx, "UserControl_Initialize");
+  Procedure p(ctx, __func__);
 
   p.step([&] { s.OCXName = HoleOCXNamen(ctx); });
   p.step([&] { ctx.variables().SetValue(vars::kOcxName, s.OCXName); });
@@ -45,13 +45,13 @@ void UserControl_Initialize(Instance& in) {
       kErsteTaste, [] { return int16_t{kEscTaste}; }, 1,
       [&](int16_t k) { p.step([&] { s.TastenFarben(k) = kHellgrau; }); });
   p.loop(
-      kLetzteStufe, [&] { return abVorhandenerSpalte(p, i16::add(s.AktuelleStufe, 1)); }, -1,
-      [&](int16_t i) { sperreSpalte(in, p, i); });
+      kLetzteStufe, [&] { return fromExistingColumn(p, i16::add(s.AktuelleStufe, 1)); }, -1,
+      [&](int16_t i) { disableColumn(in, p, i); });
 
   p.step([&] { HoleAufloesung(ctx, startup::kBasisAufloesung); });
   p.step([&] { element(in.surface).setHeight(design::kDesignHeight * ctx.resolution.FaktorY); });
   p.step([&] { element(in.surface).setWidth(design::kDesignWidth * ctx.resolution.FaktorX); });
-  startup::platziereFesteElemente(in, p);
+  startup::placeFixedElements(in, p);
 
   // Both gaps are horizontal distances, only brought onto whole pixels, never scaled.
   int16_t ZeilenAbstand = 0;
@@ -62,10 +62,10 @@ void UserControl_Initialize(Instance& in) {
   p.step([&] {
     SpaltenAbstand = KorrekturTwipPix(ctx, 120, kTrue, startup::kBasisTwips, startup::kBasisTwips);
   });
-  startup::platziereRaster(in, p, ZeilenAbstand, SpaltenAbstand);
+  startup::placeGrid(in, p, ZeilenAbstand, SpaltenAbstand);
 
   // The cursor keys, PseudoTaste, Pseudo and VWLanguage stay where the design put them.
-  p.step([&] { element(in.el.BeschImage).setPicture(HoleBild(ctx, schlossBild(in))); });
+  p.step([&] { element(in.el.BeschImage).setPicture(HoleBild(ctx, lockPicture(in))); });
 }
 
 }  // namespace orlenta

@@ -1,12 +1,14 @@
 #pragma once
 // Report and continue: a procedure of the control is written as its steps in order, each run
 // through its Procedure. A step that fails is reported under the procedure's name through
-// ErrMessage and the next step runs; no failure ever leaves the procedure.
+// ErrMessage and the next step runs; no failure ever leaves the procedure. A procedure runs
+// under the name of its own function, so that the name is written once.
 //
-//   Procedure p(ctx, "WerteLesen");
-//   p.step([&] { s.Geaendert = kFalse; });
-//   if (p.when([&] { return toBoolean(value()) != 0; })) p.step(...);
-//   p.loop(1, [&] { return last(); }, 1, [&](int16_t i) { p.step(...); });
+//   void WerteLesen(Instance& in) {
+//     Procedure p(in.ctx, __func__);
+//     p.step([&] { s.Geaendert = kFalse; });
+//     if (p.when([&] { return toBoolean(value()) != 0; })) p.step(...);
+//     p.loop(1, [&] { return last(); }, 1, [&](int16_t i) { p.step(...); });
 
 #include <cstdint>
 #include <exception>

@@ -14,7 +14,7 @@ namespace orlenta {
 namespace {
 
 // The screen height that belongs to a resolution width; 0 for a width not in the table.
-int16_t hoeheZu(int16_t breite) {
+int16_t heightFor(int16_t breite) {
   switch (breite) {
     case 800:
       return 600;
@@ -28,25 +28,25 @@ int16_t hoeheZu(int16_t breite) {
 }
 
 // The twips of one pixel of the design, as the routines compare them: twips² / design twips.
-float pixelSchritt(float twips, int16_t basisTwips) {
+float pixelStep(float twips, int16_t basisTwips) {
   return f32::div(twips * twips, static_cast<float>(basisTwips));
 }
 
-Dispatch& schriftVon(Dispatch& objekt) {
+Dispatch& fontOf(Dispatch& objekt) {
   const Variant font = objekt.get("Font");
   const Variant::Object* o = font.get<Variant::Object>();
   if (o == nullptr || !*o) throw failure(err::kObjectNotSet);
   return **o;
 }
 
-bool istLaufzeitText(const Dispatch& objekt) {
+bool isRuntimeText(const Dispatch& objekt) {
   return equalsIgnoringCase(objekt.className(), "VWSINDEX");
 }
 
 // One of Height, Left, Top, Width: the given value as it is, or the current one scaled and
 // brought down onto whole pixels when the screen does not run at the design resolution.
-void platziere(Procedure& p, Dispatch& objekt, std::string_view name, float wert, bool skalieren,
-               float faktor, float schritt, float twips) {
+void place(Procedure& p, Dispatch& objekt, std::string_view name, float wert, bool skalieren,
+           float faktor, float schritt, float twips) {
   p.step([&] {
     if (wert != 0) {
       objekt.put(name, wert);
@@ -57,26 +57,26 @@ void platziere(Procedure& p, Dispatch& objekt, std::string_view name, float wert
   });
 }
 
-void schriftAnpassen(Procedure& p, Dispatch& objekt, int16_t MinSchrift, int16_t BasisAufloesung,
-                     int16_t OhneSpiegelung) {
+void fitFont(Procedure& p, Dispatch& objekt, int16_t MinSchrift, int16_t BasisAufloesung,
+             int16_t OhneSpiegelung) {
   const ResolutionValues& r = p.context().resolution;
   int16_t groesse = 0;
   // A size that could not be read at all is not written: the element keeps the font it has.
   bool gelesen = false;
   p.step([&] {
-    groesse = toInteger(schriftVon(objekt).get("Size"));
+    groesse = toInteger(fontOf(objekt).get("Size"));
     gelesen = true;
   });
   if (r.Aufloesung != BasisAufloesung) {
     p.step([&] {
-      const float skaliert = r.FaktorY * toSingle(schriftVon(objekt).get("Size"));
+      const float skaliert = r.FaktorY * toSingle(fontOf(objekt).get("Size"));
       groesse = i16::narrow(static_cast<long long>(std::floor(skaliert)));
       gelesen = true;
     });
     if (groesse < MinSchrift) groesse = MinSchrift;
   }
   if (!gelesen) return;
-  if (istLaufzeitText(objekt)) {
+  if (isRuntimeText(objekt)) {
     p.step([&] { objekt.put("FontClass", "LSU" + std::to_string(groesse)); });
     if (OhneSpiegelung == 0 && r.Arabisch != 0) {
       if (p.when([&] {
@@ -86,14 +86,14 @@ void schriftAnpassen(Procedure& p, Dispatch& objekt, int16_t MinSchrift, int16_t
         p.step([&] { objekt.put("Alignment", i16::add(toInteger(objekt.get("Alignment")), 3)); });
     }
   } else {
-    p.step([&] { schriftVon(objekt).put("Size", static_cast<float>(groesse)); });
+    p.step([&] { fontOf(objekt).put("Size", static_cast<float>(groesse)); });
   }
 }
 
 }  // namespace
 
 std::string HoleOCXNamen(Context& ctx) {
-  Procedure p(ctx, "HoleOCXNamen");
+  Procedure p(ctx, __func__);
   std::string name;
   p.step([&] {
     std::string datei = ctx.component().fileName();
@@ -107,10 +107,10 @@ std::string HoleOCXNamen(Context& ctx) {
 }
 
 void HoleAufloesung(Context& ctx, int16_t BasisAufloesung) {
-  Procedure p(ctx, "HoleAufloesung");
+  Procedure p(ctx, __func__);
   ResolutionValues& r = ctx.resolution;
   int16_t designHoehe = 0;
-  p.step([&] { designHoehe = hoeheZu(BasisAufloesung); });
+  p.step([&] { designHoehe = heightFor(BasisAufloesung); });
   p.step([&] { r.Aufloesung = toInteger(ctx.variables().GetValue(vars::kAufloesung)); });
   if (p.when([&] { return r.Aufloesung > BasisAufloesung || r.Aufloesung < 800; }))
     p.step([&] { r.Aufloesung = BasisAufloesung; });
@@ -122,7 +122,7 @@ void HoleAufloesung(Context& ctx, int16_t BasisAufloesung) {
     r.FaktorX = static_cast<float>(static_cast<double>(r.Aufloesung) / BasisAufloesung);
   });
   // A width between 800 and the design that is not in the table leaves FaktorY as it was.
-  const int16_t hoehe = hoeheZu(r.Aufloesung);
+  const int16_t hoehe = heightFor(r.Aufloesung);
   if (hoehe != 0)
     p.step([&] {
       if (designHoehe == 0) throw failure(err::kDivisionByZero);
@@ -134,32 +134,31 @@ void HoleAufloesung(Context& ctx, int16_t BasisAufloesung) {
 void PosObjekt(Context& ctx, Dispatch& Objekt, float Hoehe, float Links, float Oben, float Breite,
                int16_t SchriftAnpassen, int16_t MinSchrift, int16_t BasisAufloesung,
                int16_t BasisTwipsX, int16_t BasisTwipsY, int16_t OhneSpiegelung) {
-  Procedure p(ctx, "PosObjekt");
+  Procedure p(ctx, __func__);
   const ResolutionValues& r = ctx.resolution;
   float fx = 0;
   float fy = 0;
-  p.step([&] { fx = pixelSchritt(r.TwipsProPixelX, BasisTwipsX); });
-  p.step([&] { fy = pixelSchritt(r.TwipsProPixelY, BasisTwipsY); });
+  p.step([&] { fx = pixelStep(r.TwipsProPixelX, BasisTwipsX); });
+  p.step([&] { fy = pixelStep(r.TwipsProPixelY, BasisTwipsY); });
 
-  if (SchriftAnpassen == kTrue)
-    schriftAnpassen(p, Objekt, MinSchrift, BasisAufloesung, OhneSpiegelung);
+  if (SchriftAnpassen == kTrue) fitFont(p, Objekt, MinSchrift, BasisAufloesung, OhneSpiegelung);
 
   const bool skalieren = r.Aufloesung != BasisAufloesung;
-  platziere(p, Objekt, "Height", Hoehe, skalieren, r.FaktorY, fy, r.TwipsProPixelY);
-  platziere(p, Objekt, "Left", Links, skalieren, r.FaktorX, fx, r.TwipsProPixelX);
-  platziere(p, Objekt, "Top", Oben, skalieren, r.FaktorY, fy, r.TwipsProPixelY);
-  platziere(p, Objekt, "Width", Breite, skalieren, r.FaktorX, fx, r.TwipsProPixelX);
+  place(p, Objekt, "Height", Hoehe, skalieren, r.FaktorY, fy, r.TwipsProPixelY);
+  place(p, Objekt, "Left", Links, skalieren, r.FaktorX, fx, r.TwipsProPixelX);
+  place(p, Objekt, "Top", Oben, skalieren, r.FaktorY, fy, r.TwipsProPixelY);
+  place(p, Objekt, "Width", Breite, skalieren, r.FaktorX, fx, r.TwipsProPixelX);
 }
 
 int16_t KorrekturTwipPix(Context& ctx, float Distanz, int16_t Waagerecht, int16_t BasisTwipsX,
                          int16_t BasisTwipsY) {
-  Procedure p(ctx, "KorrekturTwipPix");
+  Procedure p(ctx, __func__);
   const ResolutionValues& r = ctx.resolution;
   float schritt = 0;
   int16_t ergebnis = 0;
   p.step([&] {
-    schritt = Waagerecht == kTrue ? pixelSchritt(r.TwipsProPixelX, BasisTwipsX)
-                                  : pixelSchritt(r.TwipsProPixelY, BasisTwipsY);
+    schritt = Waagerecht == kTrue ? pixelStep(r.TwipsProPixelX, BasisTwipsX)
+                                  : pixelStep(r.TwipsProPixelY, BasisTwipsY);
   });
   p.step([&] {
     const float twips = std::floor(f32::div(Distanz, schritt)) * std::floor(schritt);

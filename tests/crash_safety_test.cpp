@@ -220,6 +220,24 @@ std::string saveMustFailKeepingOldContents(const Folder& f) {
   return problems;
 }
 
+// The folder a crash test mounts its own file system on. The parent makes it and removes it
+// after the child, with whatever the child wrote into it where it could not mount.
+struct MountPoint {
+  explicit MountPoint(const std::string& prefix) {
+    std::string name = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
+    at = mkdtemp(name.data());
+  }
+  ~MountPoint() {
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(at, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(at, ec);
+  }
+  MountPoint(const MountPoint&) = delete;
+  MountPoint& operator=(const MountPoint&) = delete;
+  fs::path at;
+};
+
 void fillUp(const fs::path& folder) {
   std::ofstream filler(folder / "filler", std::ios::binary);
   const std::string block(512, 'f');
@@ -227,8 +245,8 @@ void fillUp(const fs::path& folder) {
 }
 
 TEST(CrashSafety, AFullDiskKeepsTheOldContentsAndReportsTheFailure) {
-  const std::string result = inChild([] {
-    const fs::path at = fs::temp_directory_path() / ("orlenta-full-" + std::to_string(getpid()));
+  const MountPoint mountPoint("orlenta-full-");
+  const std::string result = inChild([at = mountPoint.at] {
     std::string how = "tmpfs";
     if (!mountSmallTmpfs(at, "64k")) {
       // No file system of our own: the kernel's file size limit fails the writes instead.
@@ -250,8 +268,8 @@ TEST(CrashSafety, AFullDiskKeepsTheOldContentsAndReportsTheFailure) {
 }
 
 TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
-  const std::string result = inChild([] {
-    const fs::path at = fs::temp_directory_path() / ("orlenta-ro-" + std::to_string(getpid()));
+  const MountPoint mountPoint("orlenta-ro-");
+  const std::string result = inChild([at = mountPoint.at] {
     const bool ownMount = mountSmallTmpfs(at, "1m");
     if (!ownMount) fs::create_directories(at);
     Folder f(at);

@@ -84,7 +84,7 @@ bool isPicturePath(const std::string& name) {
   return name.ends_with(".gif") || name.ends_with(".bmp");
 }
 
-// What the Parts make of one failing call.
+// What the control makes of one failing call: its reports, its messages and the rule they follow.
 Expected expectFor(const Target& t, const std::vector<Call>& baseline, int permissionTouches) {
   const Call& c = t.call;
   const std::string& op = c.operation;

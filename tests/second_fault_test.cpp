@@ -30,7 +30,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 const std::string kPass1 = vars::passwort(1);
 
 const Case kCases[] = {
-    {"a picture that cannot be loaded, and its message box fails",
+    {"APictureThatCannotBeLoadedAndItsMessageBoxFails",
      [](Panel& p) {
        p.mp.faults.failNext("picture", kRoot + "/Orlenta/Orlenta_Schloss_1024.gif");
        p.mp.faults.failNext("MessageBox");
@@ -38,7 +38,7 @@ const Case kCases[] = {
      {},
      0,
      0},
-    {"no display configuration, and the not-found message fails",
+    {"NoDisplayConfigurationAndTheNotFoundMessageFails",
      [](Panel& p) {
        p.mp.faults.failNext("open", kDisplayConfig);
        p.mp.faults.failNext("MessageBox");
@@ -46,7 +46,7 @@ const Case kCases[] = {
      {"FindeIniEintrag"},
      0,
      1},
-    {"editing refused, and every refusal's message box fails",
+    {"EditingRefusedAndEveryRefusalsMessageBoxFails",
      [](Panel& p) {
        p.mp.panel->permission = false;
        p.mp.faults.failAlways("MessageBox");
@@ -56,7 +56,7 @@ const Case kCases[] = {
      0,
      1,
      1},
-    {"editing refused, and the refusal's text cannot be fetched",
+    {"EditingRefusedAndTheRefusalsTextCannotBeFetched",
      [](Panel& p) {
        p.mp.panel->permission = false;
        p.mp.faults.failAlways("text");
@@ -66,7 +66,7 @@ const Case kCases[] = {
      0,
      1,
      1},
-    {"a failure whose error-message server cannot be created",
+    {"AFailureWhoseErrorMessageServerCannotBeCreated",
      [](Panel& p) {
        p.mp.faults.failNext("GetValue", kPass1);
        p.mp.faults.failAlways("CreateObject", "ErrMessageServer");
@@ -74,7 +74,7 @@ const Case kCases[] = {
      {},
      0,
      0},
-    {"a failure whose report the server refuses",
+    {"AFailureWhoseReportTheServerRefuses",
      [](Panel& p) {
        p.mp.faults.failNext("GetValue", kPass1);
        p.mp.faults.failNext("ErrMessage");
@@ -84,7 +84,7 @@ const Case kCases[] = {
      0,
      2,
      true},
-    {"a failure, then CloseMe fails at termination",
+    {"AFailureThenCloseMeFailsAtTermination",
      [](Panel& p) {
        p.mp.faults.failNext("GetValue", kPass1);
        p.mp.faults.failNext("CloseMe");
@@ -115,9 +115,7 @@ TEST_P(SecondFault, TheSessionGoesOnAndNothingEscapes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Proof, SecondFault, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           return "Case" + std::to_string(info.index);
-                         });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orlenta::proof
@@ -127,7 +125,7 @@ namespace {
 
 // A Program.ini that is there but cannot be read must not be replaced by the five password
 // sections alone: [General] and [Machine] would be lost.
-TEST(MemoryPlatform, AnUnreadableProgramIniIsNotTakenForAMissingOne) {
+TEST(ProgramIniSave, AnUnreadableProgramIniIsNotTakenForAMissingOne) {
   memory::MemoryPlatform mp;
   mp.panel->root = kRoot;
   mp.set(vars::kPasswortStufe, int16_t{5});

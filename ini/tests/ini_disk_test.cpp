@@ -107,29 +107,29 @@ std::string garbage(size_t size) {
 constexpr int kRead = 1;
 
 struct HostileRow {
-  const char* what;
+  const char* name;
   std::function<void(const std::string& path)> make;
   int outcome;
   bool unprivileged = false;
 };
 
 const HostileRow kHostile[] = {
-    {"NUL bytes", [](const std::string& p) { writeFile(p, std::string("[S]\0\nk=\0v\0\n", 11)); },
+    {"NULBytes", [](const std::string& p) { writeFile(p, std::string("[S]\0\nk=\0v\0\n", 11)); },
      kRead},
-    {"a line of several megabytes",
+    {"ALineOfSeveralMegabytes",
      [](const std::string& p) { writeFile(p, "[S]\nk=" + std::string(8 << 20, 'v') + "\n"); },
      kRead},
-    {"several megabytes without a line end",
+    {"SeveralMegabytesWithoutALineEnd",
      [](const std::string& p) { writeFile(p, std::string(8 << 20, '[')); }, kRead},
-    {"binary garbage", [](const std::string& p) { writeFile(p, garbage(64 << 10)); }, kRead},
-    {"1001 sections", [](const std::string& p) { writeFile(p, sectionsText(1001, 0)); },
+    {"BinaryGarbage", [](const std::string& p) { writeFile(p, garbage(64 << 10)); }, kRead},
+    {"1001Sections", [](const std::string& p) { writeFile(p, sectionsText(1001, 0)); },
      err::kSubscript},
-    {"10001 entries",
+    {"10001Entries",
      [](const std::string& p) { writeFile(p, sectionsText(1, 1) + sectionsText(1000, 10)); },
      err::kSubscript},
-    {"a folder in place of the file", [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
+    {"AFolderInPlaceOfTheFile", [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
      err::kPathFileAccess},
-    {"no read permission",
+    {"NoReadPermission",
      [](const std::string& p) {
        writeFile(p, "[S]\r\nk=v\r\n");
        ::chmod(p.c_str(), 0200);
@@ -137,9 +137,9 @@ const HostileRow kHostile[] = {
      err::kPathFileAccess, true},
 };
 
-class Hostile : public IniDiskTest, public ::testing::WithParamInterface<HostileRow> {};
+class HostileIniFile : public IniDiskTest, public ::testing::WithParamInterface<HostileRow> {};
 
-TEST_P(Hostile, FileGivesAClearOutcomeAndStaysAsItWas) {
+TEST_P(HostileIniFile, FileGivesAClearOutcomeAndStaysAsItWas) {
   const HostileRow& row = GetParam();
   row.make(path);
   const std::string before = readFile(path);
@@ -148,18 +148,18 @@ TEST_P(Hostile, FileGivesAClearOutcomeAndStaysAsItWas) {
 
   const int outcome = row.unprivileged ? asUnprivileged(folder, [&] { return attempt(ctx, path); })
                                        : attempt(ctx, path);
-  EXPECT_EQ(outcome, row.outcome) << row.what;
+  EXPECT_EQ(outcome, row.outcome) << row.name;
 
   struct stat is {};
   ASSERT_EQ(::stat(path.c_str(), &is), 0);
-  EXPECT_EQ(is.st_ino, was.st_ino) << row.what;
-  EXPECT_EQ(is.st_mtim.tv_nsec, was.st_mtim.tv_nsec) << row.what;
-  EXPECT_EQ(readFile(path), before) << row.what;
-  EXPECT_EQ(entriesIn(folder.path()), 1) << row.what;
+  EXPECT_EQ(is.st_ino, was.st_ino) << row.name;
+  EXPECT_EQ(is.st_mtim.tv_nsec, was.st_mtim.tv_nsec) << row.name;
+  EXPECT_EQ(readFile(path), before) << row.name;
+  EXPECT_EQ(entriesIn(folder.path()), 1) << row.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Hostile, ::testing::ValuesIn(kHostile),
-                         [](const auto& info) { return "row" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Files, HostileIniFile, ::testing::ValuesIn(kHostile),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniDiskTest, LongLineIsKeptWhole) {
   const std::string value(8 << 20, 'v');

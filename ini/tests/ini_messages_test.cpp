@@ -65,6 +65,7 @@ TEST_F(IniTest, BooleanIsTrueOnlyForTrueInAnyCase) {
 }
 
 struct StoredRow {
+  const char* name;
   Variant value;
   std::string stored;
   int typeCode;  // shown in the "wrong data type" message; -1: no message
@@ -72,28 +73,28 @@ struct StoredRow {
 };
 
 const StoredRow kStored[] = {
-    {2.5, "2.5", -1, 0},
-    {int16_t{-3}, "-3", -1, 0},
-    {int32_t{-70000}, "-70000", -1, 0},
-    {uint8_t{255}, "255", -1, 0},
-    {0.1f, "0.1", -1, 0},
-    {0.1 + 0.2, "0.30000000000000004", -1, 0},
-    {1e20, "1E+20", -1, 0},
-    {Variant::boolean(true), "true", -1, 0},
-    {Variant::boolean(false), "false", -1, 0},
-    {"  with blanks  ", "with blanks", -1, 0},
-    {"\ttab ", "\ttab", -1, 0},
-    {Variant::Date{45000.5}, "2023-03-15 12:00:00", 7, 0},
-    {Variant::Currency{15000}, "1.5", 6, 0},
-    {Variant(), "", 0, 0},
-    {Variant::null(), "", 1, err::kInvalidNull},
-    {Variant::ErrorCode{2042}, "Error 2042", 10, 0},
-    {Variant::Object{}, "", 9, err::kTypeMismatch},
+    {"Double", 2.5, "2.5", -1, 0},
+    {"Integer", int16_t{-3}, "-3", -1, 0},
+    {"Long", int32_t{-70000}, "-70000", -1, 0},
+    {"Byte", uint8_t{255}, "255", -1, 0},
+    {"Single", 0.1f, "0.1", -1, 0},
+    {"DoubleInItsShortestForm", 0.1 + 0.2, "0.30000000000000004", -1, 0},
+    {"LargeDouble", 1e20, "1E+20", -1, 0},
+    {"True", Variant::boolean(true), "true", -1, 0},
+    {"False", Variant::boolean(false), "false", -1, 0},
+    {"TextWithoutOuterBlanks", "  with blanks  ", "with blanks", -1, 0},
+    {"TabKeptTrailingBlankDropped", "\ttab ", "\ttab", -1, 0},
+    {"Date", Variant::Date{45000.5}, "2023-03-15 12:00:00", 7, 0},
+    {"Currency", Variant::Currency{15000}, "1.5", 6, 0},
+    {"Empty", Variant(), "", 0, 0},
+    {"Null", Variant::null(), "", 1, err::kInvalidNull},
+    {"Error", Variant::ErrorCode{2042}, "Error 2042", 10, 0},
+    {"Object", Variant::Object{}, "", 9, err::kTypeMismatch},
 };
 
-class Stored : public IniTest, public ::testing::WithParamInterface<StoredRow> {};
+class IniStoredValue : public IniTest, public ::testing::WithParamInterface<StoredRow> {};
 
-TEST_P(Stored, ValueIsStoredInItsTextForm) {
+TEST_P(IniStoredValue, ValueIsStoredInItsTextForm) {
   const StoredRow& row = GetParam();
   file() = "[S]\r\nk=old\r\n";
   ASSERT_TRUE(OpenIni(ctx, kPath, false, false));
@@ -114,8 +115,8 @@ TEST_P(Stored, ValueIsStoredInItsTextForm) {
   EXPECT_EQ(tables().IniGeaendert, kTrue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, Stored, ::testing::ValuesIn(kStored),
-                         [](const auto& info) { return "row" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Values, IniStoredValue, ::testing::ValuesIn(kStored),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orlenta::ini

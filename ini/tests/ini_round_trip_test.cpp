@@ -25,7 +25,7 @@ struct Change {
 };
 
 struct Row {
-  const char* what;
+  const char* name;
   std::string file;
   std::optional<Change> change;
   std::vector<Lookup> lookups;
@@ -33,57 +33,57 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"blanks around the equals sign belong to key and value",
+    {"BlanksAroundTheEqualsSignBelongToKeyAndValue",
      "[S]\nk = v\n",
      Change{"n", "S", "k"},
      {{"S", "k ", " v"}, {"S", "k", "n"}},
      "[S]\r\nk = v\r\nk=n\r\n"},
-    {"the first equals sign splits, the second is value",
+    {"TheFirstEqualsSignSplitsTheSecondIsValue",
      "[S]\nk=a=b\n",
      {},
      {{"S", "k", "a=b"}},
      "[S]\r\nk=a=b\r\n"},
-    {"empty key and empty value",
+    {"EmptyKeyAndEmptyValue",
      "[S]\n=v\nk=\n",
      {},
      {{"S", "", "v"}, {"S", "k", ""}},
      "[S]\r\n=v\r\nk=\r\n"},
-    {"a comment after the bracket is dropped",
+    {"ACommentAfterTheBracketIsDropped",
      "[S] ; note\nk=v",
      {},
      {{"S", "k", "v"}},
      "[S]\r\nk=v\r\n"},
-    {"blanks inside the brackets belong to the name",
+    {"BlanksInsideTheBracketsBelongToTheName",
      "[ S ]\nk=v\n",
      {},
      {{" S ", "k", "v"}, {"S", "k", {}}},
      "[ S ]\r\nk=v\r\n"},
-    {"entries before the first section are never found nor written",
+    {"EntriesBeforeTheFirstSectionAreNeverFoundNorWritten",
      "a=1\n[S]\nk=v\n",
      {},
      {{"", "a", {}}, {"S", "a", {}}},
      "[S]\r\nk=v\r\n"},
-    {"an empty section takes its first entry right after its line",
+    {"AnEmptySectionTakesItsFirstEntryRightAfterItsLine",
      "[A]\n[B]\nk=v\n",
      Change{"1", "A", "x"},
      {{"A", "x", "1"}, {"A", "k", {}}, {"B", "k", "v"}, {"B", "x", {}}},
      "[A]\r\nx=1\r\n[B]\r\nk=v\r\n"},
-    {"an insert moves later entries and the later sections' ranges",
+    {"AnInsertMovesLaterEntriesAndTheLaterSectionsRanges",
      "[A]\na=1\n[B]\nb=1\n[C]\n[D]\nd=1\n",
      Change{"2", "A", "a2"},
      {{"A", "a2", "2"}, {"A", "b", {}}, {"B", "b", "1"}, {"C", "d", {}}, {"D", "d", "1"}},
      "[A]\r\na=1\r\na2=2\r\n[B]\r\nb=1\r\n[C]\r\n[D]\r\nd=1\r\n"},
-    {"first section and first key win, duplicates are written back",
+    {"FirstSectionAndFirstKeyWinDuplicatesAreWrittenBack",
      "[S]\nk=1\nK=2\n[s]\nk=3\nj=4\n",
      Change{"9", "s", "K"},
      {{"s", "k", "9"}, {"S", "j", {}}},
      "[S]\r\nk=9\r\nK=2\r\n[s]\r\nk=3\r\nj=4\r\n"},
-    {"names match in any case and keep the case of the file",
+    {"NamesMatchInAnyCaseAndKeepTheCaseOfTheFile",
      "[Password1]\nWord=abc\n",
      Change{"x", "PASSWORD1", "word"},
      {{"password1", "WORD", "x"}},
      "[Password1]\r\nWord=x\r\n"},
-    {"non-ASCII bytes survive upper-casing and rewriting",
+    {"NonASCIIBytesSurviveUpperCasingAndRewriting",
      "[Gr\xFC\xDF"
      "e]\nSchl\xC3\xBCssel=W\xE4rme\xFF\n",
      Change{"\xE9t\xE9",
@@ -102,32 +102,32 @@ const Row kRows[] = {
        "\xC3\x9C", "\xE9t\xE9"}},
      "[Gr\xFC\xDF"
      "e]\r\nSchl\xC3\xBCssel=W\xE4rme\xFF\r\n\xC3\x9C=\xE9t\xE9\r\n"},
-    {"a value with brackets stays an entry",
+    {"AValueWithBracketsStaysAnEntry",
      "[Password1]\nWord=a[b]c\n",
      Change{"[x]", "Password1", "Key1"},
      {{"Password1", "Word", "a[b]c"}, {"Password1", "Key1", "[x]"}, {"b", "c", {}}},
      "[Password1]\r\nWord=a[b]c\r\nKey1=[x]\r\n"},
-    {"section lines need a bracket before any equals sign and a closing one",
+    {"SectionLinesNeedABracketBeforeAnyEqualsSignAndAClosingOne",
      "x[A]y\n[B\nk[=v\n=[C]\n[D=E]\nf=1\n",
      {},
      {{"A", "", "[C]"}, {"B", "k[", {}}, {"D=E", "f", "1"}},
      "[A]\r\n=[C]\r\n[D=E]\r\nf=1\r\n"},
-    {"blank lines and comments without equals sign are dropped",
+    {"BlankLinesAndCommentsWithoutEqualsSignAreDropped",
      "; comment\n\n[S]\n; note=x\n   \nplain text\nk=v\n",
      {},
      {{"S", "; note", "x"}, {"S", "k", "v"}},
      "[S]\r\n; note=x\r\nk=v\r\n"},
-    {"CRLF, LF and lone CR end lines, the last one needs no end",
+    {"CRLFLFAndLoneCREndLinesTheLastOneNeedsNoEnd",
      "[A]\r\na=1\rb=2\nc=3\r\n\r\n[B]\rd=4",
      {},
      {{"A", "a", "1"}, {"A", "b", "2"}, {"A", "c", "3"}, {"B", "d", "4"}},
      "[A]\r\na=1\r\nb=2\r\nc=3\r\n[B]\r\nd=4\r\n"},
-    {"NUL bytes are kept", "[S]\nk=a\0b\n"s, {}, {{"S", "k", "a\0b"s}}, "[S]\r\nk=a\0b\r\n"s},
+    {"NULBytesAreKept", "[S]\nk=a\0b\n"s, {}, {{"S", "k", "a\0b"s}}, "[S]\r\nk=a\0b\r\n"s},
 };
 
-class RoundTrip : public IniTest, public ::testing::WithParamInterface<Row> {};
+class IniRoundTrip : public IniTest, public ::testing::WithParamInterface<Row> {};
 
-TEST_P(RoundTrip, ReadsLooksUpAndWritesBack) {
+TEST_P(IniRoundTrip, ReadsLooksUpAndWritesBack) {
   const Row& row = GetParam();
   file() = row.file;
   ASSERT_TRUE(OpenIni(ctx, kPath, false, false));
@@ -154,8 +154,8 @@ TEST_P(RoundTrip, ReadsLooksUpAndWritesBack) {
   CloseIni(ctx);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, RoundTrip, ::testing::ValuesIn(kRows),
-                         [](const auto& info) { return "row" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Lines, IniRoundTrip, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every fixture, as the panel's files come, reads back to the same tables once written.
 TEST_F(IniTest, FixturesReadBackAsWritten) {

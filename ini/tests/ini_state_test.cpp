@@ -159,23 +159,24 @@ TEST_F(IniTest, ChangeBeyondTheLimitsChangesNothingAndKeepsTheFile) {
 }
 
 struct RefusedRow {
+  const char* name;
   std::string value, section, key;
 };
 
 const RefusedRow kRefused[] = {
-    {"a\r\n[Password9]", "Password1", "Word"},
-    {"a\nb", "Password1", "Word"},
-    {"a\rb", "Password1", "Word"},
-    {"s3cret", "Password1\r\n[X]", "Word"},
-    {"s3cret", "Pass]word1", "Word"},
-    {"s3cret", "Password1", "Wo\nrd"},
-    {"s3cret", "Password1", "Word=x"},
-    {"s3cret", "Password1", "[Word]"},
+    {"ValueWithASectionLine", "a\r\n[Password9]", "Password1", "Word"},
+    {"ValueWithLf", "a\nb", "Password1", "Word"},
+    {"ValueWithCr", "a\rb", "Password1", "Word"},
+    {"SectionWithALineEnd", "s3cret", "Password1\r\n[X]", "Word"},
+    {"SectionWithAClosingBracket", "s3cret", "Pass]word1", "Word"},
+    {"KeyWithLf", "s3cret", "Password1", "Wo\nrd"},
+    {"KeyWithEquals", "s3cret", "Password1", "Word=x"},
+    {"KeyInBrackets", "s3cret", "Password1", "[Word]"},
 };
 
-class Refused : public IniTest, public ::testing::WithParamInterface<RefusedRow> {};
+class IniOutputRefused : public IniTest, public ::testing::WithParamInterface<RefusedRow> {};
 
-TEST_P(Refused, NameOrValueThatWouldReadBackOtherwise) {
+TEST_P(IniOutputRefused, NameOrValueThatWouldReadBackOtherwise) {
   const RefusedRow& row = GetParam();
   file() = "[Password1]\r\nWord=old\r\n";
   ASSERT_TRUE(OpenIni(ctx, kPath, false, false));
@@ -189,8 +190,8 @@ TEST_P(Refused, NameOrValueThatWouldReadBackOtherwise) {
   EXPECT_EQ(mp.files.writes, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Output, Refused, ::testing::ValuesIn(kRefused),
-                         [](const auto& info) { return "row" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Output, IniOutputRefused, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orlenta::ini

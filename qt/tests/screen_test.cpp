@@ -8,6 +8,7 @@ namespace orlenta::qt::testing {
 namespace {
 
 struct Resolution {
+  const char* name;
   int16_t width;
   int height;
   float faktorX, faktorY;
@@ -41,10 +42,10 @@ TEST_P(ScreenTest, ScreenshotHasTheControlsSizeAndTheFrameAtItsRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, ScreenTest,
-                         ::testing::Values(Resolution{800, 600, 0.625f, 0.5859375f},
-                                           Resolution{1024, 768, 0.8f, 0.75f},
-                                           Resolution{1280, 1024, 1, 1}),
-                         [](const auto& info) { return std::to_string(info.param.width); });
+                         ::testing::Values(Resolution{"800", 800, 600, 0.625f, 0.5859375f},
+                                           Resolution{"1024", 1024, 768, 0.8f, 0.75f},
+                                           Resolution{"1280", 1280, 1024, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelTest, ServiceBackgroundInPlaceOfTheFrame) {
   run({{vars::kHintergrundgrafik, Variant(int16_t{1})},

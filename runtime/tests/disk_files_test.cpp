@@ -32,7 +32,7 @@ std::vector<std::string> linesOf(DiskFiles& files, const std::string& path) {
 }
 
 struct LinesRow {
-  const char* what;
+  const char* name;
   std::string contents;
   std::vector<std::string> lines;
 };
@@ -40,32 +40,32 @@ struct LinesRow {
 const std::string kChunkMinus1(DiskFiles::kReadChunk - 1, 'x');
 
 const LinesRow kLines[] = {
-    {"empty file", "", {}},
-    {"last line without end", "a", {"a"}},
-    {"last line with end", "a\n", {"a"}},
-    {"CRLF, LF and lone CR", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-    {"empty lines of each end", "\r\n\n\r\r\n", {"", "", "", ""}},
-    {"CR CR LF is two ends", "a\r\r\nb", {"a", "", "b"}},
-    {"bytes kept exactly", "k=\0\xff\xfe\t \x01\n"s, {"k=\0\xff\xfe\t \x01"s}},
-    {"CRLF split across two reads", kChunkMinus1 + "\r\ny", {kChunkMinus1, "y"}},
-    {"lone CR at the end of a read", kChunkMinus1 + "\ry", {kChunkMinus1, "y"}},
-    {"lone CR ending the file at a read's end", kChunkMinus1 + "\r", {kChunkMinus1}},
-    {"a line over several reads",
+    {"EmptyFile", "", {}},
+    {"LastLineWithoutEnd", "a", {"a"}},
+    {"LastLineWithEnd", "a\n", {"a"}},
+    {"CRLFLFAndLoneCR", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+    {"EmptyLinesOfEachEnd", "\r\n\n\r\r\n", {"", "", "", ""}},
+    {"CRCRLFIsTwoEnds", "a\r\r\nb", {"a", "", "b"}},
+    {"BytesKeptExactly", "k=\0\xff\xfe\t \x01\n"s, {"k=\0\xff\xfe\t \x01"s}},
+    {"CRLFSplitAcrossTwoReads", kChunkMinus1 + "\r\ny", {kChunkMinus1, "y"}},
+    {"LoneCRAtTheEndOfARead", kChunkMinus1 + "\ry", {kChunkMinus1, "y"}},
+    {"LoneCREndingTheFileAtAReadsEnd", kChunkMinus1 + "\r", {kChunkMinus1}},
+    {"ALineOverSeveralReads",
      std::string(3 * DiskFiles::kReadChunk + 7, 'z') + "\rw",
      {std::string(3 * DiskFiles::kReadChunk + 7, 'z'), "w"}},
 };
 
-class DiskLines : public ::testing::TestWithParam<LinesRow> {};
+class DiskFileLines : public ::testing::TestWithParam<LinesRow> {};
 
-TEST_P(DiskLines, SplitsAtEveryLineEnd) {
+TEST_P(DiskFileLines, SplitsAtEveryLineEnd) {
   TempFolder folder;
   DiskFiles files;
   writeFile(folder / "f.ini", GetParam().contents);
   EXPECT_EQ(linesOf(files, folder / "f.ini"), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reading, DiskLines, ::testing::ValuesIn(kLines),
-                         [](const auto& info) { return "row" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Reading, DiskFileLines, ::testing::ValuesIn(kLines),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiskFiles, OpensOnlyRegularReadableFiles) {
   TempFolder folder;

@@ -14,13 +14,14 @@ const nlohmann::json kDump = nlohmann::json::parse(R"({
 })");
 
 struct PathCase {
+  const char* name;
   const char* path;
   const char* found;  // JSON, or nullptr for none
 };
 
-class Paths : public testing::TestWithParam<PathCase> {};
+class DumpFieldPaths : public testing::TestWithParam<PathCase> {};
 
-TEST_P(Paths, FindTheField) {
+TEST_P(DumpFieldPaths, FindTheField) {
   const nlohmann::json* f = findField(kDump, GetParam().path);
   if (GetParam().found == nullptr) {
     EXPECT_EQ(f, nullptr) << GetParam().path;
@@ -30,18 +31,23 @@ TEST_P(Paths, FindTheField) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dumps, Paths,
-                         testing::Values(PathCase{"footer.1.enabled", "false"},
-                                         PathCase{"footer.0", R"({"key": 1,
+INSTANTIATE_TEST_SUITE_P(
+    Dumps, DumpFieldPaths,
+    testing::Values(PathCase{"FooterKeyMember", "footer.1.enabled", "false"},
+                    PathCase{"FooterKeyWhole", "footer.0", R"({"key": 1,
                     "enabled": true})"},
-                                         PathCase{"vars.parameter<.pass_1>.value", "\"x\""},
-                                         PathCase{"vars.a.b", "1"},  // the shorter key first
-                                         PathCase{"n", "5"}, PathCase{"footer.2", nullptr},
-                                         PathCase{"footer.x", nullptr},
-                                         PathCase{"footer.-1", nullptr},
-                                         PathCase{"footer.01x", nullptr}, PathCase{"n.0", nullptr},
-                                         PathCase{"missing", nullptr}, PathCase{"footer.", nullptr},
-                                         PathCase{"vars.parameter<", nullptr}));
+                    PathCase{"VariableValue", "vars.parameter<.pass_1>.value", "\"x\""},
+                    PathCase{"ShorterKeyFirst", "vars.a.b", "1"},  // the shorter key first
+                    PathCase{"TopLevelNumber", "n", "5"},
+                    PathCase{"FooterKeyBeyondTheLast", "footer.2", nullptr},
+                    PathCase{"FooterKeyNotANumber", "footer.x", nullptr},
+                    PathCase{"FooterKeyNegative", "footer.-1", nullptr},
+                    PathCase{"FooterKeyWithTrailingLetter", "footer.01x", nullptr},
+                    PathCase{"IntoANumber", "n.0", nullptr},
+                    PathCase{"MissingField", "missing", nullptr},
+                    PathCase{"EmptyLastPart", "footer.", nullptr},
+                    PathCase{"UnclosedVariableName", "vars.parameter<", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orlenta::script

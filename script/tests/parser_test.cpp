@@ -19,7 +19,7 @@ T last(std::string_view text) {
   return std::get<T>(s.steps.back().action);
 }
 
-TEST(Parser, SetTakesTheNameBetweenSetAndEquals) {
+TEST(ScriptParser, SetTakesTheNameBetweenSetAndEquals) {
   const auto s = last<SetStep>("set Ch-1.intern<.aktuelle maschine> = 3");
   EXPECT_EQ(s.name, "Ch-1.intern<.aktuelle maschine>");
   EXPECT_EQ(s.value, Variant(int16_t{3}));
@@ -27,7 +27,7 @@ TEST(Parser, SetTakesTheNameBetweenSetAndEquals) {
   EXPECT_EQ(t.value, Variant(R"(say "a = b" \ C:\dir)"));
 }
 
-TEST(Parser, ExpectTakesTheRestOfTheLineAsJson) {
+TEST(ScriptParser, ExpectTakesTheRestOfTheLineAsJson) {
   const auto e = last<ExpectStep>(R"(expect var "a = b" value = {"k": "x = y", "n": [1, 2]})");
   EXPECT_EQ(e.query.what, Dump::Var);
   EXPECT_EQ(e.query.name, "a = b");
@@ -38,7 +38,7 @@ TEST(Parser, ExpectTakesTheRestOfTheLineAsJson) {
   EXPECT_TRUE(f.expected.is_null());
 }
 
-TEST(Parser, CommentsBlankLinesAndLineEndsAreSkippedButCounted) {
+TEST(ScriptParser, CommentsBlankLinesAndLineEndsAreSkippedButCounted) {
   const ParsedScript s =
       parseScript("\xEF\xBB\xBF# a comment\r\n\r\n   # indented\r\n\tstart\r\nshow");
   ASSERT_FALSE(s.error);
@@ -47,7 +47,7 @@ TEST(Parser, CommentsBlankLinesAndLineEndsAreSkippedButCounted) {
   EXPECT_EQ(s.steps[1].line, 5);
 }
 
-TEST(Parser, StepsWithArguments) {
+TEST(ScriptParser, StepsWithArguments) {
   const auto f = last<FailStep>("fail footer enabled 10");
   EXPECT_EQ(f.operation, "footer");
   EXPECT_EQ(f.arguments, (std::vector<std::string>{"enabled", "10"}));
@@ -63,14 +63,15 @@ TEST(Parser, StepsWithArguments) {
 }
 
 struct BadLine {
+  const char* name;
   const char* script;
   int line;
   const char* reason;  // a part of the reason
 };
 
-class Malformed : public testing::TestWithParam<BadLine> {};
+class MalformedScript : public testing::TestWithParam<BadLine> {};
 
-TEST_P(Malformed, GivesLineAndReason) {
+TEST_P(MalformedScript, GivesLineAndReason) {
   const ParsedScript s = parseScript(GetParam().script);
   ASSERT_TRUE(s.error);
   EXPECT_TRUE(s.steps.empty());
@@ -79,42 +80,49 @@ TEST_P(Malformed, GivesLineAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, Malformed,
+    Lines, MalformedScript,
     testing::Values(
-        BadLine{"start\n\nfrobnicate", 3, "unknown step"},
-        BadLine{"start\ntype \"abc", 2, "unterminated"},
-        BadLine{"start\ntype \"ab\"c", 2, "followed by a blank"},
-        BadLine{"start\ntype a\"b\"", 2, "quote inside a word"},
-        BadLine{"start\ntype \"\xff\"", 2, "not UTF-8"},
-        BadLine{"start\ntype \"\xe2\x86\x92\"", 2, "cannot type"},
-        BadLine{"set x = abc", 1, "not a value"}, BadLine{"set x =", 1, "usage: set"},
-        BadLine{"set  = 1", 1, "variable name"}, BadLine{"set x = 1 2", 1, "exactly one value"},
-        BadLine{"\"start\"", 1, "begins with its name"},
-        BadLine{"start\ntouch Tastatur 6", 2, "no element Tastatur 6"},
-        BadLine{"start\ntouch Tastatur", 2, "needs an index"},
-        BadLine{"start\ntouch Kopf 1", 2, "cannot be touched"},
-        BadLine{"start\ntouch Fußzeile 12", 2, "1 to 11"},
-        BadLine{"start\ntouch surface 1", 2, "takes no index"},
-        BadLine{"start\npress Tab", 2, "no key named"},
-        BadLine{"start\ncall KeyClick 1", 2, "takes 2 values"},
-        BadLine{"start\ncall Click", 2, "no public operation"},
-        BadLine{"fail footer size 3", 1, "no footer member"},
-        BadLine{"fail footer code 0", 1, "1 to 11"},
-        BadLine{"fail Frobnicate", 1, "no platform operation"},
-        BadLine{"fail QueryPermission now", 1, "usage"},
-        BadLine{"permit maybe", 1, "usage: permit"}, BadLine{"dump bogus", 1, "nothing to dump"},
-        BadLine{"dump var", 1, "needs one name"}, BadLine{"dump vars x", 1, "takes no arguments"},
-        BadLine{"start\ndump element Nirgends", 2, "no element named"},
-        BadLine{"start\nexpect state Geaendert = tru", 2, "not a JSON value"},
-        BadLine{"start\nexpect state = 1", 2, "a field"},
-        BadLine{"start\nexpect state Geaendert", 2, "usage: expect"},
-        BadLine{"start\nexpect state x = ", 2, "JSON value after"},
-        BadLine{"resize 100 100", 1, "not started"},
-        BadLine{"start\nresize 100", 2, "usage: resize"}, BadLine{"show", 1, "not started"},
-        BadLine{"dump state", 1, "not started"}, BadLine{"start\nstart", 2, "already started"},
-        BadLine{"start\nterminate\ntouch surface", 3, "not started"}));
+        BadLine{"UnknownStep", "start\n\nfrobnicate", 3, "unknown step"},
+        BadLine{"UnterminatedQuote", "start\ntype \"abc", 2, "unterminated"},
+        BadLine{"QuoteFollowedByAWord", "start\ntype \"ab\"c", 2, "followed by a blank"},
+        BadLine{"QuoteInsideAWord", "start\ntype a\"b\"", 2, "quote inside a word"},
+        BadLine{"TypeNotUtf8", "start\ntype \"\xff\"", 2, "not UTF-8"},
+        BadLine{"TypeUntypeableCharacter", "start\ntype \"\xe2\x86\x92\"", 2, "cannot type"},
+        BadLine{"SetNotAValue", "set x = abc", 1, "not a value"},
+        BadLine{"SetWithoutValue", "set x =", 1, "usage: set"},
+        BadLine{"SetWithoutName", "set  = 1", 1, "variable name"},
+        BadLine{"SetTwoValues", "set x = 1 2", 1, "exactly one value"},
+        BadLine{"QuotedStep", "\"start\"", 1, "begins with its name"},
+        BadLine{"TouchIndexBeyondTheLast", "start\ntouch Tastatur 6", 2, "no element Tastatur 6"},
+        BadLine{"TouchWithoutIndex", "start\ntouch Tastatur", 2, "needs an index"},
+        BadLine{"TouchUntouchable", "start\ntouch Kopf 1", 2, "cannot be touched"},
+        BadLine{"TouchFooterKey12", "start\ntouch Fußzeile 12", 2, "1 to 11"},
+        BadLine{"TouchSurfaceWithIndex", "start\ntouch surface 1", 2, "takes no index"},
+        BadLine{"PressUnknownKey", "start\npress Tab", 2, "no key named"},
+        BadLine{"CallWrongValueCount", "start\ncall KeyClick 1", 2, "takes 2 values"},
+        BadLine{"CallUnknownOperation", "start\ncall Click", 2, "no public operation"},
+        BadLine{"FailUnknownFooterMember", "fail footer size 3", 1, "no footer member"},
+        BadLine{"FailFooterKey0", "fail footer code 0", 1, "1 to 11"},
+        BadLine{"FailUnknownOperation", "fail Frobnicate", 1, "no platform operation"},
+        BadLine{"FailQueryPermissionWithArgument", "fail QueryPermission now", 1, "usage"},
+        BadLine{"PermitMaybe", "permit maybe", 1, "usage: permit"},
+        BadLine{"DumpUnknown", "dump bogus", 1, "nothing to dump"},
+        BadLine{"DumpVarWithoutName", "dump var", 1, "needs one name"},
+        BadLine{"DumpVarsWithArgument", "dump vars x", 1, "takes no arguments"},
+        BadLine{"DumpUnknownElement", "start\ndump element Nirgends", 2, "no element named"},
+        BadLine{"ExpectNotJson", "start\nexpect state Geaendert = tru", 2, "not a JSON value"},
+        BadLine{"ExpectWithoutField", "start\nexpect state = 1", 2, "a field"},
+        BadLine{"ExpectWithoutEquals", "start\nexpect state Geaendert", 2, "usage: expect"},
+        BadLine{"ExpectWithoutValue", "start\nexpect state x = ", 2, "JSON value after"},
+        BadLine{"ResizeBeforeStart", "resize 100 100", 1, "not started"},
+        BadLine{"ResizeOneSize", "start\nresize 100", 2, "usage: resize"},
+        BadLine{"ShowBeforeStart", "show", 1, "not started"},
+        BadLine{"DumpStateBeforeStart", "dump state", 1, "not started"},
+        BadLine{"StartTwice", "start\nstart", 2, "already started"},
+        BadLine{"TouchAfterTerminate", "start\nterminate\ntouch surface", 3, "not started"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Parser, RefusesDeeplyNestedJson) {
+TEST(ScriptParser, RefusesDeeplyNestedJson) {
   const std::string deep = "start\nexpect state x = " + std::string(65, '[') + std::string(65, ']');
   const ParsedScript s = parseScript(deep);
   ASSERT_TRUE(s.error);
@@ -122,7 +130,7 @@ TEST(Parser, RefusesDeeplyNestedJson) {
   EXPECT_FALSE(parseScript("start\nexpect state x = \"[[[[\"").error);
 }
 
-TEST(Parser, ShortensLongWordsInReasons) {
+TEST(ScriptParser, ShortensLongWordsInReasons) {
   const ParsedScript s = parseScript("set x = " + std::string(100000, 'a'));
   ASSERT_TRUE(s.error);
   EXPECT_LT(s.error->reason.size(), 120u);

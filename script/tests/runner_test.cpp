@@ -21,7 +21,7 @@ Outcome run(MemoryDriver& driver, std::string_view script) {
   return {status, out.str(), err.str()};
 }
 
-TEST(Runner, MalformedScriptRunsNothing) {
+TEST(ScriptRunner, MalformedScriptRunsNothing) {
   MemoryDriver driver;
   const Outcome r = run(driver, "set x = 1\ndump vars\npress Tab\n");
   EXPECT_EQ(r.status, kUnusable);
@@ -30,7 +30,7 @@ TEST(Runner, MalformedScriptRunsNothing) {
   EXPECT_TRUE(driver.platform().variables->values.empty());
 }
 
-TEST(Runner, FailedExpectationReportsAndGoesOn) {
+TEST(ScriptRunner, FailedExpectationReportsAndGoesOn) {
   MemoryDriver driver;
   const Outcome r = run(driver,
                         "set x = 1\n"
@@ -45,7 +45,7 @@ TEST(Runner, FailedExpectationReportsAndGoesOn) {
   EXPECT_EQ(r.out, "{\"var\":\"x\",\"type\":2,\"value\":1}\n");
 }
 
-TEST(Runner, AllHeldIsZero) {
+TEST(ScriptRunner, AllHeldIsZero) {
   MemoryDriver driver;
   const Outcome r = run(driver,
                         "# nothing but a check\nset a.b = \"t\"\nexpect vars vars.a.b = "
@@ -53,20 +53,20 @@ TEST(Runner, AllHeldIsZero) {
   EXPECT_EQ(r.status, kAllHeld) << r.err;
 }
 
-TEST(Runner, NumbersCompareByValue) {
+TEST(ScriptRunner, NumbersCompareByValue) {
   MemoryDriver driver;
   EXPECT_EQ(run(driver, "set x = 2.0\nexpect var x value = 2\n").status, kAllHeld);
   EXPECT_EQ(run(driver, "set x = 2\nexpect var x value = 2.0\n").status, kAllHeld);
 }
 
-TEST(Runner, ScreenshotWithoutScreenFailsTheRun) {
+TEST(ScriptRunner, ScreenshotWithoutScreenFailsTheRun) {
   MemoryDriver driver;
   const Outcome r = run(driver, "start\nscreenshot out.png\n");
   EXPECT_EQ(r.status, kExpectationFailed);
   EXPECT_NE(r.err.find("line 2: screenshot out.png:"), std::string::npos) << r.err;
 }
 
-TEST(Runner, FailArmsTheNamedOperationOnce) {
+TEST(ScriptRunner, FailArmsTheNamedOperationOnce) {
   MemoryDriver driver;
   run(driver, "fail GetValue x\nfail footer enabled 10\nfail picture Standard\\a.gif\n");
   auto& faults = driver.platform().faults;

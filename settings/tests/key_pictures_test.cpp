@@ -25,8 +25,8 @@ TEST_F(SettingsTest, PictureNamesFollowTheFlag) {
   for (const PictureRow& row : kPictureRows) {
     SCOPED_TRACE(std::string(row.bildPfad) + " flag " + std::to_string(row.flag));
     in.s.BildPfad = row.bildPfad;
-    EXPECT_EQ(tastaturBild(in, row.flag), row.tastatur);
-    EXPECT_EQ(schluesselBild(in, row.flag), row.schluessel);
+    EXPECT_EQ(keyboardPicture(in, row.flag), row.tastatur);
+    EXPECT_EQ(keySwitchPicture(in, row.flag), row.schluessel);
   }
 }
 
