@@ -1,8 +1,8 @@
 // The process-variable store at 30, 1 000, 10 000 and 100 000 variables: OK to both files
 // durably saved, timed in turns with the floor of the durable writes it needs (Program.ini
-// replaced atomically, one fsync'd append of the changes), the atomic rewrite of the whole
-// variable file beside it, and reading the text form (parsed into a map, and loaded into the
-// store) beside one read() of it.
+// replaced atomically, one fsync'd append of the changes, one of the audit), the atomic rewrite of
+// the whole variable file beside it, and reading the text form (parsed into a map, and loaded into
+// the store) beside one read() of it.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,12 +13,12 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "base/variable_names.h"
 #include "bench/bench_files.h"
 #include "runtime/disk_files.h"
 #include "runtime/panel_folder.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variable_file.h"
-#include "base/variable_names.h"
 #include "tests/disk_panel.h"
 
 namespace {
@@ -80,9 +80,9 @@ double seconds(Clock::duration d) {
 
 // A flag touched (not timed), then OK: WerteSchreiben rewrites Program.ini and the runtime
 // saves the process variables after the event. In turns with it, each going first every other
-// time, the floor: Program.ini's bytes replaced atomically and the changes of the save (the
-// lines of the variables it changed) appended with fsync, both with nothing but the system
-// calls, in a folder of their own.
+// time, the floor: Program.ini's bytes replaced atomically, the changes of the save (the lines
+// of the variables it changed) appended with fsync, and as many bytes appended with fsync for
+// the change audit, all with nothing but the system calls, in a folder of their own.
 void BM_OkToBothFilesSaved(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
   const std::string root = prepared(n);
@@ -99,6 +99,8 @@ void BM_OkToBothFilesSaved(benchmark::State& state) {
       if (!before.count(name) || !(before.at(name) == value)) changes.emplace(name, value);
     const std::string ini = disk_test::readFile(root + "/Parameter/Program.ini");
     const std::string appended = runtime::writeVariableFile(changes);
+    // The audit's lines of the save: one a change, about as long as the change's own line.
+    const std::string audited = appended;
     bool floorFirst = false;
     for (auto _ : state) {
       p.site->key("Tastatur", 1).touch();
@@ -106,6 +108,7 @@ void BM_OkToBothFilesSaved(benchmark::State& state) {
         const auto t = Clock::now();
         bench::rawAtomicWrite(floorRoot + "/Parameter/Program.ini", ini);
         rawAppend(floorRoot + "/Parameter/changes", appended);
+        rawAppend(floorRoot + "/Parameter/audit", audited);
         return Clock::now() - t;
       };
       Clock::duration floorTime{};

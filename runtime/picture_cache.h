@@ -2,7 +2,8 @@
 // Decoded pictures kept by their full path while the file stays as it was: showing a key's
 // picture again decodes nothing, and a picture changed on disk is read anew the next time it
 // is shown. A file that stands there but cannot be decoded (a WMF, say) is remembered with its
-// failure in the same way. Put in front of any host's loader:
+// failure in the same way, and so is a file that is missing, while its folder stays. Put in front
+// of any host's loader:
 //
 //   runtime::PictureCache cached(qtLoader, &faults);   // platform.pictures = &cached;
 
@@ -33,7 +34,8 @@ class PictureCache : public PictureLoader {
 
  private:
   struct Entry {
-    FileStamp stamp;
+    FileStamp stamp;  // of the file, or of its folder when it is missing
+    bool missing;
     PicturePtr picture;
     std::optional<Failure> failure;
   };
