@@ -16,6 +16,26 @@
 
 namespace orlenta::app {
 
+namespace {
+
+// "1 finding", "3 warnings".
+std::string counted(size_t n, const std::string& what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// The summary line: what kept the folder from being clean, and the warnings apart from it.
+std::string summary(const check::CheckResult& result, int status) {
+  if (status == 2) return "cannot be checked";
+  size_t warnings = 0;
+  for (const check::Finding& f : result.findings) warnings += f.warning ? 1 : 0;
+  const size_t findings = result.findings.size() - warnings;
+  std::string text = findings == 0 ? "checks clean" : counted(findings, "finding");
+  if (warnings > 0) text += ", " + counted(warnings, "warning");
+  return text;
+}
+
+}  // namespace
+
 int runCheck(const QString& folder) {
   runtime::Faults faults;
   runtime::DiskFiles disk(folder.toStdString());
@@ -24,14 +44,8 @@ int runCheck(const QString& folder) {
   for (const check::Finding& f : result.findings)
     std::printf("%s\n", runtime::displayText(check::formatFinding(f)).c_str());
   const int status = check::exitStatus(result);
-  const std::string summary =
-      status == 0 && !result.findings.empty()
-          ? "checks clean, " + std::to_string(result.findings.size()) + " warnings"
-      : status == 0 ? "checks clean"
-      : status == 1 ? std::to_string(result.findings.size()) + " findings"
-                    : "cannot be checked";
   std::fprintf(stderr, "orlenta-panel: %s: %s\n", folder.toLocal8Bit().constData(),
-               summary.c_str());
+               summary(result, status).c_str());
   return status;
 }
 

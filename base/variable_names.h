@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orlenta::vars {
 
@@ -22,6 +23,17 @@ inline std::string tastatur(int16_t i) {
 }
 inline std::string schluessel(int16_t i, int k) {
   return "parameter<.pass_" + std::to_string(i) + "_schl_" + std::to_string(k) + ">";
+}
+
+// The twenty settings of the five levels, level by level in the order above.
+inline std::vector<std::string> settings() {
+  std::vector<std::string> names;
+  for (int16_t i = 1; i <= 5; ++i) {
+    names.push_back(passwort(i));
+    names.push_back(tastatur(i));
+    for (int k = 1; k <= 3; ++k) names.push_back(schluessel(i, k));
+  }
+  return names;
 }
 
 }  // namespace orlenta::vars

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/failure.h"
+#include "check/controller_map_check.h"
 #include "check/display_config.h"
 #include "check/folder_files.h"
 #include "check/folder_safety.h"
@@ -99,6 +100,7 @@ CheckResult checkPanel(const std::string& root, PictureLoader& pictures, const s
   const runtime::VariableMap variables = checkVariables(folder, out);
   checkLanguages(folder, variables, out);
   checkFolderSafety(folder, out);
+  checkControllerMap(folder, out);
   return result;
 }
 

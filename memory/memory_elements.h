@@ -12,8 +12,10 @@
 #include "platform/elements.h"
 #include "runtime/element_state.h"
 #include "runtime/faults.h"
-#include "runtime/footer_key.h"
-#include "runtime/input_line_model.h"
+#include "runtime/footer_model.h"
+#include "runtime/input_line_control.h"
+#include "runtime/key_controls.h"
+#include "runtime/surface_model.h"
 
 namespace orlenta::memory {
 
@@ -27,57 +29,36 @@ class MemoryElement : public runtime::ElementState {
   using ElementState::ElementState;
   bool enabled() const { return flag("Enabled"); }
   bool visible() const { return flag("Visible"); }
-
- protected:
-  // The Enabled property as a key or label takes it from the control.
-  void putEnabled(bool enabled) {
-    check("put", "Enabled");
-    store("Enabled", Variant::boolean(enabled));
-  }
 };
 
-class MemoryKey : public MemoryElement, public RuntimeKey {
+class MemoryKey : public MemoryElement, public runtime::KeyControl {
  public:
   MemoryKey(Faults& faults, const design::Element& design, int& focusCount, std::string& focused)
-      : MemoryElement(faults, design), focusCount_(focusCount), focused_(focused) {}
-  void setEnabled(bool enabled) override;
-  void setPicture(PicturePtr picture) override;
-  void setFocus() override;
-  void onClick(EventHandler handler) override { click_ = std::move(handler); }
-  void onKeyDown(std::function<void(int16_t&, int16_t&)> h) override { keyDown_ = std::move(h); }
-  void onKeyPress(std::function<void(int16_t&)> h) override { keyPress_ = std::move(h); }
-  void onLostFocus(EventHandler handler) override { lostFocus_ = std::move(handler); }
-
-  // The file the key shows, or "" for none.
-  std::string picture;
+      : MemoryElement(faults, design),
+        KeyControl(static_cast<ElementState&>(*this)),
+        focusCount_(focusCount),
+        focused_(focused) {}
+  std::optional<std::string> pictureShown() const override { return picture; }
   // A touch as on the panel: only an enabled, visible key raises Click.
   void touch();
-  // The event itself, whatever the key's state (a host that delivers it anyway).
-  void raiseClick();
-  void keyDown(int16_t keyCode, int16_t shift = 0);
-  void keyPress(int16_t keyAscii);
+  void keyDown(int16_t keyCode, int16_t shift = 0) { raiseKeyDown(keyCode, shift); }
+  void keyPress(int16_t keyAscii) { raiseKeyPress(keyAscii); }
   void loseFocus();
+
+ protected:
+  void takeFocus() override;
 
  private:
   int& focusCount_;
   std::string& focused_;
-  EventHandler click_, lostFocus_;
-  std::function<void(int16_t&, int16_t&)> keyDown_;
-  std::function<void(int16_t&)> keyPress_;
 };
 
-class MemoryLabel : public MemoryElement, public Label {
+class MemoryLabel : public MemoryElement, public runtime::LabelControl {
  public:
-  using MemoryElement::MemoryElement;
-  void setEnabled(bool enabled) override;
-  void setCaption(const std::string& caption) override;
-  void onClick(EventHandler handler) override { click_ = std::move(handler); }
+  MemoryLabel(Faults& faults, const design::Element& design)
+      : MemoryElement(faults, design), LabelControl(static_cast<ElementState&>(*this)) {}
   std::string caption() const;
   void touch();
-  void raiseClick();
-
- private:
-  EventHandler click_;
 };
 
 class MemoryImage : public MemoryElement, public ImageElement {
@@ -85,57 +66,31 @@ class MemoryImage : public MemoryElement, public ImageElement {
   using MemoryElement::MemoryElement;
   void setPicture(PicturePtr picture) override;
   std::string picture;
+  std::optional<std::string> pictureShown() const override { return picture; }
 };
 
-class MemoryInputLine : public MemoryElement, public InputLine {
+class MemoryInputLine : public MemoryElement, public runtime::InputLineControl {
  public:
-  MemoryInputLine(Faults& faults, const design::Element& design);
-  // Fault operations "input.key", "input.starttext", "input.textsize.get",
-  // "input.textsize.put", "input.visible.get", "input.visible.put".
+  MemoryInputLine(Faults& faults, const design::Element& design)
+      : MemoryElement(faults, design), InputLineControl(faults, *this) {
+    resetLine();
+  }
   void keyInput(int16_t code) override;
-  void setStartText(const std::string& text) override;
-  Variant textSize() override;
-  void setTextSize(float size) override;
-  Variant visible() override;
-  void setVisible(bool visible) override;
-  void onEnde(std::function<void(std::string&)> h) override { ende_ = std::move(h); }
-  void onAenderung(EventHandler h) override { aenderung_ = std::move(h); }
-  void onClick(EventHandler h) override { click_ = std::move(h); }
+  void reset() override;
 
-  runtime::InputLineModel model;
   std::vector<int16_t> keys;  // every key input code received
-  Variant size = Variant(static_cast<int16_t>(design::kInputLine.fontsize));
-  bool shown() const;
-  void touch();
-
- private:
-  std::function<void(std::string&)> ende_;
-  EventHandler aenderung_, click_;
 };
 
-class MemoryFooter : public MemoryElement, public Footer {
+class MemoryFooter : public MemoryElement, public runtime::FooterModel {
  public:
-  using MemoryElement::MemoryElement;
-  // Fault operations "footer.enabled", "footer.code", "footer.colour", "footer.picture",
-  // "footer.readcolour", argument the key number.
-  void setKeyEnabled(uint8_t key, bool enabled) override;
-  void setKeyCode(uint8_t key, int16_t code) override;
-  void setKeyColour(uint8_t key, int32_t colour) override;
-  void setKeyPicture(uint8_t key, const std::string& fileName) override;
-  Variant keyColour(int16_t key) override;
-  void onTasteClick(std::function<void(int16_t&)> h) override { tasteClick_ = std::move(h); }
+  MemoryFooter(Faults& faults, const design::Element& design)
+      : MemoryElement(faults, design), FooterModel(faults) {}
+  void reset() override;
 
   using Key = runtime::FooterKey;
-  static constexpr int kKeys = 11;
-  std::array<Key, kKeys + 1> keys{};  // 1 to 11; 0 unused
   // A touch on key k: only an enabled key raises TasteClick.
   void touch(int16_t key);
   void raiseTasteClick(int16_t key);
-
- private:
-  static bool isKey(int key) { return key >= 1 && key <= kKeys; }
-  Key& at(int key);
-  std::function<void(int16_t&)> tasteClick_;
 };
 
 class MemoryLanguage : public MemoryElement, public LanguageSelector {
@@ -146,33 +101,19 @@ class MemoryLanguage : public MemoryElement, public LanguageSelector {
   std::map<std::string, std::string> texts{{"Standard.15000", "Editing is not permitted"}};
 };
 
-class MemorySurface : public Surface {
+class MemorySurface : public runtime::SurfaceModel {
  public:
-  explicit MemorySurface(Faults& faults) : faults_(faults) {}
-  // Fault operations "surface.height", "surface.width", "surface.picture",
-  // "surface.persistent", "surface.rectangle", "surface.line".
-  void setHeight(float twips) override;
-  void setWidth(float twips) override;
-  void setPicture(PicturePtr picture) override;
-  void setPersistentDrawing(bool on) override;
-  void drawRectangle(float x1, float y1, float x2, float y2, int32_t colour) override;
-  void drawLine(float x1, float y1, float x2, float y2, int32_t colour) override;
+  using SurfaceModel::SurfaceModel;
 
-  struct Figure {
-    bool rectangle;
-    float x1, y1, x2, y2;
-    int32_t colour;
+  struct Figure : runtime::Figure {
     bool persistent;
   };
-  float height = design::kDesignHeight, width = design::kDesignWidth;
-  std::string picture;
-  bool persistent = false;
   std::vector<Figure> figures;
   // A repaint: what was drawn without persistent drawing is lost.
   void repaint();
 
- private:
-  Faults& faults_;
+ protected:
+  void drawn(const runtime::Figure& figure) override { figures.push_back({figure, persistent}); }
 };
 
 }  // namespace orlenta::memory

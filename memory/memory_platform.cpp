@@ -3,39 +3,30 @@
 namespace orlenta::memory {
 
 namespace {
-std::string elementId(const std::string& name, int index) {
-  return index == design::kNoIndex ? name : name + "(" + std::to_string(index) + ")";
+
+// Keys count how often the focus went to one of them, and which one has it.
+runtime::ElementMakers<MemoryElement> makers(Faults& faults, int& focusCount,
+                                             std::string& focused) {
+  auto make = [&faults]<class E>() {
+    return [&faults](const design::Element& d) { return std::make_unique<E>(faults, d); };
+  };
+  runtime::ElementMakers<MemoryElement> m;
+  m.key = [&faults, &focusCount, &focused](const design::Element& d) {
+    return std::make_unique<MemoryKey>(faults, d, focusCount, focused);
+  };
+  m.label = make.template operator()<MemoryLabel>();
+  m.image = make.template operator()<MemoryImage>();
+  m.inputLine = make.template operator()<MemoryInputLine>();
+  m.footer = make.template operator()<MemoryFooter>();
+  m.languageSelector = make.template operator()<MemoryLanguage>();
+  m.plain = make.template operator()<MemoryElement>();
+  return m;
 }
+
 }  // namespace
 
-MemorySite::MemorySite(Faults& faults) : surface(faults) {
-  for (const design::Element& d : design::elements()) {
-    std::unique_ptr<MemoryElement> e;
-    switch (d.kind) {
-      case design::Kind::RuntimeKey:
-        e = std::make_unique<MemoryKey>(faults, d, focusCount, focused);
-        break;
-      case design::Kind::Label:
-        e = std::make_unique<MemoryLabel>(faults, d);
-        break;
-      case design::Kind::Image:
-        e = std::make_unique<MemoryImage>(faults, d);
-        break;
-      case design::Kind::InputLine:
-        e = std::make_unique<MemoryInputLine>(faults, d);
-        break;
-      case design::Kind::Footer:
-        e = std::make_unique<MemoryFooter>(faults, d);
-        break;
-      case design::Kind::LanguageSelector:
-        e = std::make_unique<MemoryLanguage>(faults, d);
-        break;
-      default:
-        e = std::make_unique<MemoryElement>(faults, d);
-        break;
-    }
-    elements_[e->id()] = std::move(e);
-  }
+MemorySite::MemorySite(Faults& faults)
+    : surface(faults), elements_(makers(faults, focusCount, focused)) {
   input = dynamic_cast<MemoryInputLine*>(&element("EingabeZeile"));
   footer = dynamic_cast<MemoryFooter*>(&element("Fußzeile"));
   language = dynamic_cast<MemoryLanguage*>(&element("VWLanguage"));
@@ -43,7 +34,7 @@ MemorySite::MemorySite(Faults& faults) : surface(faults) {
 }
 
 MemoryElement& MemorySite::element(const std::string& name, int index) {
-  return *elements_.at(elementId(name, index));
+  return elements_.at(name, index);
 }
 
 MemoryKey& MemorySite::key(const std::string& name, int index) {
@@ -54,34 +45,16 @@ MemoryLabel& MemorySite::label(const std::string& name, int index) {
   return dynamic_cast<MemoryLabel&>(element(name, index));
 }
 
+void MemorySite::reset() {
+  for (const auto& [id, e] : elements_) e->reset();
+  surface.resetSurface();
+  surface.figures.clear();
+  focused.clear();
+  focusCount = 0;
+}
+
 ContainerSite MemorySite::container() {
-  ContainerSite site;
-  site.surface = &surface;
-  HostedElements& el = site.elements;
-  for (int i = 0; i <= 5; ++i) {
-    el.VeLinie(i) = &element("VeLinie", i);
-    el.HoLinie(i) = &element("HoLinie", i);
-  }
-  for (int i = 1; i <= 5; ++i) {
-    el.Kopf(i) = &label("Kopf", i);
-    el.PasswortAusgabe(i) = &label("PasswortAusgabe", i);
-    el.Beschriftung(i) = &element("Beschriftung", i);
-    el.Tastatur(i) = &key("Tastatur", i);
-    el.SchlüsselSchalter1(i) = &key("SchlüsselSchalter1", i);
-    el.SchlüsselSchalter2(i) = &key("SchlüsselSchalter2", i);
-    el.SchlüsselSchalter3(i) = &key("SchlüsselSchalter3", i);
-  }
-  el.Cursor(0) = &key("Cursor", 0);
-  el.Cursor(1) = &key("Cursor", 1);
-  el.BeschImage = image;
-  el.EingabeZeile = input;
-  el.Header = &element("Header");
-  el.Pseudo = &element("Pseudo");
-  el.Fußzeile = footer;
-  el.Überschrift = &element("Überschrift");
-  el.PseudoTaste = &key("PseudoTaste");
-  el.VWLanguage = language;
-  return site;
+  return {&surface, elements_.hosted()};
 }
 
 MemoryPlatform::MemoryPlatform()

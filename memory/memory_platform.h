@@ -14,6 +14,7 @@
 #include "memory/memory_elements.h"
 #include "memory/memory_services.h"
 #include "platform/hosted_elements.h"
+#include "runtime/element_table.h"
 #include "runtime/faults.h"
 #include "support/context.h"
 
@@ -31,6 +32,9 @@ class MemorySite {
   MemorySite& operator=(const MemorySite&) = delete;
 
   ContainerSite container();
+  // Every element and the surface as the container created them, as for a control started
+  // again on the same site.
+  void reset();
 
   MemoryElement& element(const std::string& name, int index = design::kNoIndex);
   MemoryKey& key(const std::string& name, int index = design::kNoIndex);
@@ -47,7 +51,7 @@ class MemorySite {
   int focusCount = 0;
 
  private:
-  std::map<std::string, std::unique_ptr<MemoryElement>> elements_;
+  runtime::ElementTable<MemoryElement> elements_;
 };
 
 class MemoryPlatform {

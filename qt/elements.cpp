@@ -49,6 +49,11 @@ QtElement::QtElement(HostEnv& env, const design::Element& d, QWidget* widget)
   changed = [this](std::string_view member) { apply(member); };
 }
 
+void QtElement::deliver(const std::function<void()>& event) {
+  event();
+  if (env_.afterEvent) env_.afterEvent();
+}
+
 void QtElement::applyAll() {
   for (const char* member : {"Left", "Enabled", "Visible", "Font", "Caption", "Text", "Alignment"})
     apply(member);
@@ -92,44 +97,44 @@ bool KeyButton::focusNextPrevChild(bool) {
 }
 
 QtKey::QtKey(HostEnv& env, const design::Element& d, QWidget* parent)
-    : QtElement(env, d, new KeyButton(parent)), button_(static_cast<KeyButton*>(widget_)) {
+    : QtElement(env, d, new KeyButton(parent)),
+      KeyControl(static_cast<ElementState&>(*this)),
+      button_(static_cast<KeyButton*>(widget_)) {
   button_->setFocusPolicy(d.name == "PseudoTaste" ? Qt::StrongFocus : Qt::NoFocus);
   button_->setAutoDefault(false);
   // The focus key and the cursor keys, at the top of the header, serve the keyboard: they
   // show nothing of their own.
   button_->setFlat(d.top < 1);
-  QObject::connect(button_, &QPushButton::clicked, [this] { env_.raise(click_); });
+  QObject::connect(button_, &QPushButton::clicked, [this] { raiseClick(); });
   button_->keyPressed = [this](QKeyEvent* event) { keyEvent(event); };
-  button_->focusLost = [this] { env_.raise(lostFocus_); };
+  button_->focusLost = [this] { raiseLostFocus(); };
 }
 
-void QtKey::setEnabled(bool enabled) {
-  check("put", "Enabled");
-  store("Enabled", Variant::boolean(enabled));
-}
-
-void QtKey::setPicture(PicturePtr picture) {
-  check("put", "Picture");
-  picture_ = picture ? picture->path() : "";
-  const QImage image = imageOf(picture);
-  button_->setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+void QtKey::showPicture(const PicturePtr& shown) {
+  const QImage image = imageOf(shown);
+  button_->setIcon(env_.icons.icon(picture, image));
   button_->setIconSize(image.size());
 }
 
-void QtKey::setFocus() {
-  check("call", "SetFocus");
+void QtKey::reset() {
+  QtElement::reset();
+  picture.clear();
+  showPicture(nullptr);
+}
+
+void QtKey::takeFocus() {
   button_->setFocus(Qt::OtherFocusReason);
 }
 
 void QtKey::actuate() {
-  if (button_->isEnabled() && button_->isVisibleTo(button_->parentWidget())) env_.raise(click_);
+  if (button_->isEnabled() && button_->isVisibleTo(button_->parentWidget())) raiseClick();
 }
 
 void QtKey::keyEvent(QKeyEvent* event) {
   int16_t code = keyCodeOf(event->key());
   int16_t shift = shiftStateOf(event->modifiers());
-  if (code != 0) env_.raise(keyDown_, code, shift);
-  for (int16_t ascii : keyPressCodesOf(*event)) env_.raise(keyPress_, ascii);
+  if (code != 0) raiseKeyDown(code, shift);
+  for (int16_t ascii : keyPressCodesOf(*event)) raiseKeyPress(ascii);
   if (code != 0 && env_.boundKey) env_.boundKey(code);
 }
 
@@ -144,24 +149,16 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QtLabel::QtLabel(HostEnv& env, const design::Element& d, QWidget* parent)
-    : QtElement(env, d, new ClickLabel(parent)), label_(static_cast<ClickLabel*>(widget_)) {
-  label_->clicked = [this] { env_.raise(click_); };
+    : QtElement(env, d, new ClickLabel(parent)),
+      LabelControl(static_cast<ElementState&>(*this)),
+      label_(static_cast<ClickLabel*>(widget_)) {
+  label_->clicked = [this] { raiseClick(); };
   if (d.border) label_->setFrameShape(QFrame::Box);
   setBackground(*label_, d.backColour);
   // A disabled label's text in the runtime's grey, readable on the grey surface.
   QPalette palette = label_->palette();
   palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
   label_->setPalette(palette);
-}
-
-void QtLabel::setEnabled(bool enabled) {
-  check("put", "Enabled");
-  store("Enabled", Variant::boolean(enabled));
-}
-
-void QtLabel::setCaption(const std::string& caption) {
-  check("put", "Caption");
-  store("Caption", caption);
 }
 
 void QtLabel::apply(std::string_view member) {
@@ -223,6 +220,12 @@ void QtImage::setPicture(PicturePtr picture) {
   label_->setPixmap(QPixmap::fromImage(imageOf(picture)));
 }
 
+void QtImage::reset() {
+  QtElement::reset();
+  picture_.clear();
+  label_->setPixmap(QPixmap());
+}
+
 QtVarInput::QtVarInput(HostEnv& env, const design::Element& d, QWidget* parent)
     : QtElement(env, d, new QFrame(parent)) {
   auto* frame = static_cast<QFrame*>(widget_);
@@ -282,6 +285,15 @@ int16_t keyCodeOf(int key) {
     default:
       return 0;
   }
+}
+
+int qtKeyOf(int16_t keyCode) {
+  if (keyCode == 0) return Qt::Key_unknown;
+  for (int key = Qt::Key_Escape; key <= Qt::Key_F24; ++key)
+    if (keyCodeOf(key) == keyCode) return key;
+  for (int key = Qt::Key_Space; key <= Qt::Key_Z; ++key)
+    if (keyCodeOf(key) == keyCode) return key;
+  return Qt::Key_unknown;
 }
 
 int16_t shiftStateOf(Qt::KeyboardModifiers modifiers) {

@@ -13,6 +13,7 @@
 #include "platform/elements.h"
 #include "qt/host_env.h"
 #include "runtime/element_state.h"
+#include "runtime/key_controls.h"
 
 namespace orlenta::qt {
 
@@ -23,8 +24,8 @@ class QtElement : public runtime::ElementState {
   QWidget* widget() const { return widget_; }
   // Shows every property; called once the element is complete.
   void applyAll();
-  // The picture the element shows (its full path), "" for none; nullopt if it has none.
-  virtual std::optional<std::string> pictureShown() const { return std::nullopt; }
+  // Every event on Qt ends with the host's step after it: the process variables saved.
+  void deliver(const std::function<void()>& event) override;
 
  protected:
   virtual void apply(std::string_view member);
@@ -47,29 +48,23 @@ class KeyButton : public QPushButton {
   bool focusNextPrevChild(bool next) override;
 };
 
-class QtKey : public QtElement, public RuntimeKey {
+class QtKey : public QtElement, public runtime::KeyControl {
  public:
   QtKey(HostEnv& env, const design::Element& design, QWidget* parent);
-  void setEnabled(bool enabled) override;
-  void setPicture(PicturePtr picture) override;
-  void setFocus() override;
-  void onClick(EventHandler h) override { click_ = std::move(h); }
-  void onKeyDown(std::function<void(int16_t&, int16_t&)> h) override { keyDown_ = std::move(h); }
-  void onKeyPress(std::function<void(int16_t&)> h) override { keyPress_ = std::move(h); }
-  void onLostFocus(EventHandler h) override { lostFocus_ = std::move(h); }
-  std::optional<std::string> pictureShown() const override { return picture_; }
+  std::optional<std::string> pictureShown() const override { return picture; }
+  void reset() override;
 
   KeyButton* button() const { return button_; }
   // What the screen's design binds to this key: a touch as if the key itself were touched.
   void actuate();
 
+ protected:
+  void showPicture(const PicturePtr& picture) override;
+  void takeFocus() override;
+
  private:
   void keyEvent(QKeyEvent* event);
   KeyButton* button_;
-  std::string picture_;
-  EventHandler click_, lostFocus_;
-  std::function<void(int16_t&, int16_t&)> keyDown_;
-  std::function<void(int16_t&)> keyPress_;
 };
 
 // A label that raises clicked() when touched while enabled.
@@ -86,19 +81,15 @@ class ClickLabel : public QLabel {
   bool pressed_ = false;
 };
 
-class QtLabel : public QtElement, public Label {
+class QtLabel : public QtElement, public runtime::LabelControl {
  public:
   QtLabel(HostEnv& env, const design::Element& design, QWidget* parent);
-  void setEnabled(bool enabled) override;
-  void setCaption(const std::string& caption) override;
-  void onClick(EventHandler h) override { click_ = std::move(h); }
 
  protected:
   void apply(std::string_view member) override;
 
  private:
   ClickLabel* label_;
-  EventHandler click_;
 };
 
 // A runtime text: the language text of its "@Group.N" key in its font class.
@@ -134,6 +125,7 @@ class QtImage : public QtElement, public ImageElement {
   QtImage(HostEnv& env, const design::Element& design, QWidget* parent);
   void setPicture(PicturePtr picture) override;
   std::optional<std::string> pictureShown() const override { return picture_; }
+  void reset() override;
 
  private:
   QLabel* label_;
@@ -155,6 +147,8 @@ class QtLanguage : public QtElement, public LanguageSelector {
 
 // The KeyDown code and shift state of a Qt key; 0 for a key that has none.
 int16_t keyCodeOf(int key);
+// The Qt key that gives a KeyDown code: the first of Qt's keys keyCodeOf maps to it.
+int qtKeyOf(int16_t keyCode);
 int16_t shiftStateOf(Qt::KeyboardModifiers modifiers);
 // The KeyPress codes of a key event's text, in Windows-1252; none for a character outside it.
 std::vector<int16_t> keyPressCodesOf(const QKeyEvent& event);

@@ -1,7 +1,8 @@
 #pragma once
 // What every Qt element of one panel shares: the runtime of the panel folder, its language
 // texts, the screen's twips per pixel, and the step that follows every event the control
-// handled (saving the process variables before control returns to the event loop).
+// handled (saving the process variables before control returns to the event loop), and the
+// icons of the keys' pictures.
 
 #include <QFont>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "base/variant.h"
+#include "qt/icon_cache.h"
 #include "runtime/appearance.h"
 #include "runtime/cp1252.h"
 #include "runtime/language_texts.h"
@@ -25,6 +27,7 @@ struct HostEnv {
   std::function<void()> afterEvent;
   // A keyboard key the screen's design binds to a runtime key.
   std::function<void(int16_t keyCode)> boundKey;
+  IconCache icons;
   // The pictures the sibling controls load themselves, decoded once while their files stay.
   runtime::PictureCache* siblingPictures = nullptr;
 

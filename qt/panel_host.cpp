@@ -10,12 +10,6 @@ namespace orlenta::qt {
 
 namespace {
 
-std::string elementId(std::string_view name, int index) {
-  std::string id(name);
-  if (index != design::kNoIndex) id += "(" + std::to_string(index) + ")";
-  return id;
-}
-
 // The component file's full name: only its name without extension is ever used.
 std::string componentFile(const runtime::PanelRuntime& rt) {
   return rt.folder.root() + "/" + identity::kComponentFile;
@@ -40,7 +34,7 @@ PanelHost::PanelHost(const std::string& folder) : PanelHost(folder, Options{}) {
 
 PanelHost::PanelHost(const std::string& folder, Options options)
     : rt_(folder),
-      env_{rt_, rt_.languageTexts(), 15, 15, {}, {}},
+      env_{rt_, rt_.languageTexts(), 15, 15, {}, {}, {}},
       component_(componentFile(rt_)),
       ctx_([this] {
         Platform p = rt_.platform();
@@ -58,6 +52,7 @@ PanelHost::PanelHost(const std::string& folder, Options options)
   rt_.objects.errorStream = options.errorStream;
   rt_.faults.caller = [this] { return ctx_.currentProcedure(); };
   messages_.answerAtOnce = options.answerMessages;
+  rt_.operatorMessages = &messages_;
   // A save scheduled for when the event loop next runs, for changes made while a modal box
   // holds the handler that made them; the handler's end saves them at the latest.
   rt_.variables->saveWanted = [this] {
@@ -88,94 +83,39 @@ PanelHost::~PanelHost() {
 
 void PanelHost::createElements() {
   QWidget* parent = surfaceWidget_;
-  for (const design::Element& d : design::elements()) {
-    std::unique_ptr<QtElement> e;
-    switch (d.kind) {
-      case design::Kind::RuntimeKey:
-        e = std::make_unique<QtKey>(env_, d, parent);
-        break;
-      case design::Kind::Label:
-        e = std::make_unique<QtLabel>(env_, d, parent);
-        break;
-      case design::Kind::Image:
-        e = std::make_unique<QtImage>(env_, d, parent);
-        break;
-      case design::Kind::InputLine: {
-        auto line = std::make_unique<QtInputLine>(env_, d, parent);
-        input_ = line.get();
-        e = std::move(line);
-        break;
-      }
-      case design::Kind::Footer: {
-        auto footer = std::make_unique<QtFooter>(env_, d, parent);
-        footer_ = footer.get();
-        e = std::move(footer);
-        break;
-      }
-      case design::Kind::Header:
-        e = std::make_unique<QtHeader>(env_, d, parent);
-        break;
-      case design::Kind::RuntimeText:
-        e = std::make_unique<QtText>(env_, d, parent);
-        break;
-      case design::Kind::Line:
-        e = std::make_unique<QtLine>(env_, d, parent);
-        break;
-      case design::Kind::VarInput:
-        e = std::make_unique<QtVarInput>(env_, d, parent);
-        break;
-      case design::Kind::LanguageSelector:
-        e = std::make_unique<QtLanguage>(env_, d);
-        break;
-    }
-    e->applyAll();
-    elements_[elementId(d.name, d.index)] = std::move(e);
-  }
+  auto make = [this, parent]<class E>() {
+    return
+        [this, parent](const design::Element& d) { return std::make_unique<E>(env_, d, parent); };
+  };
+  runtime::ElementMakers<QtElement> m;
+  m.key = make.template operator()<QtKey>();
+  m.label = make.template operator()<QtLabel>();
+  m.image = make.template operator()<QtImage>();
+  m.inputLine = make.template operator()<QtInputLine>();
+  m.footer = make.template operator()<QtFooter>();
+  m.header = make.template operator()<QtHeader>();
+  m.text = make.template operator()<QtText>();
+  m.line = make.template operator()<QtLine>();
+  m.varInput = make.template operator()<QtVarInput>();
+  m.languageSelector = [this](const design::Element& d) {
+    return std::make_unique<QtLanguage>(env_, d);
+  };
+  elements_ = std::make_unique<runtime::ElementTable<QtElement>>(m);
+  for (const auto& [id, e] : *elements_) e->applyAll();
+  input_ = dynamic_cast<QtInputLine*>(element("EingabeZeile"));
+  footer_ = dynamic_cast<QtFooter*>(element("Fußzeile"));
 }
 
 ContainerSite PanelHost::site() {
-  ContainerSite site;
-  site.surface = surface_.get();
-  HostedElements& el = site.elements;
-  auto plain = [&](const char* name, int i = design::kNoIndex) { return element(name, i); };
-  auto key = [&](const char* name, int i = design::kNoIndex) {
-    return dynamic_cast<QtKey*>(element(name, i));
-  };
-  auto label = [&](const char* name, int i) { return dynamic_cast<QtLabel*>(element(name, i)); };
-  for (int i = 0; i <= 5; ++i) {
-    el.VeLinie(i) = plain("VeLinie", i);
-    el.HoLinie(i) = plain("HoLinie", i);
-  }
-  for (int i = 1; i <= 5; ++i) {
-    el.Kopf(i) = label("Kopf", i);
-    el.PasswortAusgabe(i) = label("PasswortAusgabe", i);
-    el.Beschriftung(i) = plain("Beschriftung", i);
-    el.Tastatur(i) = key("Tastatur", i);
-    el.SchlüsselSchalter1(i) = key("SchlüsselSchalter1", i);
-    el.SchlüsselSchalter2(i) = key("SchlüsselSchalter2", i);
-    el.SchlüsselSchalter3(i) = key("SchlüsselSchalter3", i);
-  }
-  el.Cursor(0) = key("Cursor", 0);
-  el.Cursor(1) = key("Cursor", 1);
-  el.BeschImage = dynamic_cast<QtImage*>(plain("BeschImage"));
-  el.EingabeZeile = input_;
-  el.Header = plain("Header");
-  el.Pseudo = plain("Pseudo");
-  el.Fußzeile = footer_;
-  el.Überschrift = plain("Überschrift");
-  el.PseudoTaste = key("PseudoTaste");
-  el.VWLanguage = dynamic_cast<QtLanguage*>(plain("VWLanguage"));
-  return site;
+  return {surface_.get(), elements_->hosted()};
 }
 
 QtElement* PanelHost::element(const std::string& name, int index) const {
-  auto it = elements_.find(elementId(name, index));
-  return it == elements_.end() ? nullptr : it->second.get();
+  return elements_->find(name, index);
 }
 
 QWidget* PanelHost::widget(const std::string& name, int index) const {
-  if (name == "Fußzeile" && index != design::kNoIndex)
-    return index >= 1 && index <= 11 ? footer_->button(index) : nullptr;
+  if (name == "Fußzeile" && index != design::kNoIndex) return footer_->button(index);
   if (name == "surface") return surfaceWidget_;
   QtElement* e = element(name, index);
   return e ? e->widget() : nullptr;
@@ -194,7 +134,13 @@ void PanelHost::start() {
   if (control_) return;
   // The language is the one the variables name when the control starts.
   env_.texts = rt_.languageTexts();
-  for (auto& [id, e] : elements_) e->applyAll();
+  // A container starts every control on elements and a surface as it created them.
+  if (used_) surface_->reset();
+  for (const auto& [id, e] : *elements_) {
+    if (used_) e->reset();
+    e->applyAll();
+  }
+  used_ = true;
   control_ = std::make_unique<Orlenta>(ctx_, site());
   control_->Initialize();
   afterEvent();

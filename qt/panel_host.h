@@ -24,6 +24,7 @@
 #include "qt/qt_system.h"
 #include "qt/siblings.h"
 #include "qt/surface.h"
+#include "runtime/element_table.h"
 #include "runtime/panel_runtime.h"
 #include "shell/orlenta.h"
 #include "support/context.h"
@@ -103,9 +104,11 @@ class PanelHost : public QObject {
   runtime::PictureCache siblingPictures_{siblingFiles_, nullptr};
   Context ctx_;
   bool saveQueued_ = false;
+  // A control ran on the elements: the next start gives them back their design first.
+  bool used_ = false;
 
   // Element adapters outlive the widgets, which the window owns.
-  std::map<std::string, std::unique_ptr<QtElement>> elements_;
+  std::unique_ptr<runtime::ElementTable<QtElement>> elements_;
   QtFooter* footer_ = nullptr;
   QtInputLine* input_ = nullptr;
   std::unique_ptr<QtSurface> surface_;

@@ -46,59 +46,32 @@ void InputLineWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QtInputLine::QtInputLine(HostEnv& env, const design::Element& d, QWidget* parent)
-    : QtElement(env, d, nullptr),
-      model_(design::kInputLine.laenge),
-      size_(static_cast<int16_t>(design::kInputLine.fontsize)) {
-  field_ = new InputLineWidget(model_, parent);
+    : QtElement(env, d, nullptr), InputLineControl(env.rt.faults, *this) {
+  field_ = new InputLineWidget(model, parent);
   widget_ = field_;
   field_->masked = design::kInputLine.passworteingabe;
-  field_->textSize = static_cast<float>(design::kInputLine.fontsize);
-  store("Visible", Variant::boolean(false));
-  field_->clicked = [this] { env_.raise(click_); };
-  model_.changed = [this] {
-    field_->update();
-    env_.raise(aenderung_);
-  };
-  model_.ended = [this](std::string& text) { env_.raise(ende_, text); };
+  field_->clicked = [this] { touch(); };
+  resetLine();
 }
 
-void QtInputLine::keyInput(int16_t code) {
-  faults_.check("input.key", std::to_string(code));
-  model_.key(code);
+void QtInputLine::reset() {
+  QtElement::reset();
+  resetLine();
+}
+
+void QtInputLine::lineChanged() {
+  float points = static_cast<float>(design::kInputLine.fontsize);
+  try {
+    points = toSingle(size);
+  } catch (const Failure&) {
+  }
+  field_->textSize = points;
   field_->update();
-}
-
-void QtInputLine::setStartText(const std::string& text) {
-  faults_.check("input.starttext");
-  model_.setStartText(text);
-  field_->update();
-}
-
-Variant QtInputLine::textSize() {
-  faults_.check("input.textsize.get");
-  return size_;
-}
-
-void QtInputLine::setTextSize(float size) {
-  faults_.check("input.textsize.put");
-  size_ = size;
-  field_->textSize = size;
-  field_->update();
-}
-
-Variant QtInputLine::visible() {
-  faults_.check("input.visible.get");
-  return Variant::boolean(shown());
-}
-
-void QtInputLine::setVisible(bool visible) {
-  faults_.check("input.visible.put");
-  store("Visible", Variant::boolean(visible));
 }
 
 QtFooter::QtFooter(HostEnv& env, const design::Element& d, QWidget* parent)
-    : QtElement(env, d, new QWidget(parent)) {
-  for (int k = 1; k <= 11; ++k) {
+    : QtElement(env, d, new QWidget(parent)), FooterModel(env.rt.faults) {
+  for (int k = 1; k <= kKeys; ++k) {
     auto* button = new QPushButton(widget_);
     button->setFocusPolicy(Qt::NoFocus);
     button->setEnabled(false);
@@ -111,54 +84,36 @@ QtFooter::QtFooter(HostEnv& env, const design::Element& d, QWidget* parent)
   }
 }
 
-QtFooter::Key& QtFooter::at(int key) {
-  if (key < 1 || key > 11)
-    throw Failure(err::kSubscript, standardDescription(err::kSubscript), "Fußzeile");
-  return keys_[static_cast<size_t>(key)];
+QPushButton* QtFooter::button(int k) const {
+  return isKey(k) ? buttons_[static_cast<size_t>(k)] : nullptr;
 }
 
-void QtFooter::setKeyEnabled(uint8_t key, bool enabled) {
-  faults_.check("footer.enabled", std::to_string(key));
-  at(key).enabled = enabled;
-  buttons_[key]->setEnabled(enabled);
+void QtFooter::reset() {
+  QtElement::reset();
+  resetKeys();
 }
 
-void QtFooter::setKeyCode(uint8_t key, int16_t code) {
-  faults_.check("footer.code", std::to_string(key));
-  at(key).code = code;
-  buttons_[key]->setToolTip(QString::number(code));
-}
-
-void QtFooter::setKeyColour(uint8_t key, int32_t colour) {
-  faults_.check("footer.colour", std::to_string(key));
-  at(key).colour = colour;
-  paintKey(key);
+void QtFooter::keyChanged(int k, std::string_view what) {
+  QPushButton* button = buttons_[static_cast<size_t>(k)];
+  if (what == "enabled") button->setEnabled(key(k).enabled);
+  if (what == "code") button->setToolTip(QString::number(key(k).code));
+  if (what == "colour") paintKey(k);
+  if (what == "picture") showPicture(k);
 }
 
 void QtFooter::paintKey(int k) {
-  const runtime::Rgb c = runtime::rgb(keys_[static_cast<size_t>(k)].colour);
+  const runtime::Rgb c = runtime::rgb(key(k).colour);
   QPushButton* button = buttons_[static_cast<size_t>(k)];
   QPalette palette = button->palette();
   palette.setColor(QPalette::Button, QColor(c.red, c.green, c.blue));
   button->setPalette(palette);
 }
 
-void QtFooter::setKeyPicture(uint8_t key, const std::string& fileName) {
-  faults_.check("footer.picture", std::to_string(key));
-  at(key).picture = fileName;
-  showPicture(key);
-}
-
-Variant QtFooter::keyColour(int16_t key) {
-  faults_.check("footer.readcolour", std::to_string(key));
-  return Variant(at(key).colour);
-}
-
 // The footer finds its pictures itself; one it cannot load shows as text named after the
 // file ("Standard\OK.wmf" as "OK").
 void QtFooter::showPicture(int k) {
   QPushButton* button = buttons_[static_cast<size_t>(k)];
-  const std::string& name = keys_[static_cast<size_t>(k)].picture;
+  const std::string& name = key(k).picture;
   auto& drawn = shown_[static_cast<size_t>(k)];
   const QSize room = button->size() - QSize(8, 8);
   QImage image;
@@ -182,7 +137,7 @@ void QtFooter::showPicture(int k) {
   if (image.width() > room.width() || image.height() > room.height())
     image = image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   button->setText(QString());
-  button->setIcon(QIcon(QPixmap::fromImage(image)));
+  button->setIcon(env_.icons.icon(name, image));
   button->setIconSize(image.size());
 }
 
@@ -190,13 +145,13 @@ void QtFooter::layoutKeys() {
   const int w = widget_->width(), h = widget_->height();
   QFont font = panelFont("Lucida Sans Unicode", 10, true);
   font.setPixelSize(std::max(10, h / 4));
-  for (int k = 1; k <= 11; ++k) {
-    const int left = w * (k - 1) / 11, right = w * k / 11;
+  for (int k = 1; k <= kKeys; ++k) {
+    const int left = w * (k - 1) / kKeys, right = w * k / kKeys;
     buttons_[static_cast<size_t>(k)]->setGeometry(left, 0, right - left, h);
     buttons_[static_cast<size_t>(k)]->setFont(font);
   }
-  for (int k = 1; k <= 11; ++k)
-    if (!keys_[static_cast<size_t>(k)].picture.empty()) showPicture(k);
+  for (int k = 1; k <= kKeys; ++k)
+    if (!key(k).picture.empty()) showPicture(k);
 }
 
 void QtFooter::apply(std::string_view member) {
@@ -237,6 +192,11 @@ void QtHeader::tick() {
     }
   }
   machine_->setText(QString::fromStdString(env_.texts.textOr("Header.2")) + " " + machine);
+  // The header's timer also drives reconnecting to the controller, and says while it is off.
+  env_.rt.tickController();
+  if (env_.rt.controllerOffline())
+    machine_->setText(machine_->text() + " · " +
+                      QString::fromStdString(env_.texts.textOr(runtime::kControllerOfflineText)));
   const QLocale locale(QString::fromStdString(env_.rt.language()));
   clock_->setText(locale.toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
 }

@@ -8,8 +8,8 @@
 #include <array>
 
 #include "qt/elements.h"
-#include "runtime/footer_key.h"
-#include "runtime/input_line_model.h"
+#include "runtime/footer_model.h"
+#include "runtime/input_line_control.h"
 
 namespace orlenta::qt {
 
@@ -32,63 +32,40 @@ class InputLineWidget : public QWidget {
   bool pressed_ = false;
 };
 
-class QtInputLine : public QtElement, public InputLine {
+class QtInputLine : public QtElement, public runtime::InputLineControl {
  public:
   QtInputLine(HostEnv& env, const design::Element& design, QWidget* parent);
-  // Fault operations "input.key", "input.starttext", "input.textsize.get",
-  // "input.textsize.put", "input.visible.get", "input.visible.put".
-  void keyInput(int16_t code) override;
-  void setStartText(const std::string& text) override;
-  Variant textSize() override;
-  void setTextSize(float size) override;
-  Variant visible() override;
-  void setVisible(bool visible) override;
-  void onEnde(std::function<void(std::string&)> h) override { ende_ = std::move(h); }
-  void onAenderung(EventHandler h) override { aenderung_ = std::move(h); }
-  void onClick(EventHandler h) override { click_ = std::move(h); }
-
-  bool shown() const { return flag("Visible"); }
-  size_t length() const { return model_.length(); }
+  void reset() override;
   InputLineWidget* field() const { return field_; }
 
+ protected:
+  void lineChanged() override;
+
  private:
-  runtime::InputLineModel model_;
   InputLineWidget* field_;
-  Variant size_;
-  std::function<void(std::string&)> ende_;
-  EventHandler aenderung_, click_;
 };
 
-class QtFooter : public QtElement, public Footer {
+class QtFooter : public QtElement, public runtime::FooterModel {
  public:
   QtFooter(HostEnv& env, const design::Element& design, QWidget* parent);
-  // Fault operations "footer.enabled", "footer.code", "footer.colour", "footer.picture",
-  // "footer.readcolour", argument the key number. A key outside 1 to 11 fails with 9.
-  void setKeyEnabled(uint8_t key, bool enabled) override;
-  void setKeyCode(uint8_t key, int16_t code) override;
-  void setKeyColour(uint8_t key, int32_t colour) override;
-  void setKeyPicture(uint8_t key, const std::string& fileName) override;
-  Variant keyColour(int16_t key) override;
-  void onTasteClick(std::function<void(int16_t&)> h) override { tasteClick_ = std::move(h); }
+  void reset() override;
 
   using Key = runtime::FooterKey;
-  const Key& key(int k) const { return keys_.at(static_cast<size_t>(k)); }
-  QPushButton* button(int k) const { return buttons_.at(static_cast<size_t>(k)); }
+  // Key 1 to 11; nullptr for any other number.
+  QPushButton* button(int k) const;
 
  protected:
   void apply(std::string_view member) override;
+  void keyChanged(int key, std::string_view what) override;
 
  private:
-  Key& at(int key);
   void layoutKeys();
   void showPicture(int key);
   void paintKey(int key);
 
-  std::array<Key, 12> keys_{};
-  std::array<QPushButton*, 12> buttons_{};
+  std::array<QPushButton*, kKeys + 1> buttons_{};
   // The picture each key shows and the room it was scaled to: showing it again draws nothing.
-  std::array<std::pair<PicturePtr, QSize>, 12> shown_{};
-  std::function<void(int16_t&)> tasteClick_;
+  std::array<std::pair<PicturePtr, QSize>, kKeys + 1> shown_{};
 };
 
 // The header: the panel's title, the machine number, the date and the time.

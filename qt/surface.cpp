@@ -20,6 +20,18 @@ SurfaceWidget::SurfaceWidget(HostEnv& env, QWidget* parent) : QWidget(parent), e
   resize(env.px(design::kDesignWidth), env.py(design::kDesignHeight));
 }
 
+void SurfaceWidget::reset() {
+  picture_ = QImage();
+  background_ = QImage();
+  persistentFigures_.clear();
+  pending_.clear();
+  onScreen_.clear();
+  persistent_ = false;
+  resize(env_.px(design::kDesignWidth), env_.py(design::kDesignHeight));
+  fitBackground();
+  update();
+}
+
 void SurfaceWidget::setPicture(const QImage& picture) {
   picture_ = picture;
   update();
@@ -92,37 +104,20 @@ void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (click) env_.raise(clicked);
 }
 
-void QtSurface::setHeight(float twips) {
-  env_.rt.faults.check("surface.height");
-  height = twips;
-  widget_.resize(widget_.width(), env_.py(twips));
+void QtSurface::reset() {
+  widget_.reset();
+  resetSurface();
 }
 
-void QtSurface::setWidth(float twips) {
-  env_.rt.faults.check("surface.width");
-  width = twips;
-  widget_.resize(env_.px(twips), widget_.height());
+void QtSurface::sizeChanged(std::string_view which) {
+  if (which == "Height")
+    widget_.resize(widget_.width(), env_.py(height));
+  else
+    widget_.resize(env_.px(width), widget_.height());
 }
 
-void QtSurface::setPicture(PicturePtr p) {
-  env_.rt.faults.check("surface.picture");
-  picture = p ? p->path() : "";
+void QtSurface::pictureChanged(const PicturePtr& p) {
   widget_.setPicture(imageOf(p));
-}
-
-void QtSurface::setPersistentDrawing(bool on) {
-  env_.rt.faults.check("surface.persistent");
-  widget_.setPersistent(on);
-}
-
-void QtSurface::drawRectangle(float x1, float y1, float x2, float y2, int32_t colour) {
-  env_.rt.faults.check("surface.rectangle");
-  widget_.draw({true, x1, y1, x2, y2, colour});
-}
-
-void QtSurface::drawLine(float x1, float y1, float x2, float y2, int32_t colour) {
-  env_.rt.faults.check("surface.line");
-  widget_.draw({false, x1, y1, x2, y2, colour});
 }
 
 }  // namespace orlenta::qt

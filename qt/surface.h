@@ -11,14 +11,11 @@
 
 #include "platform/elements.h"
 #include "qt/host_env.h"
+#include "runtime/surface_model.h"
 
 namespace orlenta::qt {
 
-struct Figure {
-  bool rectangle = false;
-  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  int32_t colour = 0;
-};
+using runtime::Figure;
 
 class SurfaceWidget : public QWidget {
  public:
@@ -30,6 +27,8 @@ class SurfaceWidget : public QWidget {
   void draw(const Figure& figure);
   // The figures still on the surface, in the order drawn.
   std::vector<Figure> figures() const;
+  // Empty and of the design size, as the container creates it.
+  void reset();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -51,20 +50,18 @@ class SurfaceWidget : public QWidget {
   bool pressed_ = false;
 };
 
-class QtSurface : public Surface {
+// The surface's state and checks are runtime::SurfaceModel's; this shows them on the widget.
+class QtSurface : public runtime::SurfaceModel {
  public:
-  QtSurface(HostEnv& env, SurfaceWidget& widget) : env_(env), widget_(widget) {}
-  // Fault operations "surface.height", "surface.width", "surface.picture",
-  // "surface.persistent", "surface.rectangle", "surface.line".
-  void setHeight(float twips) override;
-  void setWidth(float twips) override;
-  void setPicture(PicturePtr picture) override;
-  void setPersistentDrawing(bool on) override;
-  void drawRectangle(float x1, float y1, float x2, float y2, int32_t colour) override;
-  void drawLine(float x1, float y1, float x2, float y2, int32_t colour) override;
+  QtSurface(HostEnv& env, SurfaceWidget& widget)
+      : SurfaceModel(env.rt.faults), env_(env), widget_(widget) {}
+  void reset();
 
-  float width = 0, height = 0;  // twips, as last set
-  std::string picture;          // full path of the picture shown, "" for none
+ protected:
+  void sizeChanged(std::string_view which) override;
+  void pictureChanged(const PicturePtr& picture) override;
+  void persistenceChanged() override { widget_.setPersistent(persistent); }
+  void drawn(const Figure& figure) override { widget_.draw(figure); }
 
  private:
   HostEnv& env_;

@@ -16,6 +16,7 @@ namespace orlenta::runtime {
 namespace {
 
 constexpr const char* kSource = "AuditLog";
+constexpr std::string_view kOverwroteMark = "overwrote a change made elsewhere";
 
 std::string nowUtc() {
   const auto now = std::chrono::system_clock::now();
@@ -131,6 +132,7 @@ std::string auditLines(const AuditGroup& g) {
     else
       out += (c.before ? escaped(typedValueText(*c.before)) : "-") + "\t" +
              escaped(typedValueText(c.after));
+    if (c.overwrote) out += "\t" + std::string(kOverwroteMark);
     out += "\n";
   }
   return out;
@@ -139,7 +141,9 @@ std::string auditLines(const AuditGroup& g) {
 std::string ReadableAudit::line(std::string_view line) {
   ++number_;
   if (line.empty()) return "";
-  const std::vector<std::string_view> f = fields(line);
+  std::vector<std::string_view> f = fields(line);
+  const bool overwrote = f.size() > 5 && f.back() == kOverwroteMark;
+  if (overwrote) f.pop_back();
   if (f.size() != 5 && f.size() != 6) {
     group_.clear();
     return "(line " + std::to_string(number_) + " cannot be read)\n";
@@ -157,10 +161,10 @@ std::string ReadableAudit::line(std::string_view line) {
   }
   out += "  " + unescaped(f[3]) + ": ";
   if (f.size() == 5)
-    out += "password changed\n";
+    out += "password changed";
   else
-    out += shownValue(f[4]) + " -> " + shownValue(f[5]) + "\n";
-  return out;
+    out += shownValue(f[4]) + " -> " + shownValue(f[5]);
+  return out + (overwrote ? " (overwrote a change made elsewhere)\n" : "\n");
 }
 
 std::string readableAudit(std::string_view text) {
@@ -195,10 +199,10 @@ bool printAudit(DiskFiles& disk, const std::string& file, std::FILE* out) {
   return true;
 }
 
-AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const JournalSink* sink) {
-  return [&disk, path = std::move(errorLogPath), sink](const Failure& f) {
-    ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(),
-                        "audit not written", false};
+AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const JournalSink* sink,
+                               std::string what) {
+  return [&disk, path = std::move(errorLogPath), sink, what = std::move(what)](const Failure& f) {
+    ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(), what, false};
     if (sink != nullptr) sink->report(record);
     const std::string line = logLine(nowUtc().substr(0, 19) + "Z", record);
     std::fputs(("orlenta: " + line).c_str(), stderr);
@@ -255,6 +259,18 @@ bool AuditedVariables::endSave() noexcept {
     tell(failure(err::kOutOfMemory));
   }
   return false;
+}
+
+void AuditedVariables::drop(const std::string& variable) {
+  std::erase_if(pending_, [&](const AuditChange& c) { return c.variable == variable; });
+}
+
+void AuditedVariables::markOverwritten(const std::string& variable, const Variant& held) {
+  for (AuditChange& c : pending_)
+    if (c.variable == variable) {
+      c.overwrote = true;
+      if (!c.password) c.before = held;
+    }
 }
 
 void AuditedVariables::tell(const Failure& f) noexcept {

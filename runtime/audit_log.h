@@ -9,6 +9,10 @@
 //   TIME  MACHINE  LEVEL  VARIABLE  OLD  NEW      a value: "Boolean True", "-" when it was new
 //   TIME  MACHINE  LEVEL  VARIABLE  changed       a password
 //
+// A change that overwrote one made elsewhere (in the controller, by another panel or the
+// controller itself) ends in one more field, "overwrote a change made elsewhere"; its old
+// value is the one it overwrote.
+//
 // A file that cannot be written is reported on standard error and in the error log; it never
 // keeps the settings themselves from being saved.
 
@@ -34,6 +38,7 @@ struct AuditChange {
   bool password = false;          // then neither value is kept
   std::optional<Variant> before;  // nullopt: the variable did not exist
   Variant after;
+  bool overwrote = false;  // a change made elsewhere
 };
 
 struct AuditGroup {
@@ -78,9 +83,11 @@ bool printAudit(DiskFiles& disk, const std::string& file, std::FILE* out);
 
 // Told every failure to write the audit: by default standard error and the error log.
 using AuditReporter = std::function<void(const Failure&)>;
-// `sink`, when given, gets a copy of each such report for the system journal.
+// `sink`, when given, gets a copy of each such report for the system journal; `what` goes into
+// the log line as the reported procedure.
 AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath,
-                               const JournalSink* sink = nullptr);
+                               const JournalSink* sink = nullptr,
+                               std::string what = "audit not written");
 
 // The process-variable access the control is given: every call goes on to the store; a
 // change is kept until the save ends.
@@ -99,6 +106,10 @@ class AuditedVariables : public VariableAccess {
   // when they could not be written: they were reported and are tried again, with their own
   // time stamp, at the next save.
   bool endSave() noexcept;
+  // Before endSave, for a store that saves by itself (the controller): a change it did not
+  // take is no change; one that overwrote a value changed elsewhere records that value.
+  void drop(const std::string& variable);
+  void markOverwritten(const std::string& variable, const Variant& held);
   size_t pending() const { return pending_.size(); }
   // Each group of changes also goes to this journal, once, when its save ends.
   void copyTo(const JournalSink* sink) { sink_ = sink; }

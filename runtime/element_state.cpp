@@ -1,6 +1,7 @@
 #include "runtime/element_state.h"
 
 #include "base/failure.h"
+#include "runtime/element_table.h"
 
 namespace orlenta::runtime {
 
@@ -18,9 +19,21 @@ void FontState::put(std::string_view member, const Variant& value) {
 }
 
 ElementState::ElementState(Faults& faults, const design::Element& d)
-    : faults_(faults), design_(d), className_(design::className(d.kind)) {
-  id_ = std::string(d.name);
-  if (d.index != design::kNoIndex) id_ += "(" + std::to_string(d.index) + ")";
+    : faults_(faults),
+      design_(d),
+      id_(elementId(d.name, d.index)),
+      className_(design::className(d.kind)) {
+  fromDesign();
+}
+
+void ElementState::reset() {
+  fromDesign();
+  for (const auto& [member, value] : properties_) notify(member);
+}
+
+void ElementState::fromDesign() {
+  const design::Element& d = design_;
+  font_.reset();
   if (d.kind == design::Kind::Line) {
     properties_ = {{"X1", d.left},
                    {"Y1", d.top},

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,17 +50,28 @@ class ElementState : public virtual Dispatch {
   // Sets a property without faults, as the host's own members do; tells `changed`.
   void store(std::string_view member, const Variant& value);
   FontState* font() const { return font_.get(); }
+  // The picture the element shows (its full path), "" for none; nullopt if it has none.
+  virtual std::optional<std::string> pictureShown() const { return std::nullopt; }
+  // Back to the properties of the design, as an element the container has just created;
+  // tells `changed` of every one. A host's element resets what it keeps besides.
+  virtual void reset();
 
   // Told the member that changed ("Font" for any font property).
   std::function<void(std::string_view member)> changed;
 
- protected:
+  // Checks the faults of a member of the element: "put", "Picture" checks "Kopf(1).Picture".
   void check(const std::string& operation, std::string_view member) const;
+  // How an event of the element reaches the control: at once here; a host may add the step
+  // that follows every event.
+  virtual void deliver(const std::function<void()>& event) { event(); }
+
+ protected:
   Faults& faults_;
 
  private:
   friend class FontState;
   void notify(std::string_view member);
+  void fromDesign();
 
   const design::Element& design_;
   std::string id_;

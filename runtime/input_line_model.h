@@ -10,7 +10,9 @@ namespace orlenta::runtime {
 
 class InputLineModel {
  public:
-  explicit InputLineModel(int laenge = 10) : laenge_(laenge) {}
+  // The most characters the panel's input line takes: the longest password.
+  static constexpr int kLongestText = 10;
+  explicit InputLineModel(int laenge = kLongestText) : laenge_(laenge) {}
 
   // Key input codes: a character 1 to 253, 254 for "&", 1008 backspace, 1013 Enter (ends the
   // entry with the text), 1027 Escape (ends it with the starting text), 2011 Home,

@@ -26,6 +26,34 @@ std::string checkedFolder(const std::string& folder) {
   return folder;
 }
 
+// The controller's variables when the folder holds a map for them; a map with findings
+// stops the panel as an unreadable variable file does.
+std::shared_ptr<ModbusVariables> controllerOf(const PanelFolder& folder, FileStore& files,
+                                              std::shared_ptr<VariableStore> store,
+                                              Faults& faults) {
+  const auto path = folder.resolve(kModbusMapFile);
+  if (!path || !files.exists(*path)) return nullptr;
+  auto reader = files.openForReading(*path);
+  if (!reader)
+    throw Failure(err::kPathFileAccess, "Controller map cannot be read: " + *path, "PanelRuntime");
+  std::string text, line;
+  while (reader->readLine(line)) text += line + "\n";
+  ParsedMap parsed = parseModbusMap(text);
+  if (!parsed.findings.empty()) {
+    const MapFinding& f = parsed.findings.front();
+    throw Failure(err::kPathFileAccess,
+                  "Controller map " + *path + ":" + std::to_string(f.line) + ": " + f.message,
+                  "PanelRuntime");
+  }
+  return std::make_shared<ModbusVariables>(std::move(parsed.map), std::move(store), faults);
+}
+
+std::shared_ptr<VariableAccess> accessOf(const std::shared_ptr<VariableStore>& store,
+                                         const std::shared_ptr<ModbusVariables>& controller) {
+  if (controller) return controller;
+  return store;
+}
+
 }  // namespace
 
 std::shared_ptr<VariableAccess> PanelObjects::createVariableAccess() {
@@ -55,8 +83,12 @@ PanelRuntime::PanelRuntime(const std::string& root)
       lock(disk.folder()),
       folder(root),
       variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
+      controller(controllerOf(folder, disk, variables, faults)),
       audited(std::make_shared<AuditedVariables>(
-          variables, [store = variables.get()](const std::string& n) { return store->find(n); },
+          accessOf(variables, controller),
+          [store = variables.get(), controller = controller.get()](const std::string& n) {
+            return controller && controller->maps(n) ? controller->known(n) : store->find(n);
+          },
           disk, *folder.resolve(kAuditFile),
           reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
@@ -79,6 +111,7 @@ Platform PanelRuntime::platform() {
 }
 
 bool PanelRuntime::saveVariables() noexcept {
+  const bool controllerSaved = saveToController();
   audited->endSave();
   auto notSaved = [this](const char* why) {
     std::fprintf(stderr, "orlenta: process variables not saved to %s: %s\n",
@@ -87,11 +120,35 @@ bool PanelRuntime::saveVariables() noexcept {
   };
   try {
     variables->save();
-    return true;
+    return controllerSaved;
   } catch (const Failure& f) {
     return notSaved(f.description().c_str());
   } catch (const std::exception& e) {
     return notSaved(e.what());
+  }
+}
+
+// The controller's part of a save: only what it confirmed goes to the audit; a change made
+// elsewhere that the save overwrote is marked there and told, as is a save it did not take.
+bool PanelRuntime::saveToController() noexcept {
+  if (!controller) return true;
+  const ControllerSave save = controller->endEvent();
+  for (const std::string& name : save.unconfirmed) audited->drop(name);
+  for (const auto& [name, held] : save.overwritten) audited->markOverwritten(name, held);
+  if (!save.overwritten.empty()) tellOperator(kControllerOverwroteText);
+  if (!save.failure) return true;
+  reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink,
+                   "controller not saved")(*save.failure);
+  tellOperator(kControllerNotSavedText);
+  return false;
+}
+
+void PanelRuntime::tellOperator(const char* textKey) noexcept {
+  if (!operatorMessages) return;
+  try {
+    operatorMessages->showMessage(languageTexts().textOr(textKey));
+  } catch (...) {
+    // A box that cannot be shown leaves the error log and standard error to tell it.
   }
 }
 

@@ -18,6 +18,7 @@
 #include "runtime/faults.h"
 #include "runtime/journal_sink.h"
 #include "runtime/language_texts.h"
+#include "runtime/modbus_variables.h"
 #include "runtime/panel_folder.h"
 #include "runtime/panel_lock.h"
 #include "runtime/variable_store.h"
@@ -80,6 +81,11 @@ class PanelRuntime {
   // could not save.
   bool saveVariables() noexcept;
 
+  // The host's timer: connects to the controller again when that is due. True when that
+  // changed whether the controller is offline.
+  bool tickController() noexcept { return controller && controller->reconnectWhenDue(); }
+  bool controllerOffline() const { return controller && controller->offline(); }
+
   // The texts of the language named by the language variable ("de" when none is set).
   std::string language() const;
   LanguageTexts languageTexts();
@@ -97,11 +103,19 @@ class PanelRuntime {
   CheckedFiles files{disk, faults};
   PanelFolder folder;
   std::shared_ptr<VariableStore> variables;
+  // With Parameter\Modbus.ini, the variables it maps live in the machine's controller.
+  std::shared_ptr<ModbusVariables> controller;
   // What the control is given of the store: every change it makes goes to the audit file.
   std::shared_ptr<AuditedVariables> audited;
   std::shared_ptr<FolderServices> services;
   ReportJournal journal;
   PanelObjects objects;
+  // Where the operator is told that the controller did not take a save; nullptr: nowhere.
+  MessageBoxes* operatorMessages = nullptr;
+
+ private:
+  bool saveToController() noexcept;
+  void tellOperator(const char* textKey) noexcept;
 };
 
 }  // namespace orlenta::runtime

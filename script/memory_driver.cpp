@@ -7,6 +7,7 @@
 #include "layout/design_layout.h"
 #include "runtime/appearance.h"
 #include "runtime/cp1252.h"
+#include "script/inspect.h"
 
 namespace orlenta::script {
 
@@ -93,8 +94,12 @@ void MemoryDriver::fail(const std::string& operation, const std::vector<std::str
   armFault(mp_.faults, operation, args, [this](const std::string& file) { return resolve(file); });
 }
 
+// A control started again gets the same site back, as the container created it.
 void MemoryDriver::start() {
-  site_ = mp_.createSite();
+  if (site_)
+    site_->reset();
+  else
+    site_ = mp_.createSite();
   control_ = std::make_unique<Orlenta>(ctx_, site_->container());
   control_->Initialize();
 }
@@ -115,7 +120,6 @@ void MemoryDriver::resize(float width, float height) {
 void MemoryDriver::terminate() {
   control_->Terminate();
   control_.reset();
-  site_.reset();
 }
 
 void MemoryDriver::call(identity::MemberId operation, std::vector<Variant>& arguments) {
@@ -153,39 +157,6 @@ void MemoryDriver::type(const std::u32string& text) {
   }
 }
 
-namespace {
-
-// The KeyDown code of a key and its KeyPress character (0: none), as the panel's keyboard
-// gives them.
-struct KeyCodes {
-  int16_t keyCode, keyAscii;
-};
-
-KeyCodes codesOf(Key k) {
-  namespace vk = runtime::vk;
-  switch (k) {
-    case Key::Enter:
-      return {vk::kReturn, 13};
-    case Key::Escape:
-      return {vk::kEscape, 27};
-    case Key::Backspace:
-      return {vk::kBack, 8};
-    case Key::Delete:
-      return {vk::kDelete, 0};
-    case Key::Home:
-      return {vk::kHome, 0};
-    case Key::End:
-      return {vk::kEnd, 0};
-    case Key::Left:
-      return {vk::kLeft, 0};
-    case Key::Right:
-      return {vk::kRight, 0};
-  }
-  return {0, 0};
-}
-
-}  // namespace
-
 // The key goes to the focused key; a key the screen's design binds to a runtime key (the
 // cursor keys) also actuates that one.
 void MemoryDriver::press(Key k) {
@@ -221,40 +192,12 @@ FileInspection MemoryDriver::file(const std::string& name) {
 }
 
 FooterInspection MemoryDriver::footer() {
-  FooterInspection in;
-  for (int k = 1; k <= 11; ++k) {
-    const auto& key = site_->footer->keys[static_cast<size_t>(k)];
-    in.keys.push_back({k, key.enabled, key.code, key.colour, key.picture});
-  }
-  return in;
+  return inspectFooter(*site_->footer);
 }
 
 ElementInspection MemoryDriver::element(const std::string& name, std::optional<int> index) {
-  const int i = index.value_or(design::kNoIndex);
-  const design::Element* d = design::find(name, i);
-  memory::MemoryElement& e = site_->element(name, i);
-  ElementInspection in;
-  in.name = name;
-  in.index = index;
-  in.line = d != nullptr && d->kind == design::Kind::Line;
-  const auto& members = geometryMembers(in.line);
-  for (size_t m = 0; m < members.size(); ++m) in.geometry[m] = e.property(members[m]);
-  in.enabled = e.enabled();
-  in.visible = e.visible();
-  if (const Variant v = e.property("Caption"); !v.isEmpty()) in.caption = dumpedText(v);
-  if (const Variant v = e.property("Text"); !v.isEmpty()) in.text = dumpedText(v);
-  if (const auto* key = dynamic_cast<memory::MemoryKey*>(&e))
-    in.picture = shownPicture(key->picture);
-  if (const auto* image = dynamic_cast<memory::MemoryImage*>(&e))
-    in.picture = shownPicture(image->picture);
-  if (const auto* font = e.font()) {
-    auto it = font->properties.find("Size");
-    if (it != font->properties.end()) in.fontSize = it->second;
-  }
-  if (d != nullptr && d->kind == design::Kind::RuntimeText)
-    in.fontClass = dumpedText(e.property("FontClass"));
-  if (const Variant v = e.property("Alignment"); !v.isEmpty()) in.alignment = v;
-  return in;
+  return inspectElement(site_->element(name, index.value_or(design::kNoIndex)), index,
+                        [this](const std::string& path) { return shownPicture(path); });
 }
 
 InputInspection MemoryDriver::input() {
@@ -263,10 +206,7 @@ InputInspection MemoryDriver::input() {
 
 SurfaceInspection MemoryDriver::surface() {
   const memory::MemorySurface& s = site_->surface;
-  SurfaceInspection in{s.width, s.height, shownPicture(s.picture), {}};
-  for (const auto& f : s.figures)
-    in.figures.push_back({f.rectangle, f.x1, f.y1, f.x2, f.y2, f.colour});
-  return in;
+  return inspectSurface(s.width, s.height, shownPicture(s.picture), s.figures);
 }
 
 StateInspection MemoryDriver::state() {
@@ -274,11 +214,7 @@ StateInspection MemoryDriver::state() {
 }
 
 ReportsInspection MemoryDriver::reports() {
-  ReportsInspection in;
-  for (const auto& r : mp_.objects.reports)
-    in.reports.push_back({r.number, r.description, r.source, r.text, r.created});
-  in.closed = mp_.objects.closed;
-  return in;
+  return inspectReports(mp_.objects.reports, mp_.objects.closed);
 }
 
 MessagesInspection MemoryDriver::messages() {

@@ -5,6 +5,7 @@
 
 #include "layout/design_layout.h"
 #include "runtime/cp1252.h"
+#include "runtime/footer_model.h"
 #include "script/script.h"
 #include "script/values.h"
 #include "script/words.h"
@@ -47,7 +48,7 @@ constexpr std::array<std::string_view, 7> kTouchable = {
     "PasswortAusgabe",    "Tastatur", "SchlüsselSchalter1", "SchlüsselSchalter2",
     "SchlüsselSchalter3", "Cursor",   "EingabeZeile"};
 
-constexpr int kFooterKeys = 11;
+constexpr int kFooterKeys = runtime::FooterModel::kKeys;
 
 template <class Table>
 auto lookup(const Table& table, std::string_view name) -> const typename Table::value_type* {

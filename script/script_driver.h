@@ -10,6 +10,7 @@
 
 #include "base/failure.h"
 #include "base/variant.h"
+#include "runtime/appearance.h"
 #include "runtime/faults.h"
 #include "script/dump_data.h"
 #include "script/script.h"
@@ -70,6 +71,35 @@ void armFault(runtime::Faults& faults, const std::string& operation,
   } else {
     faults.failNext(operation, first);
   }
+}
+
+// The KeyDown code of a key and its KeyPress character (0: none), as the panel's keyboard
+// gives them.
+struct KeyCodes {
+  int16_t keyCode, keyAscii;
+};
+
+inline KeyCodes codesOf(Key k) {
+  namespace vk = runtime::vk;
+  switch (k) {
+    case Key::Enter:
+      return {vk::kReturn, 13};
+    case Key::Escape:
+      return {vk::kEscape, 27};
+    case Key::Backspace:
+      return {vk::kBack, 8};
+    case Key::Delete:
+      return {vk::kDelete, 0};
+    case Key::Home:
+      return {vk::kHome, 0};
+    case Key::End:
+      return {vk::kEnd, 0};
+    case Key::Left:
+      return {vk::kLeft, 0};
+    case Key::Right:
+      return {vk::kRight, 0};
+  }
+  return {0, 0};
 }
 
 // The properties an element's geometry is dumped from: a line's end points, any other's box.

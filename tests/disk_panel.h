@@ -12,9 +12,19 @@
 
 namespace orlenta::proof {
 
+// The folder's runtime services with the in-memory screen, component, messages and pictures.
+inline Platform diskPlatform(runtime::PanelRuntime& rt, memory::MemoryPlatform& mp) {
+  Platform p = rt.platform();
+  p.screen = &mp.screen;
+  p.component = &mp.component;
+  p.messages = &mp.messages;
+  p.pictures = &mp.pictures;
+  return p;
+}
+
 struct DiskPanel {
   // Starts and shows the control on the folder, which must hold its variable file.
-  explicit DiskPanel(const std::string& root) : rt(root), ctx(platform()) {
+  explicit DiskPanel(const std::string& root) : rt(root), ctx(diskPlatform(rt, mp)) {
     rt.objects.errorStream = nullptr;
     site = mp.createSite();
     control = std::make_unique<Orlenta>(ctx, site->container());
@@ -27,16 +37,6 @@ struct DiskPanel {
   Context ctx;
   std::unique_ptr<memory::MemorySite> site;
   std::unique_ptr<Orlenta> control;
-
- private:
-  Platform platform() {
-    Platform p = rt.platform();
-    p.screen = &mp.screen;
-    p.component = &mp.component;
-    p.messages = &mp.messages;
-    p.pictures = &mp.pictures;
-    return p;
-  }
 };
 
 }  // namespace orlenta::proof

@@ -106,14 +106,28 @@ TEST_F(FolderProcess, WhatThePanelCreatesIsOwnerOnlyUnderUmask000) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(permissions(panel / "Parameter/Variables.txt"), 0600u);
   EXPECT_EQ(permissions(panel / runtime::kLockFile), 0600u);
+  EXPECT_EQ(permissions(panel / "Log"), 0700u);
+  EXPECT_EQ(permissions(panel / "Log/Audit.log"), 0600u);
+}
+
+// The summary counts findings and warnings apart: a warning alone leaves the folder clean.
+TEST_F(FolderProcess, TheCheckSummaryCountsFindingsAndWarningsApart) {
+  fs::permissions(panel / "Parameter/Variables.txt", fs::perms::others_read, fs::perm_options::add);
+  const ProcessRun warned = runPanel({"--check", "--panel", panel.string()}, {}, work);
+  EXPECT_EQ(warned.status, 0) << warned.out;
+  EXPECT_NE(warned.err.find(panel.string() + ": checks clean, 1 warning\n"), std::string::npos)
+      << warned.err;
+
+  fs::create_symlink("/etc", panel / "Log");
+  const ProcessRun found = runPanel({"--check", "--panel", panel.string()}, {}, work);
+  EXPECT_EQ(found.status, 1) << found.out;
+  EXPECT_NE(found.err.find(panel.string() + ": 1 finding, 1 warning\n"), std::string::npos)
+      << found.err;
 }
 
 // --audit streams: its memory must not grow with the audit (it once held a 100 MB audit three
-// times over). Skipped under AddressSanitizer, whose quarantine holds freed memory too.
+// times over).
 TEST_F(FolderProcess, ReadingTheAuditTakesTheSameMemoryForAnySize) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer keeps freed memory";
-#endif
   const std::string line =
       "2026-12-22T15:40:01.000001Z\t3\t4\tparameter<.pass_2_tast>\tBoolean False\tBoolean True\n";
   auto audit = [&](size_t bytes) {
@@ -122,7 +136,7 @@ TEST_F(FolderProcess, ReadingTheAuditTakesTheSameMemoryForAnySize) {
       std::ofstream file(panel / "Log/Audit.log", std::ios::binary | std::ios::trunc);
       for (size_t written = 0; written < bytes; written += line.size()) file << line;
     }
-    const ProcessRun r = runPanel({"--audit", "--panel", panel.string()}, {}, work);
+    const ProcessRun r = runPanel({"--audit", "--panel", panel.string()}, measuredMemory(), work);
     EXPECT_EQ(r.status, 0) << r.err;
     fs::remove(work / "out.txt");
     return r.peakKb;

@@ -89,6 +89,17 @@ inline ProcessRun runPanel(std::vector<std::string> arguments, Environment env,
   return runProcess(arguments, env, work);
 }
 
+// The environment of a child whose peak memory a test compares. Under AddressSanitizer the
+// child runs without its quarantine, which would hold every freed block, so that the peak
+// grew with the work done however little stays live.
+inline Environment measuredMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+  return {"ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0"};
+#else
+  return {};
+#endif
+}
+
 // A work folder of its own for each test, removed after it; skipped where the application was
 // not built (a build without Qt).
 class ProcessTest : public testing::Test {

@@ -24,13 +24,17 @@ using orlenta::proof::kVariableCanary;
 using orlenta::disk_test::readFile;
 using orlenta::disk_test::writeFile;
 using orlenta::process_test::application;
+using orlenta::process_test::Environment;
+using orlenta::process_test::measuredMemory;
 using orlenta::process_test::ProcessRun;
 
 // Runs a script on a panel folder.
-ProcessRun runScript(const fs::path& panel, const std::string& script, const fs::path& work) {
+ProcessRun runScript(const fs::path& panel, const std::string& script, const fs::path& work,
+                     Environment env = {}) {
   writeFile(work / "session.txt", script);
   return orlenta::process_test::runPanel(
-      {"--panel", panel.string(), "--script", (work / "session.txt").string()}, {}, work);
+      {"--panel", panel.string(), "--script", (work / "session.txt").string()}, std::move(env),
+      work);
 }
 
 using PanelProcess = orlenta::process_test::PanelCopyTest;
@@ -208,16 +212,12 @@ TEST_F(PanelProcess, AnUnreadableVariableFileStopsThePanelAndStaysAsItWas) {
 namespace {
 
 // A panel runs for months: its memory must not grow with every event (a log of every platform
-// call once grew it by about 9 KB a touch). Skipped under AddressSanitizer, whose quarantine
-// holds freed memory too.
+// call once grew it by about 9 KB a touch).
 TEST_F(PanelProcess, MemoryDoesNotGrowWithTheNumberOfTouches) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer keeps freed memory";
-#endif
   auto touches = [&](int n) {
     std::string script = "permit yes\nstart\nshow\n";
     for (int i = 0; i < n; ++i) script += "touch Tastatur 1\n";
-    const ProcessRun r = runScript(panel, script + "terminate\n", work);
+    const ProcessRun r = runScript(panel, script + "terminate\n", work, measuredMemory());
     EXPECT_EQ(r.status, 0) << r.err;
     return r.peakKb;
   };

@@ -8,6 +8,7 @@
 
 #include "runtime/cp1252.h"
 #include "runtime/panel_folder.h"
+#include "script/inspect.h"
 
 namespace orlenta::qt {
 
@@ -36,7 +37,7 @@ void keyStroke(QWidget* target, int key, const QString& text) {
 }
 
 // The Qt key of a character typed on the panel's keyboard, as a keyboard sends it.
-int qtKeyOf(char32_t c) {
+int qtKeyOfCharacter(char32_t c) {
   if (c >= 'a' && c <= 'z') return Qt::Key_A + static_cast<int>(c - 'a');
   if (c >= 'A' && c <= 'Z') return Qt::Key_A + static_cast<int>(c - 'A');
   if (c >= '0' && c <= '9') return Qt::Key_0 + static_cast<int>(c - '0');
@@ -112,44 +113,15 @@ void QtScriptDriver::touch(const std::string& element, std::optional<int> index)
 
 void QtScriptDriver::type(const std::u32string& text) {
   for (char32_t c : text) {
-    keyStroke(host_.keyboardTarget(), qtKeyOf(c), QString::fromUcs4(&c, 1));
+    keyStroke(host_.keyboardTarget(), qtKeyOfCharacter(c), QString::fromUcs4(&c, 1));
     settle();
   }
 }
 
 void QtScriptDriver::press(script::Key key) {
-  struct Stroke {
-    int key;
-    const char* text;
-  };
-  Stroke s{Qt::Key_unknown, ""};
-  switch (key) {
-    case script::Key::Enter:
-      s = {Qt::Key_Return, "\r"};
-      break;
-    case script::Key::Escape:
-      s = {Qt::Key_Escape, "\x1b"};
-      break;
-    case script::Key::Backspace:
-      s = {Qt::Key_Backspace, "\b"};
-      break;
-    case script::Key::Delete:
-      s = {Qt::Key_Delete, ""};
-      break;
-    case script::Key::Home:
-      s = {Qt::Key_Home, ""};
-      break;
-    case script::Key::End:
-      s = {Qt::Key_End, ""};
-      break;
-    case script::Key::Left:
-      s = {Qt::Key_Left, ""};
-      break;
-    case script::Key::Right:
-      s = {Qt::Key_Right, ""};
-      break;
-  }
-  keyStroke(host_.keyboardTarget(), s.key, QString::fromLatin1(s.text));
+  const script::KeyCodes codes = script::codesOf(key);
+  const QString text = codes.keyAscii != 0 ? QString(QChar(codes.keyAscii)) : QString();
+  keyStroke(host_.keyboardTarget(), qtKeyOf(codes.keyCode), text);
   settle();
 }
 
@@ -179,38 +151,20 @@ script::FileInspection QtScriptDriver::file(const std::string& name) {
 }
 
 script::FooterInspection QtScriptDriver::footer() {
-  script::FooterInspection in;
-  for (int k = 1; k <= 11; ++k) {
-    const QtFooter::Key& key = host_.footer().key(k);
-    in.keys.push_back({k, key.enabled, key.code, key.colour, key.picture});
-  }
-  return in;
+  return script::inspectFooter(host_.footer());
 }
 
 script::ElementInspection QtScriptDriver::element(const std::string& name,
                                                   std::optional<int> index) {
-  script::ElementInspection in;
-  in.name = name;
-  in.index = index;
-  QtElement* e = host_.element(name, index.value_or(design::kNoIndex));
-  if (e == nullptr) return in;
-  in.line = e->design().kind == design::Kind::Line;
-  const auto& members = script::geometryMembers(in.line);
-  for (size_t m = 0; m < members.size(); ++m) in.geometry[m] = e->property(members[m]);
-  const Variant enabled = e->property("Enabled"), visible = e->property("Visible");
-  in.enabled = enabled.isEmpty() || e->flag("Enabled");
-  in.visible = visible.isEmpty() || e->flag("Visible");
-  if (const Variant v = e->property("Caption"); !v.isEmpty()) in.caption = script::dumpedText(v);
-  if (const Variant v = e->property("Text"); !v.isEmpty()) in.text = script::dumpedText(v);
-  if (const auto picture = e->pictureShown()) in.picture = shownPicture(*picture);
-  if (const auto* font = e->font()) {
-    auto it = font->properties.find("Size");
-    if (it != font->properties.end()) in.fontSize = it->second;
+  const QtElement* e = host_.element(name, index.value_or(design::kNoIndex));
+  if (e == nullptr) {
+    script::ElementInspection none;
+    none.name = name;
+    none.index = index;
+    return none;
   }
-  if (e->design().kind == design::Kind::RuntimeText)
-    in.fontClass = script::dumpedText(e->property("FontClass"));
-  if (const Variant v = e->property("Alignment"); !v.isEmpty()) in.alignment = v;
-  return in;
+  return script::inspectElement(*e, index,
+                                [this](const std::string& path) { return shownPicture(path); });
 }
 
 script::InputInspection QtScriptDriver::input() {
@@ -219,10 +173,8 @@ script::InputInspection QtScriptDriver::input() {
 
 script::SurfaceInspection QtScriptDriver::surface() {
   const QtSurface& s = host_.surfaceState();
-  script::SurfaceInspection in{s.width, s.height, shownPicture(s.picture), {}};
-  for (const Figure& f : host_.surface()->figures())
-    in.figures.push_back({f.rectangle, f.x1, f.y1, f.x2, f.y2, f.colour});
-  return in;
+  return script::inspectSurface(s.width, s.height, shownPicture(s.picture),
+                                host_.surface()->figures());
 }
 
 script::StateInspection QtScriptDriver::state() {
@@ -230,11 +182,7 @@ script::StateInspection QtScriptDriver::state() {
 }
 
 script::ReportsInspection QtScriptDriver::reports() {
-  script::ReportsInspection in;
-  for (const auto& r : host_.reports().reports)
-    in.reports.push_back({r.number, r.description, r.source, r.text, r.created});
-  in.closed = host_.reports().closed;
-  return in;
+  return script::inspectReports(host_.reports().reports, host_.reports().closed);
 }
 
 script::MessagesInspection QtScriptDriver::messages() {

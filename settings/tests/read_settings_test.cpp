@@ -10,13 +10,7 @@ namespace {
 
 // The variables of all five levels in the order WerteLesen reads them.
 std::vector<std::string> variablesInReadOrder() {
-  std::vector<std::string> names;
-  for (int16_t i = 1; i <= 5; ++i) {
-    names.push_back(vars::passwort(i));
-    names.push_back(vars::tastatur(i));
-    for (int k = 1; k <= 3; ++k) names.push_back(vars::schluessel(i, k));
-  }
-  return names;
+  return vars::settings();
 }
 
 // The table in the same order, every element as text.

@@ -1,0 +1,114 @@
+#pragma once
+// The simulated controller (scripts/simulate-controller, Debian's python3-pymodbus) as a real
+// server for the tests: started on 127.0.0.1, at a free port or a given one, and stopped by its
+// pid. Ready once it says where it serves; no sleeps.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace orlenta::proof {
+
+class ControllerProcess {
+ public:
+  // Serves the map's variables with the start values of the variable file.
+  ControllerProcess(std::string map, std::string values, int port = 0)
+      : map_(std::move(map)), values_(std::move(values)) {
+    start(port);
+  }
+  ~ControllerProcess() { stop(); }
+  ControllerProcess(const ControllerProcess&) = delete;
+  ControllerProcess& operator=(const ControllerProcess&) = delete;
+
+  int port() const { return port_; }
+  bool running() const { return pid_ > 0; }
+
+  // SIGKILL: gone at once, its connections reset.
+  void kill() { stop(); }
+  // SIGSTOP: it takes connections (the kernel does) but answers nothing; thaw lets it go on.
+  void freeze() { ::kill(pid_, SIGSTOP); }
+  void thaw() { ::kill(pid_, SIGCONT); }
+  // Starts again on the same port, with the start values again.
+  void restart() {
+    stop();
+    start(port_);
+  }
+
+ private:
+  void start(int port) {
+    int out[2];
+    if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string script = std::string(ORLENTA_SOURCE_DIR) + "/scripts/simulate-controller";
+    const std::string portText = std::to_string(port);
+    std::vector<std::string> args = {"/usr/bin/python3", script, "--port", portText, "--map", map_,
+                                     "--values",         values_};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+      ::close(out[0]);
+      pid_ = 0;
+      throw std::runtime_error("cannot start the simulated controller");
+    }
+    const std::string line = firstLine(out[0]);
+    ::close(out[0]);
+    const size_t colon = line.rfind(':');
+    if (line.rfind("controller serving on 127.0.0.1:", 0) != 0 || colon == std::string::npos) {
+      stop();
+      throw std::runtime_error("the simulated controller did not start: " + line);
+    }
+    port_ = std::stoi(line.substr(colon + 1));
+  }
+
+  static std::string firstLine(int fd) {
+    std::string line;
+    char c;
+    while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::kill(pid_, SIGCONT);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = 0;
+  }
+
+  std::string map_, values_;
+  pid_t pid_ = 0;
+  int port_ = 0;
+};
+
+// A loopback port that nothing listens on (it did for a moment, to be given one).
+inline int unusedPort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+}  // namespace orlenta::proof
