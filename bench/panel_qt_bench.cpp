@@ -10,11 +10,14 @@
 #include <QApplication>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "bench/bench_files.h"
 #include "qt/panel_host.h"
+#include "runtime/file_stamp.h"
 
 namespace {
 
@@ -49,6 +52,11 @@ void BM_FlagTouchToKeyRepainted(benchmark::State& state) {
         if (key == nullptr || !key->isEnabled())
           state.SkipWithError("the flag key cannot be touched");
         const QPoint centre = key != nullptr ? key->rect().center() : QPoint();
+        // A running panel's files and folders are older than the file system's coarsest tick
+        // (its Log folder, made by the first save, among them); only such are kept by the
+        // picture and path caches, so the touches are timed once the start is that far back.
+        QTest::mouseClick(key, Qt::LeftButton, {}, centre);
+        std::this_thread::sleep_for(runtime::kCoarsestTick + std::chrono::milliseconds(500));
         for (auto _ : state) {
           QTest::mouseClick(key, Qt::LeftButton, {}, centre);
           key->repaint();

@@ -8,6 +8,8 @@
 #include "base/variable_names.h"
 #include "check/folder_files.h"
 #include "runtime/disk_files.h"
+#include "runtime/variable_journal.h"
+#include "runtime/variable_store.h"
 
 namespace orlenta::check {
 
@@ -45,6 +47,29 @@ std::string reason(const Failure& f) {
   return colon == std::string::npos ? d : d.substr(colon + 2);
 }
 
+// The journal of changes beside the file, laid over its values; the variables it sets are
+// found there, without a line of their own.
+void overlayJournal(const runtime::PanelFolder& folder, const std::string& variableFile,
+                    runtime::VariableMap& values, std::map<std::string, Finding>& where,
+                    Findings& out) {
+  const std::string path = runtime::journalPathOf(variableFile);
+  const std::string file = shown(folder, path);
+  try {
+    runtime::DiskFiles disk;
+    const auto bytes = disk.readContents(path);
+    if (!bytes) {
+      if (disk.exists(path)) out.push_back({file, 0, "process-variable journal cannot be read"});
+      return;
+    }
+    for (auto& [name, value] : runtime::readJournal(*bytes).changes) {
+      values.insert_or_assign(name, value);
+      where.insert_or_assign(name, Finding{file, 0, ""});
+    }
+  } catch (const Failure& f) {
+    out.push_back({file, 0, "process-variable journal cannot be loaded: " + f.description()});
+  }
+}
+
 void resolutionValue(const Variant& v, const Finding& at, Findings& out) {
   const int16_t r = toInteger(v);
   if (r < 800 || r > 1280)
@@ -79,7 +104,7 @@ runtime::VariableMap checkVariables(const runtime::PanelFolder& folder, Findings
   }
   // Each line alone, so that every malformed line is named and every variable has its line.
   runtime::VariableMap values;
-  std::map<std::string, int> lineOf;
+  std::map<std::string, Finding> where;
   std::string whole;
   bool lineFailed = false;
   for (size_t n = 0; n < lines->size(); ++n) {
@@ -87,7 +112,7 @@ runtime::VariableMap checkVariables(const runtime::PanelFolder& folder, Findings
     try {
       for (auto& [name, value] : runtime::parseVariableFile((*lines)[n])) {
         values[name] = value;
-        lineOf.emplace(name, static_cast<int>(n + 1));
+        where.emplace(name, Finding{file, static_cast<int>(n + 1), ""});
       }
     } catch (const Failure& f) {
       out.push_back({file, static_cast<int>(n + 1), reason(f)});
@@ -101,13 +126,15 @@ runtime::VariableMap checkVariables(const runtime::PanelFolder& folder, Findings
       out.push_back({file, 0, "process-variable file cannot be loaded: " + f.description()});
     }
   }
+  overlayJournal(folder, path, values, where, out);
   for (const Read& r : screenReads()) {
     auto it = values.find(r.name);
     if (it == values.end()) {
       out.push_back({file, 0, r.name + " is missing: the screen reads it as empty"});
       continue;
     }
-    const Finding at{file, lineOf[r.name], ""};
+    const auto found = where.find(r.name);
+    const Finding at = found != where.end() ? found->second : Finding{file, 0, ""};
     try {
       r.convert(it->second);
       if (r.name == vars::kAufloesung) resolutionValue(it->second, at, out);

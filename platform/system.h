@@ -3,7 +3,10 @@
 // modal message boxes, picture files and text files.
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "base/failure.h"
 
 namespace orlenta {
 
@@ -62,6 +65,24 @@ class FileStore {
   // new contents, never a mixture, also after a crash. Throws a Failure and leaves the old
   // contents when it cannot.
   virtual void replaceContents(const std::string& path, const std::string& contents) = 0;
+  // The whole file; nullopt when it cannot be opened. Throws a Failure when reading fails. A
+  // store without a faster way gives its lines, each ended by LF.
+  virtual std::optional<std::string> readContents(const std::string& path) {
+    auto reader = openForReading(path);
+    if (!reader) return std::nullopt;
+    std::string all, line;
+    while (reader->readLine(line)) all.append(line).push_back('\n');
+    return all;
+  }
+  // Adds the bytes at the end of the file (created when missing) and returns once they are
+  // durable. Throws a Failure when it cannot; the file then ends as it did before, wherever
+  // the store can undo a partial write. A store without a faster way replaces the contents.
+  virtual void appendDurably(const std::string& path, const std::string& bytes) {
+    auto contents = readContents(path);
+    if (!contents && exists(path))
+      throw Failure(err::kPathFileAccess, "File cannot be read: " + path, "FileStore");
+    replaceContents(path, contents.value_or(std::string()) + bytes);
+  }
   // True when anything stands under the name, also a file that cannot be read or a folder, so
   // that a writer can tell a missing file from one it could not open. A store that cannot
   // tell answers false.

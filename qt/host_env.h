@@ -15,6 +15,7 @@
 #include "runtime/cp1252.h"
 #include "runtime/language_texts.h"
 #include "runtime/panel_runtime.h"
+#include "runtime/picture_cache.h"
 
 namespace orlenta::qt {
 
@@ -27,6 +28,8 @@ struct HostEnv {
   // A keyboard key the screen's design binds to a runtime key.
   std::function<void(int16_t keyCode)> boundKey;
   IconCache icons;
+  // The pictures the sibling controls load themselves, decoded once while their files stay.
+  runtime::PictureCache* siblingPictures = nullptr;
 
   int px(float twips) const { return runtime::pixels(twips, twipsPerPixelX); }
   int py(float twips) const { return runtime::pixels(twips, twipsPerPixelY); }

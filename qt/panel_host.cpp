@@ -41,13 +41,14 @@ PanelHost::PanelHost(const std::string& folder, Options options)
         p.screen = &screen_;
         p.component = &component_;
         p.messages = &messages_;
-        p.pictures = &pictures_;
+        p.pictures = &cachedPictures_;
         return p;
       }()) {
   env_.twipsPerPixelX = QtScreenMetrics::screenTwipsPerPixelX();
   env_.twipsPerPixelY = QtScreenMetrics::screenTwipsPerPixelY();
   env_.afterEvent = [this] { afterEvent(); };
   env_.boundKey = [this](int16_t code) { keyBound(code); };
+  env_.siblingPictures = &siblingPictures_;
   rt_.objects.errorStream = options.errorStream;
   rt_.attach(&ctx_);
   rt_.faults.caller = [this] { return ctx_.currentProcedure(); };

@@ -99,6 +99,9 @@ class PanelHost : public QObject {
   QtComponentFile component_;
   QtMessageBoxes messages_{rt_.faults};
   QtPictureLoader pictures_{rt_.faults, rt_.disk};
+  runtime::PictureCache cachedPictures_{pictures_, &rt_.faults};
+  QtPictureFiles siblingFiles_{rt_.disk};
+  runtime::PictureCache siblingPictures_{siblingFiles_, nullptr};
   Context ctx_;
   bool saveQueued_ = false;
   // A control ran on the elements: the next start gives them back their design first.

@@ -72,7 +72,11 @@ QImage QtPictureLoader::read(runtime::DiskFiles& disk, const std::string& fullPa
 
 PicturePtr QtPictureLoader::load(const std::string& fullPath) {
   faults_.check("picture", fullPath);
-  const auto bytes = disk_.readAll(fullPath, kLargestPicture);
+  return QtPictureFiles(disk_).load(fullPath);
+}
+
+PicturePtr QtPictureFiles::load(const std::string& fullPath) {
+  const auto bytes = disk_.readAll(fullPath, QtPictureLoader::kLargestPicture);
   if (!bytes)
     throw Failure(err::kFileNotFound, standardDescription(err::kFileNotFound), "PictureLoader");
   QImage image = imageFrom(*bytes);

@@ -89,4 +89,14 @@ class QtPictureLoader : public PictureLoader {
   runtime::DiskFiles& disk_;
 };
 
+// The same pictures without faults, for the sibling controls that load their own.
+class QtPictureFiles : public PictureLoader {
+ public:
+  explicit QtPictureFiles(runtime::DiskFiles& disk) : disk_(disk) {}
+  PicturePtr load(const std::string& fullPath) override;
+
+ private:
+  runtime::DiskFiles& disk_;
+};
+
 }  // namespace orlenta::qt

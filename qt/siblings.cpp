@@ -114,16 +114,26 @@ void QtFooter::paintKey(int k) {
 void QtFooter::showPicture(int k) {
   QPushButton* button = buttons_[static_cast<size_t>(k)];
   const std::string& name = key(k).picture;
+  auto& drawn = shown_[static_cast<size_t>(k)];
+  const QSize room = button->size() - QSize(8, 8);
   QImage image;
-  if (auto path = env_.rt.resolve(name)) image = QtPictureLoader::read(env_.rt.disk, *path);
+  if (auto path = env_.rt.resolve(name)) {
+    if (env_.siblingPictures == nullptr) {
+      image = QtPictureLoader::read(env_.rt.disk, *path);
+    } else if (PicturePtr picture = env_.siblingPictures->find(*path)) {
+      if (drawn.first == picture && drawn.second == room) return;
+      drawn = {picture, room};
+      image = imageOf(picture);
+    }
+  }
   if (image.isNull()) {
+    drawn = {};
     button->setIcon(QIcon());
     QString file = shown(name);
     file.replace('\\', '/');
     button->setText(QFileInfo(file).completeBaseName());
     return;
   }
-  const QSize room = button->size() - QSize(8, 8);
   if (image.width() > room.width() || image.height() > room.height())
     image = image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   button->setText(QString());

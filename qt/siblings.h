@@ -64,6 +64,8 @@ class QtFooter : public QtElement, public runtime::FooterModel {
   void paintKey(int key);
 
   std::array<QPushButton*, kKeys + 1> buttons_{};
+  // The picture each key shows and the room it was scaled to: showing it again draws nothing.
+  std::array<std::pair<PicturePtr, QSize>, kKeys + 1> shown_{};
 };
 
 // The header: the panel's title, the machine number, the date and the time.

@@ -31,4 +31,16 @@ void CheckedFiles::replaceContents(const std::string& path, const std::string& c
   files_.replaceContents(path, contents);
 }
 
+std::optional<std::string> CheckedFiles::readContents(const std::string& path) {
+  if (faults_.fails("open", path)) return std::nullopt;
+  auto contents = files_.readContents(path);
+  if (contents) faults_.check("read", path);
+  return contents;
+}
+
+void CheckedFiles::appendDurably(const std::string& path, const std::string& bytes) {
+  faults_.check("write", path);
+  files_.appendDurably(path, bytes);
+}
+
 }  // namespace orlenta::runtime

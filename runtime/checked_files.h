@@ -13,6 +13,10 @@ class CheckedFiles : public FileStore {
   CheckedFiles(FileStore& files, Faults& faults) : files_(files), faults_(faults) {}
   std::unique_ptr<LineReader> openForReading(const std::string& path) override;
   void replaceContents(const std::string& path, const std::string& contents) override;
+  // "open" and "read" faults, as reading line by line has.
+  std::optional<std::string> readContents(const std::string& path) override;
+  // The "write" fault, as a replace has.
+  void appendDurably(const std::string& path, const std::string& bytes) override;
   bool exists(const std::string& path) override { return files_.exists(path); }
   std::string whyUnreadable(const std::string& path) override { return files_.whyUnreadable(path); }
 

@@ -64,6 +64,12 @@ std::optional<char32_t> nextCharacter(std::string_view text, size_t& pos) {
   return c;
 }
 
+bool isAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 std::optional<unsigned char> cp1252Code(char32_t c) {
@@ -78,6 +84,7 @@ char32_t cp1252Character(unsigned char code) {
 }
 
 std::string cp1252ToUtf8(std::string_view bytes) {
+  if (isAscii(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   for (char b : bytes) appendUtf8(out, cp1252Character(static_cast<unsigned char>(b)));
@@ -85,6 +92,7 @@ std::string cp1252ToUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> utf8ToCp1252(std::string_view utf8) {
+  if (isAscii(utf8)) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   for (size_t pos = 0; pos < utf8.size();) {

@@ -114,6 +114,18 @@ std::string randomCharacters() {
   return out;
 }
 
+void writeAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(n < 0 ? errno : EIO);
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
 // A temporary file beside the target, removed again unless it was renamed into place.
 class TemporaryFile {
  public:
@@ -236,6 +248,52 @@ std::optional<std::string> DiskFiles::readAll(const std::string& path, size_t li
   } catch (const Failure&) {
     return std::nullopt;
   }
+}
+
+std::optional<std::string> DiskFiles::readContents(const std::string& path) {
+  if (!usableName(path)) return std::nullopt;
+  Descriptor fd;
+  try {
+    fd = folder_.openFile(path, O_RDONLY);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail(errno);
+  // One read as a rule: the file as long as it was when opened.
+  std::string contents(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  while (got < contents.size()) {
+    const ssize_t n = ::read(fd.get(), contents.data() + got, contents.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  contents.resize(got);
+  return contents;
+}
+
+void DiskFiles::appendDurably(const std::string& path, const std::string& bytes) {
+  if (!usableName(path)) fail(path.empty() ? ENOENT : EINVAL);
+  const ConfinedFolder::Place place = folder_.locate(path);
+  const Descriptor dir = readableFolder(place.folder.get());
+  if (!dir.valid()) fail(errno);
+  const ConfinedFolder::Place in{Descriptor(::dup(dir.get())), place.name};
+  bool created = false;
+  const Descriptor fd = ConfinedFolder::openIn(in, O_WRONLY | O_APPEND | O_CREAT, 0600, &created);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail(errno);
+  try {
+    writeAll(fd.get(), bytes);
+    if (::fsync(fd.get()) != 0) fail(errno);
+  } catch (...) {
+    // Best effort: the next append must not follow half a record.
+    if (::ftruncate(fd.get(), st.st_size) == 0) ::fsync(fd.get());
+    throw;
+  }
+  // A new file survives a power cut only once its folder holds its name.
+  if (created && ::fsync(dir.get()) != 0) fail(errno);
 }
 
 void DiskFiles::replaceContents(const std::string& path, const std::string& contents) {

@@ -52,6 +52,14 @@ class DiskFiles : public FileStore {
   // Failures map errno onto the file failures.
   void replaceContents(const std::string& path, const std::string& contents) override;
 
+  // A regular file inside the folder, in one read of its length when it was opened.
+  std::optional<std::string> readContents(const std::string& path) override;
+
+  // O_APPEND, one write and an fsync, inside the folder; a new file is owner-only and its
+  // folder is fsynced too, so that its name survives a power cut. A failing write or fsync
+  // cuts the file back to where it ended.
+  void appendDurably(const std::string& path, const std::string& bytes) override;
+
   bool exists(const std::string& path) override;
   // The description of the failure opening the file for reading meets: kLeadsOut,
   // kNotRegular, "Permission denied", ...

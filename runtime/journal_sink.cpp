@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/variant.h"
 #include "runtime/audit_log.h"
 #include "runtime/cp1252.h"
 #include "runtime/error_log.h"
-#include "base/variant.h"
 
 namespace orlenta::runtime {
 

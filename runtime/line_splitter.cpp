@@ -1,19 +1,36 @@
 #include "runtime/line_splitter.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace orlenta::runtime {
 
-bool LineSplitter::next(std::string& line) {
-  if (rest_.empty()) return false;
-  const size_t end = rest_.find_first_of("\r\n");
-  if (end == std::string_view::npos) {
-    line.assign(rest_);
-    rest_ = {};
-    return true;
+const char* LineSplitter::next(Next& n) {
+  const char* begin = rest_.data();
+  if (n.at == nullptr || n.at < begin) {
+    const void* found = std::memchr(begin, n.c, rest_.size());
+    n.at = found != nullptr ? static_cast<const char*>(found) : begin + rest_.size();
   }
-  line.assign(rest_.substr(0, end));
-  const size_t skip =
-      rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n' ? 2 : 1;
-  rest_.remove_prefix(end + skip);
+  return n.at;
+}
+
+bool LineSplitter::next(std::string_view& line) {
+  if (rest_.empty()) return false;
+  const char* begin = rest_.data();
+  const char* stop = std::min(next(lineFeed_), next(carriageReturn_));
+  const size_t length = static_cast<size_t>(stop - begin);
+  line = rest_.substr(0, length);
+  size_t skip = 0;
+  if (length < rest_.size())
+    skip = *stop == '\r' && length + 1 < rest_.size() && stop[1] == '\n' ? 2 : 1;
+  rest_.remove_prefix(length + skip);
+  return true;
+}
+
+bool LineSplitter::next(std::string& line) {
+  std::string_view view;
+  if (!next(view)) return false;
+  line.assign(view);
   return true;
 }
 

@@ -66,15 +66,38 @@ std::string matching(const ConfinedFolder& root, const fs::path& folder, const s
 
 }  // namespace
 
-PanelFolder::PanelFolder(std::string root) : confined_(std::move(root)) {}
+PanelFolder::PanelFolder(std::string root, std::chrono::nanoseconds tick)
+    : confined_(std::move(root)), tick_(tick) {}
+
+PanelFolder::Resolved PanelFolder::resolveParts(const std::vector<std::string>& list) const {
+  Resolved r;
+  r.settled = true;
+  fs::path path(root());
+  for (const std::string& part : list) {
+    const auto stamp = stampOf(path.string());
+    r.settled = r.settled && stamp && settled(*stamp, tick_);
+    r.folders.emplace_back(path.string(), stamp);
+    path /= matching(confined_, path, part);
+  }
+  r.path = path.string();
+  return r;
+}
 
 std::optional<std::string> PanelFolder::resolve(const std::string& name) const {
   if (absolute(name) || name.find('\0') != std::string::npos) return std::nullopt;
+  if (auto it = remembered_.find(name); it != remembered_.end()) {
+    bool unchanged = true;
+    for (const auto& [folder, stamp] : it->second.folders)
+      unchanged = unchanged && stampOf(folder) == stamp;
+    if (unchanged) return it->second.path;
+    remembered_.erase(it);
+  }
   auto list = parts(displayText(name));
   if (!list) return std::nullopt;
-  fs::path path(root());
-  for (const std::string& part : *list) path /= matching(confined_, path, part);
-  return path.string();
+  Resolved r = resolveParts(*list);
+  if (!r.settled) return r.path;
+  if (remembered_.size() >= kRemembered) remembered_.clear();
+  return remembered_.emplace(name, std::move(r)).first->second.path;
 }
 
 std::string FolderServices::ResolvePath(const std::string& name) {

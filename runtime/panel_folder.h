@@ -4,12 +4,15 @@
 // case ("Standard\" and "standard\" name one folder). A name that is absolute or climbs out of
 // the folder is refused, so that no file outside it can be read or written through it.
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/services.h"
 #include "runtime/confined_folder.h"
 #include "runtime/faults.h"
+#include "runtime/file_stamp.h"
 #include "runtime/variable_store.h"
 
 namespace orlenta::runtime {
@@ -27,16 +30,32 @@ inline constexpr const char* kLanguageFolder = "Language\\";
 
 class PanelFolder {
  public:
-  // `root` an existing folder; kept as given, without a trailing slash.
-  explicit PanelFolder(std::string root);
+  // `root` an existing folder; kept as given, without a trailing slash. Names are remembered
+  // only where their folders have been unchanged for longer than `tick` (see file_stamp.h).
+  explicit PanelFolder(std::string root, std::chrono::nanoseconds tick = kCoarsestTick);
   const std::string& root() const { return confined_.root(); }
 
   // The full path of a relative name; nullopt when the name is refused. Folders and files
   // that exist are matched without regard to case; the rest of the name stays as written.
+  // What a name resolved to is remembered while none of the folders it passed through gains
+  // or loses an entry.
   std::optional<std::string> resolve(const std::string& name) const;
 
+  // Enough for every name a panel uses; beyond it the remembered names start over.
+  static constexpr size_t kRemembered = 1024;
+
  private:
+  struct Resolved {
+    std::string path;
+    // Each folder whose entries decided a part of the name, as it was then.
+    std::vector<std::pair<std::string, std::optional<FileStamp>>> folders;
+    bool settled = false;
+  };
+  Resolved resolveParts(const std::vector<std::string>& parts) const;
+
   ConfinedFolder confined_;
+  std::chrono::nanoseconds tick_;
+  mutable std::map<std::string, Resolved> remembered_;
 };
 
 // PanelServices on a panel folder: ResolvePath refuses with Failure 52 what `resolve` refuses;

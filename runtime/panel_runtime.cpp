@@ -11,6 +11,16 @@ namespace orlenta::runtime {
 
 namespace {
 
+// Folding the journal is housekeeping: when it fails the journal simply stays.
+void compactVariables(VariableStore& store) noexcept {
+  try {
+    store.compact();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orlenta: process variables not folded into %s: %s\n",
+                 store.path().c_str(), e.what());
+  }
+}
+
 std::string checkedFolder(const std::string& folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
@@ -100,6 +110,11 @@ PanelRuntime::PanelRuntime(const std::string& root)
     }
   };
   variables->load();
+  if (variables->compactionDue()) compactVariables(*variables);
+}
+
+PanelRuntime::~PanelRuntime() {
+  if (!variables->unsaved() && !variables->journalEmpty()) compactVariables(*variables);
 }
 
 Platform PanelRuntime::platform() {

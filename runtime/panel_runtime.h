@@ -64,9 +64,13 @@ class PanelObjects : public ObjectFactory {
 
 class PanelRuntime {
  public:
-  // Locks the folder and loads its process-variable file. Throws a Failure when the folder is
-  // no folder, another panel runs on it, or the variable file cannot be read.
+  // Locks the folder and loads its process-variable file, and folds its journal into it when
+  // the journal has grown large. Throws a Failure when the folder is no folder, another panel
+  // runs on it, or the variable file cannot be read.
   explicit PanelRuntime(const std::string& folder);
+  // Folds the journal into the variable file when everything is saved, so that a panel
+  // builder finds every value in the variable file after the panel ends.
+  ~PanelRuntime();
   PanelRuntime(const PanelRuntime&) = delete;
   PanelRuntime& operator=(const PanelRuntime&) = delete;
 

@@ -29,10 +29,19 @@ constexpr std::array<std::pair<VarType, std::string_view>, 12> kTypes = {{
     {VarType::Error, "Error"},
 }};
 
+}  // namespace
+
 Failure malformed(int line, const std::string& reason) {
   return Failure(err::kTypeMismatch,
                  "Process-variable file, line " + std::to_string(line) + ": " + reason,
                  "VariableStore");
+}
+
+namespace {
+
+bool needsEscape(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 || b == 0x7F || c == '"' || c == '\\';
 }
 
 bool needsQuotes(std::string_view name) {
@@ -44,10 +53,15 @@ bool needsQuotes(std::string_view name) {
   return name.front() == '#';
 }
 
-std::string quoted(std::string_view utf8) {
-  std::string out = "\"";
-  for (char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
+void appendQuoted(std::string& out, std::string_view utf8) {
+  out += '"';
+  for (size_t i = 0; i < utf8.size();) {
+    // The run of bytes that need no escape goes in at once.
+    size_t plain = i;
+    while (plain < utf8.size() && !needsEscape(utf8[plain])) ++plain;
+    out.append(utf8, i, plain - i);
+    if (plain == utf8.size()) break;
+    const char c = utf8[plain];
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
@@ -57,20 +71,19 @@ std::string quoted(std::string_view utf8) {
       out += "\\r";
     } else if (c == '\n') {
       out += "\\n";
-    } else if (b < 0x20 || b == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      out += hex;
     } else {
-      out += c;
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+      out += hex;
     }
+    i = plain + 1;
   }
-  return out + "\"";
+  out += '"';
 }
 
 // Booleans and numbers in their display form; a date as its serial number and an error value
 // as its code, so that both read back exactly.
-std::string valueText(const Variant& v) {
+void appendValue(std::string& out, const Variant& v) {
   switch (v.type()) {
     case VarType::Boolean:
     case VarType::Integer:
@@ -79,13 +92,17 @@ std::string valueText(const Variant& v) {
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency:
-      return toText(v);
+      out += toText(v);
+      return;
     case VarType::Date:
-      return invariantNumber(v.get<Variant::Date>()->serial);
+      out += invariantNumber(v.get<Variant::Date>()->serial);
+      return;
     case VarType::Error:
-      return std::to_string(v.get<Variant::ErrorCode>()->code);
+      out += std::to_string(v.get<Variant::ErrorCode>()->code);
+      return;
     case VarType::String:
-      return quoted(cp1252ToUtf8(*v.get<std::string>()));
+      appendQuoted(out, cp1252ToUtf8(*v.get<std::string>()));
+      return;
     default:
       throw failure(err::kTypeMismatch);
   }
@@ -96,6 +113,14 @@ std::optional<std::string> unquote(std::string_view& rest) {
   if (rest.empty() || rest.front() != '"') return std::nullopt;
   std::string out;
   size_t i = 1;
+  // Most texts hold no escape: taken whole up to the closing quote.
+  size_t close = 1;
+  while (close < rest.size() && rest[close] != '"' && rest[close] != '\\') ++close;
+  if (close < rest.size() && rest[close] == '"') {
+    out.assign(rest.substr(1, close - 1));
+    rest.remove_prefix(close + 1);
+    return out;
+  }
   for (; i < rest.size() && rest[i] != '"'; ++i) {
     if (rest[i] != '\\') {
       out += rest[i];
@@ -207,6 +232,81 @@ std::string codePage(std::string_view utf8, int line) {
   return *bytes;
 }
 
+VarType typeOfName(std::string_view name) {
+  for (const auto& [t, n] : kTypes)
+    if (n == name) return t;
+  return VarType::Object;
+}
+
+}  // namespace
+
+// One line of the text form: false for a blank line or a comment.
+bool parseVariableLine(std::string_view raw, int line, ParsedName& name, Variant& value) {
+  std::string_view rest = skipBlanks(raw);
+  if (rest.empty() || rest.front() == '#') return false;
+  size_t blank = 0;
+  while (blank < rest.size() && rest[blank] != ' ' && rest[blank] != '\t') ++blank;
+  const VarType type = typeOfName(rest.substr(0, blank));
+  if (type == VarType::Object || blank == rest.size())
+    throw malformed(line, "expected a type and a name");
+  rest = skipBlanks(rest.substr(blank));
+  if (!rest.empty() && rest.front() == '"') {
+    auto unquoted = unquote(rest);
+    if (!unquoted) throw malformed(line, "the quoted name is not closed or has a bad escape");
+    name.decoded = codePage(*unquoted, line);
+    name.view = {};
+  } else {
+    // One pass finds the name's end and whether it is plain ASCII.
+    size_t end = 0;
+    unsigned char high = 0;
+    for (; end < rest.size(); ++end) {
+      const char c = rest[end];
+      if (c == ' ' || c == '\t' || c == '=') break;
+      high |= static_cast<unsigned char>(c);
+    }
+    if (end == 0) throw malformed(line, "the name is missing");
+    name.view = rest.substr(0, end);
+    if (high >= 0x80) {
+      name.decoded = codePage(name.view, line);
+      name.view = {};
+    }
+    rest.remove_prefix(end);
+  }
+  rest = trimEnd(skipBlanks(rest));
+  value = type == VarType::Null ? Variant::null() : Variant();
+  if (type == VarType::Empty || type == VarType::Null) {
+    if (!rest.empty()) throw malformed(line, "Empty and Null take no value");
+    return true;
+  }
+  if (rest.empty() || rest.front() != '=') throw malformed(line, "expected \"= VALUE\"");
+  rest = skipBlanks(rest.substr(1));
+  if (type == VarType::String) {
+    auto unquoted = unquote(rest);
+    if (!unquoted || !skipBlanks(rest).empty())
+      throw malformed(line, "a String value is one quoted text");
+    value = Variant(codePage(*unquoted, line));
+    return true;
+  }
+  auto parsed = parseValue(type, rest);
+  if (!parsed) throw malformed(line, "the value is no " + std::string(typeName(type)));
+  value = std::move(*parsed);
+  return true;
+}
+
+namespace {
+
+template <class Take>
+void forEachVariable(std::string_view text, Take take) {
+  LineSplitter lines(text);
+  std::string_view raw;
+  ParsedName name;
+  Variant value;
+  for (int line = 1; lines.next(raw); ++line)
+    if (parseVariableLine(raw, line, name, value))
+      take(line, name.isView() ? std::string(name.view) : std::move(name.decoded),
+           std::move(value));
+}
+
 }  // namespace
 
 std::string_view typeName(VarType type) {
@@ -216,9 +316,23 @@ std::string_view typeName(VarType type) {
 }
 
 VarType typeByName(std::string_view name) {
-  for (const auto& [t, n] : kTypes)
-    if (n == name) return t;
-  return VarType::Object;
+  return typeOfName(name);
+}
+
+void appendVariableLine(std::string& out, const std::string& name, const Variant& value) {
+  const std::string_view type = typeName(value.type());
+  if (type.empty()) throw failure(err::kTypeMismatch);
+  const std::string utf8 = cp1252ToUtf8(name);
+  out.append(type).push_back(' ');
+  if (needsQuotes(utf8))
+    appendQuoted(out, utf8);
+  else
+    out += utf8;
+  if (value.type() != VarType::Empty && value.type() != VarType::Null) {
+    out += " = ";
+    appendValue(out, value);
+  }
+  out += '\n';
 }
 
 std::string writeVariableFile(const VariableMap& variables) {
@@ -226,65 +340,26 @@ std::string writeVariableFile(const VariableMap& variables) {
       "# Process variables of the panel, one a line: TYPE NAME = VALUE (UTF-8).\n"
       "# Types: Empty, Null, Boolean, Integer, Long, Byte, Single, Double, Currency, Date, "
       "String, Error.\n";
-  for (const auto& [name, value] : variables) {
-    const std::string_view type = typeName(value.type());
-    if (type.empty()) throw failure(err::kTypeMismatch);
-    const std::string utf8 = cp1252ToUtf8(name);
-    out += std::string(type) + " " + (needsQuotes(utf8) ? quoted(utf8) : utf8);
-    if (value.type() != VarType::Empty && value.type() != VarType::Null)
-      out += " = " + valueText(value);
-    out += "\n";
-  }
+  out.reserve(out.size() + variables.size() * 48);
+  for (const auto& [name, value] : variables) appendVariableLine(out, name, value);
   return out;
 }
 
 VariableMap parseVariableFile(std::string_view text) {
   VariableMap variables;
-  LineSplitter lines(text);
-  std::string raw;
-  for (int line = 1; lines.next(raw); ++line) {
-    std::string_view rest = skipBlanks(raw);
-    if (rest.empty() || rest.front() == '#') continue;
-    const size_t blank = rest.find_first_of(" \t");
-    const VarType type = typeByName(rest.substr(0, blank));
-    if (type == VarType::Object || blank == std::string_view::npos)
-      throw malformed(line, "expected a type and a name");
-    rest = skipBlanks(rest.substr(blank));
-    std::string name;
-    if (!rest.empty() && rest.front() == '"') {
-      auto unquoted = unquote(rest);
-      if (!unquoted) throw malformed(line, "the quoted name is not closed or has a bad escape");
-      name = *unquoted;
-    } else {
-      const size_t end = rest.find_first_of(" \t=");
-      name = std::string(rest.substr(0, end));
-      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-      if (name.empty()) throw malformed(line, "the name is missing");
-    }
-    name = codePage(name, line);
-    rest = trimEnd(skipBlanks(rest));
-    Variant value;
-    if (type == VarType::Null) value = Variant::null();
-    if (type == VarType::Empty || type == VarType::Null) {
-      if (!rest.empty()) throw malformed(line, "Empty and Null take no value");
-    } else {
-      if (rest.empty() || rest.front() != '=') throw malformed(line, "expected \"= VALUE\"");
-      rest = skipBlanks(rest.substr(1));
-      if (type == VarType::String) {
-        auto unquoted = unquote(rest);
-        if (!unquoted || !skipBlanks(rest).empty())
-          throw malformed(line, "a String value is one quoted text");
-        value = Variant(codePage(*unquoted, line));
-      } else {
-        auto parsed = parseValue(type, rest);
-        if (!parsed) throw malformed(line, "the value is no " + std::string(typeName(type)));
-        value = *parsed;
-      }
-    }
-    if (!variables.emplace(name, value).second)
-      throw malformed(line, "the variable is given a second time");
-  }
+  forEachVariable(text, [&](int line, std::string&& name, Variant&& value) {
+    // The file is written in order of names, so the end is the right place as a rule.
+    const size_t before = variables.size();
+    variables.emplace_hint(variables.end(), std::move(name), std::move(value));
+    if (variables.size() == before) throw malformed(line, "the variable is given a second time");
+  });
   return variables;
+}
+
+void overlayVariableFile(std::string_view text, VariableMap& onto) {
+  forEachVariable(text, [&](int, std::string&& name, Variant&& value) {
+    onto.insert_or_assign(std::move(name), std::move(value));
+  });
 }
 
 }  // namespace orlenta::runtime

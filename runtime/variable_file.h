@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "base/variant.h"
 
 namespace orlenta::runtime {
@@ -24,9 +25,25 @@ using VariableMap = std::map<std::string, Variant>;
 
 // Throws Failure 13 for a value the file cannot hold (an object).
 std::string writeVariableFile(const VariableMap& variables);
+// One line of the file, "TYPE NAME = VALUE\n", added to `out`.
+void appendVariableLine(std::string& out, const std::string& name, const Variant& value);
 
 // Throws Failure 13 naming the line and what is wrong with it; never a value from the file.
 VariableMap parseVariableFile(std::string_view text);
+// The same text laid over `onto`: a variable given again takes its later value.
+void overlayVariableFile(std::string_view text, VariableMap& onto);
+
+// The pieces of the parser, for a reader that keeps variables its own way.
+struct ParsedName {
+  // The name as it stands in the line, where it needs no decoding; else empty...
+  std::string_view view;
+  // ...and the name decoded from a quoted or non-ASCII form.
+  std::string decoded;
+  bool isView() const { return !view.empty(); }
+};
+// One line: false for a blank line or a comment. Throws Failure 13 for a malformed line.
+bool parseVariableLine(std::string_view raw, int line, ParsedName& name, Variant& value);
+Failure malformed(int line, const std::string& reason);
 
 // The type's name as the file writes it ("Integer"), and back; VarType::Object for none.
 std::string_view typeName(VarType type);

@@ -1,29 +1,64 @@
 #include "runtime/variable_store.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "base/failure.h"
+#include "runtime/variable_journal.h"
 
 namespace orlenta::runtime {
 
+namespace {
+
+// A journal this much smaller than the variable file is never worth folding at start-up.
+constexpr size_t kJournalAlwaysKept = 64 * 1024;
+
+Failure naming(const Failure& f, const std::string& path) {
+  return Failure(f.number(), f.description() + " (" + path + ")", f.source());
+}
+
+}  // namespace
+
+std::string journalPathOf(const std::string& variableFile) {
+  return std::filesystem::path(variableFile).replace_extension(".journal").string();
+}
+
+VariableStore::VariableStore(FileStore& files, std::string path, Faults& faults)
+    : files_(files), path_(std::move(path)), journalPath_(journalPathOf(path_)), faults_(faults) {}
+
+std::optional<std::string> VariableStore::readIfThere(const std::string& path, const char* what) {
+  auto contents = files_.readContents(path);
+  if (!contents && files_.exists(path)) {
+    const std::string why = files_.whyUnreadable(path);
+    throw Failure(err::kPathFileAccess,
+                  std::string(what) + " cannot be read: " + path + (why.empty() ? "" : ": " + why),
+                  "VariableStore");
+  }
+  return contents;
+}
+
 void VariableStore::load() {
-  auto reader = files_.openForReading(path_);
-  if (!reader) {
-    if (!files_.exists(path_)) {
-      values_.clear();
-      return;
-    }
-    const std::string why = files_.whyUnreadable(path_);
-    throw Failure(
-        err::kPathFileAccess,
-        "Process-variable file cannot be read: " + path_ + (why.empty() ? "" : ": " + why),
-        "VariableStore");
-  }
-  std::string text, line;
-  while (reader->readLine(line)) text += line + "\n";
+  const auto file = readIfThere(path_, "Process-variable file");
+  const auto journal = readIfThere(journalPath_, "Process-variable journal");
+  const size_t fileBytes = file ? file->size() : 0;
+  VariableTable values;
+  JournalContents changes;
   try {
-    values_ = parseVariableFile(text);
+    if (file) values = VariableTable::parse(std::move(*file));
   } catch (const Failure& f) {
-    throw Failure(f.number(), f.description() + " (" + path_ + ")", f.source());
+    throw naming(f, path_);
   }
+  try {
+    if (journal) changes = readJournal(*journal);
+  } catch (const Failure& f) {
+    throw naming(f, journalPath_);
+  }
+  for (auto& [name, value] : changes.changes) values.set(name, std::move(value));
+  values_ = std::move(values);
+  fileBytes_ = fileBytes;
+  journalBytes_ = journal ? journal->size() : 0;
+  journalUsable_ = changes.completeLength == journalBytes_;
+  changedNames_.clear();
   unsaved_ = false;
 }
 
@@ -34,21 +69,21 @@ void VariableStore::SetValue(const std::string& name, const Variant& value) {
 
 Variant VariableStore::GetValue(const std::string& name) {
   faults_.check("GetValue", name);
-  auto it = values_.find(name);
-  return it == values_.end() ? Variant() : it->second;
+  const Variant* value = values_.find(name);
+  return value != nullptr ? *value : Variant();
 }
 
 void VariableStore::assign(const std::string& name, const Variant& value) {
   if (value.type() == VarType::Object) throw failure(err::kTypeMismatch);
   std::optional<Variant> before;
-  auto it = values_.find(name);
-  if (it != values_.end()) {
-    if (it->second == value && it->second.type() == value.type()) return;
-    before = it->second;
-    it->second = value;
+  if (Variant* there = values_.find(name)) {
+    if (*there == value && there->type() == value.type()) return;
+    before = *there;
+    *there = value;
   } else {
-    values_.emplace(name, value);
+    values_.set(name, value);
   }
+  changedNames_.insert(name);
   if (changed) changed(name, before, value);
   if (!unsaved_) {
     unsaved_ = true;
@@ -57,15 +92,57 @@ void VariableStore::assign(const std::string& name, const Variant& value) {
 }
 
 std::optional<Variant> VariableStore::find(const std::string& name) const {
-  auto it = values_.find(name);
-  if (it == values_.end()) return std::nullopt;
-  return it->second;
+  const Variant* value = values_.find(name);
+  if (value == nullptr) return std::nullopt;
+  return *value;
 }
 
 void VariableStore::save() {
   if (!unsaved_) return;
-  files_.replaceContents(path_, writeVariableFile(values_));
+  if (!journalUsable_) {
+    compact();
+    return;
+  }
+  std::string body;
+  for (const std::string& name : changedNames_) appendVariableLine(body, name, *values_.find(name));
+  const std::string record = journalRecord(body);
+  try {
+    files_.appendDurably(journalPath_, record);
+  } catch (...) {
+    // The append may have left part of the record behind.
+    journalUsable_ = false;
+    throw;
+  }
+  journalBytes_ += record.size();
+  changedNames_.clear();
   unsaved_ = false;
+}
+
+void VariableStore::compact() {
+  const std::string all = writeVariableFile(values_.toMap());
+  // Until the journal is empty again, a failure leaves its end in doubt.
+  journalUsable_ = false;
+  files_.replaceContents(path_, all);
+  // A crash here leaves the journal beside a file that already holds its changes: laying it
+  // over the file again at the next start changes nothing, or, when this save came after a
+  // failed append, gives back the older values of a save that never finished.
+  if (journalBytes_ > 0 || files_.exists(journalPath_)) files_.replaceContents(journalPath_, "");
+  journalUsable_ = true;
+  fileBytes_ = all.size();
+  journalBytes_ = 0;
+  changedNames_.clear();
+  unsaved_ = false;
+}
+
+bool VariableStore::compactionDue() const {
+  return journalBytes_ > std::max(fileBytes_, kJournalAlwaysKept);
+}
+
+VariableMap storedVariables(FileStore& files, const std::string& variableFile) {
+  Faults none;
+  VariableStore store(files, variableFile, none);
+  store.load();
+  return store.values();
 }
 
 }  // namespace orlenta::runtime

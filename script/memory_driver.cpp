@@ -7,7 +7,7 @@
 #include "layout/design_layout.h"
 #include "runtime/appearance.h"
 #include "runtime/cp1252.h"
-#include "script/inspect.h"
+#include "script/host_dumps.h"
 
 namespace orlenta::script {
 

@@ -1,7 +1,9 @@
-// Crash safety of what the panel saves, on a real panel folder: the process-variable file (the
-// master, saved first) and Program.ini (written by OK through the INI service), and the audit
-// after both. A child process saves both in a loop and is killed with SIGKILL at random moments;
-// afterwards each file must hold one complete version. A full disk and a read-only folder must
+// Crash safety of what the panel saves, on a real panel folder: the process variables (the
+// master, saved first: the runtime appends their changes to the journal beside the variable
+// file after the event, and folds the journal into the file now and then), Program.ini (written
+// by OK through the INI service), and the audit after both. A child process saves in a loop and
+// is killed with SIGKILL at random moments; afterwards Program.ini must hold one complete
+// version and every variable its old or its new value. A full disk and a read-only folder must
 // leave the old contents and report the failure.
 //
 // ORLENTA_SOAK=1 makes the kill loop long (a few hundred kills); the default is short.
@@ -62,6 +64,7 @@ struct Folder {
   }
   fs::path programIni() const { return root / "Parameter" / "Program.ini"; }
   fs::path variables() const { return root / "Parameter" / "Variables.txt"; }
+  fs::path journal() const { return root / "Parameter" / "Variables.journal"; }
   fs::path root;
 };
 
@@ -69,6 +72,12 @@ std::string auditOf(const Folder& f) {
   std::error_code ec;
   return fs::exists(f.root / "Log" / "Audit.log", ec) ? readFile(f.root / "Log" / "Audit.log")
                                                       : std::string();
+}
+
+// The variables as the panel reads them: the variable file with its journal laid over it.
+runtime::VariableMap storedVariables(const fs::path& variableFile) {
+  runtime::DiskFiles disk;
+  return runtime::storedVariables(disk, variableFile.string());
 }
 
 // One change and OK, then the runtime saves the variables after the event, as the host does.
@@ -86,14 +95,16 @@ int stepOf(bool a, bool b) {
   return a ? (b ? 2 : 3) : (b ? 1 : 0);
 }
 
-void stepAndSave(DiskPanel& panel) {
+// Every few saves the journal is folded into the variable file, so that kills fall into that
+// too.
+void stepAndSave(DiskPanel& panel, int n) {
   const InstanceState& s = panel.control->state();
   if ((s.TastaturFreigabe(1) != 0) == (s.Schluessel1Freigabe(2) != 0))
     panel.site->key("SchlüsselSchalter1", 2).touch();
   else
     panel.site->key("Tastatur", 1).touch();
   panel.site->footer->touch(10);
-  panel.rt.saveVariables();
+  if (panel.rt.saveVariables() && n % 7 == 6) panel.rt.variables->compact();
 }
 
 int stepOfProgramIni(const std::string& ini) {
@@ -103,7 +114,7 @@ int stepOfProgramIni(const std::string& ini) {
 }
 
 int stepOfVariables(const fs::path& p) {
-  const runtime::VariableMap v = runtime::parseVariableFile(readFile(p));
+  const runtime::VariableMap v = storedVariables(p);
   return stepOf(toBoolean(v.at(vars::tastatur(1))) != 0,
                 toBoolean(v.at(vars::schluessel(2, 1))) != 0);
 }
@@ -161,16 +172,21 @@ std::set<std::string> completeProgramInis() {
   return all;
 }
 
-// What is wrong with the variable file, or "" when it holds every variable it started with.
+// What is wrong with the stored variables, or "" when each holds its old or its new value:
+// every variable the loop does not touch as it started, the two flags it toggles Booleans.
 std::string variableFileProblem(const fs::path& p) {
   try {
-    const runtime::VariableMap v = runtime::parseVariableFile(readFile(p));
-    for (const auto& [name, value] : startVariables())
-      if (!v.count(name)) return "variable file lost " + name;
-    if (v.at(vars::tastatur(1)).type() != VarType::Boolean) return "flag lost its type";
+    const runtime::VariableMap v = storedVariables(p);
+    const std::set<std::string> toggled = {vars::tastatur(1), vars::schluessel(2, 1)};
+    for (const auto& [name, value] : startVariables()) {
+      auto it = v.find(name);
+      if (it == v.end()) return "the store lost " + name;
+      if (toggled.count(name) ? it->second.type() != VarType::Boolean : !(it->second == value))
+        return name + " is neither its old nor its new value";
+    }
     return {};
   } catch (const Failure& f) {
-    return "variable file unreadable: " + f.description();
+    return "variables unreadable: " + f.description();
   }
 }
 
@@ -184,7 +200,7 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
   const std::set<std::string> complete = completeProgramInis();
   std::mt19937 random(20261222);
   const int kills = killCount();
-  int caughtSaving = 0, betweenFiles = 0;
+  int caughtSaving = 0, betweenFiles = 0, journalled = 0;
   size_t recordsBefore = 0;
   std::string iniFound = readFile(f.programIni());
   for (int k = 0; k < kills; ++k) {
@@ -192,7 +208,7 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       DiskPanel panel(f.root.string());
-      for (;;) stepAndSave(panel);
+      for (int n = 0;; ++n) stepAndSave(panel, n);
     }
     // Start-up takes a few milliseconds; the kill falls anywhere in it or in the saves.
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
@@ -206,6 +222,7 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     const std::string problem = variableFileProblem(f.variables());
     ASSERT_EQ(problem, "") << "kill " << k;
     caughtSaving += ini != kProgramIniText;
+    journalled += fs::exists(f.journal()) && fs::file_size(f.journal()) > 0;
     // Written in this order: Variables.txt (the master), Program.ini, the audit. A kill leaves
     // Program.ini never ahead of the master: the master's, one save behind it (the save in
     // flight), or as the child found it (killed in its first save). The audit is never ahead:
@@ -220,7 +237,7 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     if (records.size() > recordsBefore) {
       const FlagRecord& last = records.back();
       const bool isKey = last.variable == vars::tastatur(1);
-      const runtime::VariableMap v = runtime::parseVariableFile(readFile(f.variables()));
+      const runtime::VariableMap v = storedVariables(f.variables());
       ASSERT_EQ(toBoolean(v.at(last.variable)) != 0, last.after)
           << "kill " << k << ": the audit is ahead of Variables.txt";
       const int step = stepOfProgramIni(ini);
@@ -231,14 +248,16 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
   }
   const int lost = lostRecords(flagRecords(auditOf(f)));
   size_t leftovers = 0;
-  for (const auto& e : fs::directory_iterator(f.root / "Parameter"))
-    leftovers += e.path().filename() != "Program.ini" && e.path().filename() != "Variables.txt";
+  for (const auto& e : fs::directory_iterator(f.root / "Parameter")) {
+    const fs::path name = e.path().filename();
+    leftovers += name != "Program.ini" && name != "Variables.txt" && name != "Variables.journal";
+  }
   std::printf(
-      "\nCrash safety: %d kills, Program.ini changed by %d of them, %zu temporary files "
-      "left in the folder; killed between Variables.txt and Program.ini %d times; %d saves "
-      "without their record (killed between Program.ini and the audit); the audit never "
-      "ahead\n",
-      kills, caughtSaving, leftovers, betweenFiles, lost);
+      "\nCrash safety: %d kills, Program.ini changed by %d of them, the journal held changes "
+      "after %d, %zu temporary files left in the folder; killed between the variables and "
+      "Program.ini %d times; %d saves without their record (killed between Program.ini and the "
+      "audit); the audit never ahead\n",
+      kills, caughtSaving, journalled, leftovers, betweenFiles, lost);
   fs::remove_all(f.root);
 }
 
@@ -305,6 +324,8 @@ std::string saveMustFailKeepingOldContents(const Folder& f, const std::function<
     problems += "the operator was not told once; ";
   if (readFile(f.programIni()) != iniBefore) problems += "Program.ini changed; ";
   if (readFile(f.variables()) != varsBefore) problems += "the variable file changed; ";
+  if (fs::exists(f.journal()) && fs::file_size(f.journal()) != 0)
+    problems += "the journal holds a change; ";
   if (auditOf(f) != auditBefore) problems += "the audit recorded a failed save; ";
   if (!heal()) return problems + "cannot heal; ";
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "runtime/panel_runtime.h"
+#include "runtime/variable_journal.h"
 #include "runtime/tests/test_folders.h"
 #include "tests/panel_process.h"
 
@@ -47,7 +48,10 @@ TEST_F(FolderProcess, ASecondPanelIsRefusedWhileTheFirstKeepsWorking) {
 
   first->variables->assign("parameter<.pass_2>", Variant("first"));
   EXPECT_TRUE(first->saveVariables());
-  EXPECT_NE(readFile(panel / "Parameter/Variables.txt").find("\"first\""), std::string::npos);
+  runtime::DiskFiles disk;
+  EXPECT_EQ(runtime::storedVariables(disk, (panel / "Parameter/Variables.txt").string())
+                .at("parameter<.pass_2>"),
+            Variant("first"));
   first.reset();
   EXPECT_EQ(screenshot().status, 0) << "the lock goes with the first panel";
 }
@@ -79,6 +83,10 @@ TEST_F(FolderProcess, AnOversizedWriteIsReportedAndTheOldFileStays) {
   ASSERT_GT(variables.size(), 1000u);
   fs::remove(panel / "Parameter/Variables.txt");
   writeFile(panel / "Parameter/Variables.txt", variables);
+  // A journal of earlier saves already beyond the limit: the next append takes it further.
+  const std::string journal =
+      runtime::journalRecord("String plant<.note> = \"" + std::string(2000, 'n') + "\"\n");
+  writeFile(panel / "Parameter/Variables.journal", journal);
   // The shell's limit is in blocks of 512 bytes (or of 1024): below the file's size either way.
   std::vector<std::string> command = {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"",
                                       application().string()};
@@ -89,6 +97,7 @@ TEST_F(FolderProcess, AnOversizedWriteIsReportedAndTheOldFileStays) {
   // The save of the options' variables is reported like every failure, under the host's save.
   EXPECT_NE(r.err.find("###F:0###saveVariables"), std::string::npos) << r.err;
   EXPECT_EQ(readFile(panel / "Parameter/Variables.txt"), variables);
+  EXPECT_EQ(readFile(panel / "Parameter/Variables.journal"), journal);
 }
 
 TEST_F(FolderProcess, WhatThePanelCreatesIsOwnerOnlyUnderUmask000) {

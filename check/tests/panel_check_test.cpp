@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "check/tests/check_fixture.h"
+#include "runtime/variable_journal.h"
 
 namespace orlenta::check {
 namespace {
@@ -140,6 +141,20 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& p) { replaceIn(p, "Parameter/Variables.txt", "= 1024", "= 1152"); },
                  "Parameter/Variables.txt:3: parameter<.aufloesung> is 1152: the screen has "
                  "pictures and heights only for 800, 1024 and 1280"},
+        Breakage{"ResolutionInTheJournal",
+                 [](auto& p) {
+                   p.write("Parameter/Variables.journal",
+                           runtime::journalRecord("Integer parameter<.aufloesung> = 1152\n"));
+                 },
+                 "Parameter/Variables.journal: parameter<.aufloesung> is 1152: the screen has "
+                 "pictures and heights only for 800, 1024 and 1280"},
+        Breakage{"DamagedJournal",
+                 [](auto& p) {
+                   p.write("Parameter/Variables.journal",
+                           "@00000000 3\nbad" + runtime::journalRecord(""));
+                 },
+                 "Parameter/Variables.journal: process-variable journal cannot be loaded: "
+                 "Process-variable journal, byte 0: a record fails its checksum"},
         Breakage{"VariableFileMissing", [](auto& p) { p.remove("Parameter/Variables.txt"); },
                  "Parameter/Variables.txt: process-variable file is missing: the screen reads "
                  "every variable as empty"}),

@@ -8,7 +8,7 @@
 
 #include "runtime/cp1252.h"
 #include "runtime/panel_folder.h"
-#include "script/inspect.h"
+#include "script/host_dumps.h"
 
 namespace orlenta::qt {
 

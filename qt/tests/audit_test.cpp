@@ -30,7 +30,7 @@ TEST_F(PanelTest, ASaveWithOkIsOneGroupOfItsChangesWithoutThePassword) {
             "  machine 1, level 3\n  parameter<.pass_1_tast>: True -> False\n");
 }
 
-// OK while Variables.txt cannot be written: Program.ini is then not written ahead of it, the
+// OK while the variables cannot be saved: Program.ini is then not written ahead of it, the
 // failure is reported under WerteSchreiben, the operator told in a modal box, nothing audited.
 // The next event saves the variables; the change is audited once the next OK has written
 // Program.ini as well.
@@ -39,7 +39,7 @@ TEST_F(PanelTest, AFailedVariableSaveIsReportedToldAndNotAudited) {
   const std::string auditBefore = read("Log/Audit.log");
   const std::string iniBefore = read("Parameter/Program.ini");
   touch("Tastatur", 1);
-  host->faults().failNext("write", (folder / "Parameter/Variables.txt").string());
+  host->faults().failNext("write", (folder / "Parameter/Variables.journal").string());
   touch("Fußzeile", 10);
 
   ASSERT_EQ(host->reports().reports.size(), 1u);

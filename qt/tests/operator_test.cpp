@@ -42,11 +42,11 @@ TEST_F(OperatorTest, NewPasswordTypedAndSavedWithOkReachesTheVariablesAndProgram
   host->faults().recording = true;
   host->faults().clearCalls();
   touch("Fußzeile", 10);
-  const std::string file = (folder / "Parameter/Variables.txt").string();
+  const std::string journal = (folder / "Parameter/Variables.journal").string();
   int saves = 0;
   for (const runtime::Call& call : host->faults().calls())
-    saves += call.operation == "write" && call.argument == file;
-  EXPECT_EQ(saves, 1);  // twenty SetValue calls, one write
+    saves += call.operation == "write" && call.argument == journal;
+  EXPECT_EQ(saves, 1);  // twenty SetValue calls, one append to the journal
 
   const auto vars = savedVariables();
   EXPECT_EQ(text(vars, vars::passwort(2)), "98&7");

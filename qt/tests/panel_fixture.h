@@ -10,8 +10,9 @@
 #include <memory>
 
 #include "qt/panel_host.h"
+#include "runtime/disk_files.h"
 #include "runtime/tests/test_folders.h"
-#include "runtime/variable_file.h"
+#include "runtime/variable_store.h"
 
 namespace orlenta::qt::testing {
 
@@ -58,8 +59,10 @@ class PanelTest : public ::testing::Test {
   void press(Qt::Key key) { QTest::keyClick(host->keyboardTarget(), key); }
 
   std::string read(const std::string& rel) const { return disk_test::readFile(folder / rel); }
+  // What the store has made durable: the variable file with its journal laid over it.
   runtime::VariableMap savedVariables() const {
-    return runtime::parseVariableFile(read("Parameter/Variables.txt"));
+    runtime::DiskFiles disk;
+    return runtime::storedVariables(disk, (folder / "Parameter/Variables.txt").string());
   }
 
   std::filesystem::path folder;

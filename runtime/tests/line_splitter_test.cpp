@@ -23,6 +23,7 @@ TEST(LineSplitterTest, EveryLineEnd) {
   EXPECT_EQ(split("a\r\n"), V{"a"});
   EXPECT_EQ(split("\n\n"), (V{"", ""}));
   EXPECT_EQ(split("a\n\rb"), (V{"a", "", "b"}));
+  EXPECT_EQ(split("a\rb\r\rc\nd\r"), (V{"a", "b", "", "c", "d"}));
   EXPECT_EQ(split(std::string_view("a\0b\n", 4)), V{std::string("a\0b", 3)});
 }
 

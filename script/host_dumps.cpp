@@ -1,4 +1,4 @@
-#include "script/inspect.h"
+#include "script/host_dumps.h"
 
 #include "script/script_driver.h"
 
