@@ -16,13 +16,20 @@ std::optional<FileStamp> stampOfFileOrFolder(const std::string& path, bool& miss
 }  // namespace
 
 PicturePtr PictureCache::load(const std::string& fullPath) {
+  const Failure* failed = nullptr;
+  PicturePtr picture = cached(fullPath, failed);
+  if (failed != nullptr) throw *failed;
+  return picture;
+}
+
+PicturePtr PictureCache::cached(const std::string& fullPath, const Failure*& failed) {
   bool missing = false;
   const std::optional<FileStamp> stamp = stampOfFileOrFolder(fullPath, missing);
   auto it = entries_.find(fullPath);
   if (it != entries_.end()) {
     if (stamp && it->second.stamp == *stamp && it->second.missing == missing) {
       if (faults_ != nullptr) faults_->check("picture", fullPath);
-      if (it->second.failure) throw *it->second.failure;
+      if (it->second.failure) failed = &*it->second.failure;
       return it->second.picture;
     }
     entries_.erase(it);
@@ -44,7 +51,10 @@ PicturePtr PictureCache::load(const std::string& fullPath) {
 
 PicturePtr PictureCache::find(const std::string& fullPath) noexcept {
   try {
-    return load(fullPath);
+    // A failure remembered is not thrown only to be caught here: the footer asks for its
+    // missing pictures at every touch.
+    const Failure* failed = nullptr;
+    return cached(fullPath, failed);
   } catch (...) {
     return nullptr;
   }

@@ -39,6 +39,10 @@ class PictureCache : public PictureLoader {
     PicturePtr picture;
     std::optional<Failure> failure;
   };
+  // The picture, or nullptr and `failed` pointing at the failure remembered for the file;
+  // throws only the failure of a load that happens now.
+  PicturePtr cached(const std::string& fullPath, const Failure*& failed);
+
   PictureLoader& loader_;
   Faults* faults_;
   std::chrono::nanoseconds tick_;
