@@ -146,12 +146,7 @@ bool PanelRuntime::saveVariables() noexcept {
   const bool tell = failed && (!procedure.empty() || !failedBefore_);
   if (tell && !reported) notSaved(*failed, procedure);
   failedBefore_ = failed.has_value();
-  if ((tell || iniFailed) && ctx_ != nullptr) {
-    try {
-      tellNotSaved(ctx_->messages(), notSavedText());
-    } catch (...) {
-    }
-  }
+  if ((tell || iniFailed) && ctx_ != nullptr) tellOperator(kNotSavedText, kNotSavedFallback);
   saving_ = false;
   return !failed && controllerSaved;
 }
@@ -169,14 +164,6 @@ void PanelRuntime::notSaved(const Failure& f, const std::string& procedure) noex
   }
 }
 
-std::optional<std::string> PanelRuntime::notSavedText() noexcept {
-  try {
-    return languageTexts().text(kNotSavedText);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
 // The controller's part of a save: only what it confirmed goes to the audit; a change made
 // elsewhere that the save overwrote is marked there and told, as is a save it did not take.
 bool PanelRuntime::saveToController() noexcept {
@@ -184,20 +171,23 @@ bool PanelRuntime::saveToController() noexcept {
   const ControllerSave save = controller->endEvent();
   for (const std::string& name : save.unconfirmed) audited->drop(name);
   for (const auto& [name, held] : save.overwritten) audited->markOverwritten(name, held);
-  if (!save.overwritten.empty()) tellOperator(kControllerOverwroteText);
+  if (!save.overwritten.empty()) tellOperator(kControllerOverwroteText, kControllerOverwroteText);
   if (!save.failure) return true;
   reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink,
                    "controller not saved")(*save.failure);
-  tellOperator(kControllerNotSavedText);
+  tellOperator(kControllerNotSavedText, kControllerNotSavedText);
   return false;
 }
 
-void PanelRuntime::tellOperator(const char* textKey) noexcept {
-  if (!operatorMessages) return;
+// The operator's message box shows the language text, or `fallback` where the panel has none;
+// a box that cannot be shown leaves the error log and standard error to tell it.
+void PanelRuntime::tellOperator(const char* textKey, const char* fallback) noexcept {
   try {
-    operatorMessages->showMessage(languageTexts().textOr(textKey));
+    MessageBoxes* boxes = ctx_ != nullptr ? &ctx_->messages() : operatorMessages;
+    if (boxes == nullptr) return;
+    const std::optional<std::string> text = languageTexts().text(textKey);
+    boxes->showMessage(text && !text->empty() ? *text : fallback);
   } catch (...) {
-    // A box that cannot be shown leaves the error log and standard error to tell it.
   }
 }
 

@@ -121,14 +121,13 @@ class PanelRuntime {
   std::shared_ptr<FolderServices> services;
   ReportJournal journal;
   PanelObjects objects;
-  // Where the operator is told that the controller did not take a save; nullptr: nowhere.
+  // Where the operator is told when no control context is attached; nullptr: nowhere.
   MessageBoxes* operatorMessages = nullptr;
 
  private:
   bool saveToController() noexcept;
-  void tellOperator(const char* textKey) noexcept;
+  void tellOperator(const char* textKey, const char* fallback) noexcept;
   void notSaved(const Failure& failure, const std::string& procedure) noexcept;
-  std::optional<std::string> notSavedText() noexcept;
 
   Context* ctx_ = nullptr;
   bool saving_ = false;
