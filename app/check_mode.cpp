@@ -56,6 +56,10 @@ int printAudit(const QString& folder) {
                  folder.toLocal8Bit().constData());
     return 2;
   }
+  if (const auto why = unreadableFolder(folder)) {
+    print("orlenta-panel: " + *why);
+    return 2;
+  }
   // Reads only, so it needs no lock: a running panel may go on appending meanwhile.
   const std::string path = *runtime::PanelFolder(folder.toStdString()).resolve(runtime::kAuditFile);
   runtime::DiskFiles disk(folder.toStdString());

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/options.h"
 #include "base/failure.h"
 #include "qt/panel_host.h"
 #include "qt/script_driver/script_driver_qt.h"
@@ -40,6 +41,10 @@ std::optional<std::string> readScript(const QString& file) {
 std::unique_ptr<QTemporaryDir> copyFolder(const QString& folder) {
   if (!QDir(folder).exists()) {
     say("no panel folder " + folder.toStdString());
+    return nullptr;
+  }
+  if (const auto why = unreadableFolder(folder)) {
+    say(why->toStdString());
     return nullptr;
   }
   auto copy = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orlenta-script-XXXXXX");

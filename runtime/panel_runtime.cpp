@@ -1,5 +1,8 @@
 #include "runtime/panel_runtime.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -21,10 +24,17 @@ void compactVariables(VariableStore& store) noexcept {
   }
 }
 
+// The folder is opened here first: a folder the user may not read or enter is named as such,
+// not as the first file in it that then cannot be opened.
 std::string checkedFolder(const std::string& folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
     throw Failure(err::kPathNotFound, "Panel folder not found: " + folder, "PanelRuntime");
+  std::filesystem::directory_iterator listed(folder, ec);
+  if (!ec && ::access(folder.c_str(), X_OK) != 0) ec.assign(errno, std::generic_category());
+  if (ec)
+    throw Failure(err::kPathFileAccess,
+                  "Panel folder cannot be read: " + folder + ": " + ec.message(), "PanelRuntime");
   return folder;
 }
 
