@@ -1,12 +1,15 @@
 // orlenta-panel's command line as a process: a folder given without --panel, a panel folder
 // the user may not read, a language the folder has no file for. Each is refused with status 2
-// and the real cause, before anything is checked, shown or written.
+// and the real cause, before anything is checked, shown or written. And scripts/run-panel
+// without a display, which leaves the folder it renders as it was.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "runtime/tests/test_folders.h"
 #include "tests/panel_process.h"
@@ -82,6 +85,44 @@ TEST_F(CommandLine, ALanguageWithoutItsFileIsAnErrorOfTheOption) {
       {"--panel", panel.string(), "--language", "ar", "--screenshot", (work / "shot.png").string()},
       {}, work);
   EXPECT_EQ(present.status, 0) << present.err;
+}
+
+// Every file below the folder with its mode and contents.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const auto mode = static_cast<unsigned>(e.symlink_status().permissions());
+    out[e.path().lexically_relative(folder).string()] =
+        std::to_string(mode) + (e.is_regular_file() ? ":" + disk_test::readFile(e.path()) : "");
+  }
+  return out;
+}
+
+// Without a display scripts/run-panel renders at every resolution; it once wrote each one
+// into the folder it was given (1024 became 1280), unaudited.
+TEST_F(CommandLine, RunPanelWithoutADisplayRendersACopyOfTheFolder) {
+  const auto before = snapshot(panel);
+  const ProcessRun r = runProcess({"/usr/bin/env", "bash", ORLENTA_SOURCE_DIR "/scripts/run-panel",
+                                   "--panel", panel.string(), "--level", "3"},
+                                  {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                   "ORLENTA_PANEL_BINARY=" + application().string(),
+                                   "ORLENTA_SCREENSHOTS=" + (work / "shots").string()},
+                                  work);
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* resolution : {"800", "1024", "1280"})
+    EXPECT_GT(fs::file_size(work / "shots" / ("panel-" + std::string(resolution) + ".png")), 0u);
+  const auto after = snapshot(panel);
+  std::vector<std::string> changed;
+  for (const auto& [name, entry] : after)
+    if (!before.contains(name) || before.at(name) != entry) changed.push_back(name);
+  for (const auto& [name, entry] : before)
+    if (!after.contains(name)) changed.push_back(name);
+  EXPECT_EQ(changed, std::vector<std::string>{}) << "the folder was written";
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(work)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "out.txt", "panel", "shots"}))
+      << "the copy stays behind";
 }
 
 }  // namespace
