@@ -1,10 +1,7 @@
 #include "app/options.h"
 
-#include <unistd.h>
-
 #include <QCommandLineParser>
 #include <QRegularExpression>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -158,15 +155,6 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
     options.settings.push_back({vars::kArabisch, Kind::Boolean, code == "ar" ? "1" : "0"});
   }
   return options;
-}
-
-std::optional<QString> unreadableFolder(const QString& folder) {
-  const std::string path = folder.toStdString();
-  std::error_code ec;
-  std::filesystem::directory_iterator listed(path, ec);
-  if (!ec && ::access(path.c_str(), X_OK) != 0) ec.assign(errno, std::generic_category());
-  if (!ec) return std::nullopt;
-  return "panel folder cannot be read: " + folder + ": " + QString::fromStdString(ec.message());
 }
 
 std::optional<QString> missingLanguage(const Options& options, const QString& folder) {

@@ -40,10 +40,6 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
 // application object. Returns the exit status.
 int printHelpAll(const QStringList& arguments);
 
-// "panel folder cannot be read: DIR: why" for a folder the user may not list or enter, so
-// that no mode takes it for an empty one. nullopt when it can be read.
-std::optional<QString> unreadableFolder(const QString& folder);
-
 // The problem with --language on the folder the panel runs on: a language without its file
 // would show the text keys instead of texts. nullopt when there is none.
 std::optional<QString> missingLanguage(const Options& options, const QString& folder);

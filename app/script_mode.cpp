@@ -11,11 +11,11 @@
 #include <optional>
 #include <sstream>
 
-#include "app/options.h"
 #include "base/failure.h"
 #include "qt/panel_host.h"
 #include "qt/script_driver/script_driver_qt.h"
 #include "runtime/folder_links.h"
+#include "runtime/panel_runtime.h"
 #include "script/runner.h"
 
 namespace orlenta::app {
@@ -43,8 +43,9 @@ std::unique_ptr<QTemporaryDir> copyFolder(const QString& folder) {
     say("no panel folder " + folder.toStdString());
     return nullptr;
   }
-  if (const auto why = unreadableFolder(folder)) {
-    say(why->toStdString());
+  // Copied as it stands it would pass for an empty folder.
+  if (const auto why = runtime::unreadablePanelFolder(folder.toStdString())) {
+    say(*why);
     return nullptr;
   }
   auto copy = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orlenta-script-XXXXXX");

@@ -30,11 +30,8 @@ std::string checkedFolder(const std::string& folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
     throw Failure(err::kPathNotFound, "Panel folder not found: " + folder, "PanelRuntime");
-  std::filesystem::directory_iterator listed(folder, ec);
-  if (!ec && ::access(folder.c_str(), X_OK) != 0) ec.assign(errno, std::generic_category());
-  if (ec)
-    throw Failure(err::kPathFileAccess,
-                  "Panel folder cannot be read: " + folder + ": " + ec.message(), "PanelRuntime");
+  if (auto why = unreadablePanelFolder(folder))
+    throw Failure(err::kPathFileAccess, *why, "PanelRuntime");
   return folder;
 }
 
@@ -67,6 +64,14 @@ std::shared_ptr<VariableAccess> accessOf(const std::shared_ptr<VariableStore>& s
 }
 
 }  // namespace
+
+std::optional<std::string> unreadablePanelFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator listed(folder, ec);
+  if (!ec && ::access(folder.c_str(), X_OK) != 0) ec.assign(errno, std::generic_category());
+  if (!ec) return std::nullopt;
+  return "Panel folder cannot be read: " + folder + ": " + ec.message();
+}
 
 std::shared_ptr<VariableAccess> PanelObjects::createVariableAccess() {
   faults_.check("CreateObject", "VariableAccess");
