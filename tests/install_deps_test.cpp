@@ -14,11 +14,13 @@
 namespace orlenta::process_test {
 namespace {
 
-class InstallDeps : public ProcessTest {
+// Needs no orlenta-panel; its stand-ins are run, so they live under /tmp, not under a TMPDIR
+// that may be mounted noexec.
+class InstallDeps : public testing::Test {
  protected:
   void SetUp() override {
-    ProcessTest::SetUp();
-    if (IsSkipped()) return;
+    char name[] = "/tmp/orlenta-install-deps-XXXXXX";
+    work = mkdtemp(name);
     bin = work / "bin";
     fs::create_directories(bin);
     for (const char* tool : {"bash", "env", "grep", "id"}) {
@@ -38,7 +40,8 @@ class InstallDeps : public ProcessTest {
     asUser.push_back(ORLENTA_SOURCE_DIR "/scripts/install-deps");
     return runProcess(asUser, {"PATH=" + bin.string()}, work);
   }
-  fs::path bin;
+  void TearDown() override { fs::remove_all(work); }
+  fs::path work, bin;
 };
 
 // apt's daily update holds the dpkg lock right after a boot: apt-get waits for it.
