@@ -1,5 +1,8 @@
 #include "runtime/panel_runtime.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -21,10 +24,14 @@ void compactVariables(VariableStore& store) noexcept {
   }
 }
 
+// The folder is opened here first: a folder the user may not read or enter is named as such,
+// not as the first file in it that then cannot be opened.
 std::string checkedFolder(const std::string& folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
     throw Failure(err::kPathNotFound, "Panel folder not found: " + folder, "PanelRuntime");
+  if (auto why = unreadablePanelFolder(folder))
+    throw Failure(err::kPathFileAccess, *why, "PanelRuntime");
   return folder;
 }
 
@@ -57,6 +64,14 @@ std::shared_ptr<VariableAccess> accessOf(const std::shared_ptr<VariableStore>& s
 }
 
 }  // namespace
+
+std::optional<std::string> unreadablePanelFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator listed(folder, ec);
+  if (!ec && ::access(folder.c_str(), X_OK) != 0) ec.assign(errno, std::generic_category());
+  if (!ec) return std::nullopt;
+  return "Panel folder cannot be read: " + folder + ": " + ec.message();
+}
 
 std::shared_ptr<VariableAccess> PanelObjects::createVariableAccess() {
   faults_.check("CreateObject", "VariableAccess");

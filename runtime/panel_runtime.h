@@ -62,6 +62,10 @@ class PanelObjects : public ObjectFactory {
   Faults& faults_;
 };
 
+// "Panel folder cannot be read: DIR: why" for a folder the user may not list or enter, so
+// that it is named as the cause rather than the first file in it; nullopt when it can be read.
+std::optional<std::string> unreadablePanelFolder(const std::string& folder);
+
 class PanelRuntime {
  public:
   // Locks the folder and loads its process-variable file, and folds its journal into it when

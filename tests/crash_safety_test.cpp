@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -394,6 +395,9 @@ TEST(CrashSafety, AFullDiskKeepsTheOldContentsAndReportsTheFailure) {
   EXPECT_EQ(result, "");
 }
 
+// What a child returns when it cannot set up what the test needs.
+constexpr const char* kSkipped = "skipped: ";
+
 // Parameter/ read-only while Log/ stays writable: the audit could record the failed save.
 TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
   const MountPoint mountPoint("orlenta-ro-");
@@ -411,7 +415,7 @@ TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
     } else if (getuid() != 0) {
       fs::permissions(parameter, fs::perms::owner_read | fs::perms::owner_exec);
     } else {
-      return std::string();  // root without a mount of its own: nothing is read-only
+      return std::string(kSkipped) + "root ignores modes, and no tmpfs of its own can be mounted";
     }
     return saveMustFailKeepingOldContents(f, [&] {
       if (ownMount) return umount(parameter.c_str()) == 0;
@@ -419,6 +423,7 @@ TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
       return true;
     });
   });
+  if (result.starts_with(kSkipped)) GTEST_SKIP() << result.substr(std::strlen(kSkipped));
   EXPECT_EQ(result, "");
 }
 

@@ -105,9 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"MessageMissing",
                  [](auto& p) { replaceIn(p, "Language/de.ini", "15000=", "15009="); },
                  "Language/de.ini: no text for Standard.15000"},
-        Breakage{"NotSavedMessageMissing",
-                 [](auto& p) { replaceIn(p, "Language/de.ini", "15001=", "15009="); },
-                 "Language/de.ini: no text for Standard.15001"},
         Breakage{"StartLanguageMissing",
                  [](auto& p) {
                    replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort>",
@@ -159,6 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "Parameter/Variables.txt: process-variable file is missing: the screen reads "
                  "every variable as empty"}),
     [](const auto& info) { return info.param.name; });
+
+// Folders older than the failed-save box's text keep checking clean: the box has a built-in.
+TEST_F(PanelFixture, AFolderWithoutTheFailedSaveTextIsOnlyWarned) {
+  replaceIn(*this, "Language/de.ini", "15001=", "15009=");
+  EXPECT_EQ(printed(),
+            "Language/de.ini: warning: no text for Standard.15001: the failed-save box shows the "
+            "built-in text \"The settings were not saved.\"\n");
+  EXPECT_EQ(exitStatus(check()), 0);
+}
 
 TEST_F(PanelFixture, NamesEveryMalformedLineOfTheVariableFile) {
   std::string text = disk_test::readFile(folder / "Parameter/Variables.txt");

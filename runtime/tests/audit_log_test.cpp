@@ -65,10 +65,15 @@ TEST(AuditTest, NeverWritesAPassword) {
   AuditedStore s(folder / "Audit.log");
   s.audited.SetValue(vars::passwort(2), Variant("new-secret"));
   s.audited.SetValue(vars::passwort(5), Variant(int16_t{4711}));
-  s.audited.endSave();
+  ASSERT_TRUE(s.audited.endSave());
   const std::string text = readFile(folder / "Audit.log");
   for (const char* secret : {"secret", "4711"})
     EXPECT_EQ(text.find(secret), std::string::npos) << text;
+  // An audit with nothing in it would pass the above: each change has its record.
+  const std::vector<std::string> lines = linesOf(text);
+  ASSERT_EQ(lines.size(), 2u) << text;
+  EXPECT_TRUE(lines[0].ends_with("\tparameter<.pass_2>\tchanged")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with("\tparameter<.pass_5>\tchanged")) << lines[1];
 }
 
 TEST(AuditTest, AppendsEverySaveAndNeverRewrites) {
