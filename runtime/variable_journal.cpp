@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <system_error>
 
 #include "base/failure.h"
 
@@ -37,6 +38,13 @@ struct Header {
 
 enum class Read { Whole, CutShort, Malformed };
 
+// The number that fills [from, to) exactly, in range.
+template <typename Number>
+bool wholeNumber(const char* from, const char* to, Number& out, int base) {
+  const auto [ptr, ec] = std::from_chars(from, to, out, base);
+  return ec == std::errc() && ptr == to && from != to;
+}
+
 // The header at the start of `rest`, and whether its body follows in full.
 Read readHeader(std::string_view rest, Header& h) {
   const size_t lf = rest.find('\n');
@@ -45,11 +53,29 @@ Read readHeader(std::string_view rest, Header& h) {
   const char* p = line.data();
   const char* end = p + line.size();
   if (line.size() < 11 || line[0] != '@' || line[9] != ' ' ||
-      std::from_chars(p + 1, p + 9, h.crc, 16).ptr != p + 9 ||
-      std::from_chars(p + 10, end, h.length).ptr != end)
+      !wholeNumber(p + 1, p + 9, h.crc, 16) || !wholeNumber(p + 10, end, h.length, 10))
     return Read::Malformed;
   h.size = lf + 1;
   return h.length <= rest.size() - h.size ? Read::Whole : Read::CutShort;
+}
+
+// A whole record at `at`: its header reads, its body lies inside the journal, checks, and ends
+// where the journal or another record begins.
+bool recordAt(std::string_view bytes, size_t at) {
+  Header h;
+  const std::string_view rest = bytes.substr(at);
+  if (readHeader(rest, h) != Read::Whole) return false;
+  const size_t end = h.size + h.length;
+  if (end != rest.size() && rest[end] != '@') return false;
+  return checksum(rest.substr(h.size, h.length)) == h.crc;
+}
+
+// Where a whole record starts after `at`, or npos. Every record starts a line.
+size_t recordAfter(std::string_view bytes, size_t at) {
+  for (size_t lf = bytes.find('\n', at); lf != std::string_view::npos;
+       lf = bytes.find('\n', lf + 1))
+    if (lf + 1 < bytes.size() && bytes[lf + 1] == '@' && recordAt(bytes, lf + 1)) return lf + 1;
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -69,9 +95,17 @@ JournalContents readJournal(std::string_view bytes) {
     const std::string_view rest = bytes.substr(at);
     Header h;
     const Read read = readHeader(rest, h);
-    // The save a crash cut short; a last line that is no header can be the start of one.
-    if (read == Read::CutShort || (read == Read::Malformed && rest.find('\n') + 1 == rest.size()))
+    // The save a crash cut short; a last line that is no header can be the start of one. A
+    // length that runs past the end with a whole record after it is damage, not a cut.
+    if (read == Read::CutShort) {
+      const size_t next = recordAfter(bytes, at);
+      if (next != std::string_view::npos)
+        throw damaged(
+            at, "a record runs past the end of the journal, and a whole record follows at byte " +
+                    std::to_string(next));
       break;
+    }
+    if (read == Read::Malformed && rest.find('\n') + 1 == rest.size()) break;
     if (read == Read::Malformed) throw damaged(at, "not the start of a record");
     const std::string_view body = rest.substr(h.size, h.length);
     if (checksum(body) != h.crc) {

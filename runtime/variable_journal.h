@@ -8,7 +8,8 @@
 //
 // (the CRC-32 of the body in hex, and its length in bytes). Only the last record can be cut
 // short by a crash (every save appends after a complete one): a last record that is
-// incomplete or fails its checksum is dropped. Damage anywhere else is an error.
+// incomplete or fails its checksum is dropped. Damage anywhere else is an error, and so is a
+// record whose length runs past the end while a whole record (one that checks) follows it.
 
 #include <cstddef>
 #include <string>
