@@ -5,11 +5,24 @@
 #include <utility>
 
 #include "base/failure.h"
+#include "runtime/file_stamp.h"
 #include "support/procedure.h"
 
 namespace orlenta::runtime {
 
 namespace {
+
+constexpr const char* kProgramIniFile = "Parameter\\Program.ini";
+
+// What tells the control's file before a write from the file after it.
+std::string stampText(const std::string& path) {
+  const std::optional<FileStamp> s = stampOf(path);
+  if (!s) return "none";
+  return std::to_string(s->device) + ":" + std::to_string(s->inode) + ":" +
+         std::to_string(s->size) + ":" + std::to_string(s->modifiedSeconds) + "." +
+         std::to_string(s->modifiedNanoseconds) + ":" + std::to_string(s->changedSeconds) + "." +
+         std::to_string(s->changedNanoseconds);
+}
 
 // Folding the journal is housekeeping: when it fails the journal simply stays.
 void compactVariables(VariableStore& store) noexcept {
@@ -101,15 +114,29 @@ PanelRuntime::PanelRuntime(const std::string& root)
   // Variables.txt is the master copy: it is written before any file of the control's own, and
   // a master that cannot be written keeps that file from being written ahead of it. The
   // control reports the failure with its write.
-  controlFiles.beforeWrite = [this] {
+  controlFiles.beforeWrite = [this](const std::string& path) {
     try {
+      writing_ = path;
       variables->save();
+      writing_.clear();
     } catch (...) {
+      writing_.clear();
       reportedByControl_ = true;
       throw;
     }
   };
+  // The audit records of a save ride in its journal record; those a crash kept from the audit
+  // file are appended at the next start, before any fold.
+  audited->controlFileStamp = [this] {
+    return stampText(folder.resolve(kProgramIniFile).value_or(""));
+  };
+  variables->auditPart = [this] {
+    const bool awaited = !writing_.empty() || controlFiles.behind();
+    return audited->journalPart(awaited ? stampText(folder.resolve(kProgramIniFile).value_or(""))
+                                        : "");
+  };
   variables->load();
+  audited->resume(variables->journalAudit());
   if (variables->compactionDue()) compactVariables(*variables);
 }
 

@@ -130,6 +130,8 @@ class PanelRuntime {
   void notSaved(const Failure& failure, const std::string& procedure) noexcept;
 
   Context* ctx_ = nullptr;
+  // The control's file being written while the master saves ahead of it.
+  std::string writing_;
   bool saving_ = false;
   bool failedBefore_ = false;
   bool reportedByControl_ = false;

@@ -33,7 +33,8 @@ Failure damaged(size_t at, const std::string& what) {
 struct Header {
   uint32_t crc = 0;
   size_t length = 0;
-  size_t size = 0;  // of the header line with its LF
+  size_t audit = 0;  // the bytes at the end of the body that are audit records
+  size_t size = 0;   // of the header line with its LF
 };
 
 enum class Read { Whole, CutShort, Malformed };
@@ -52,8 +53,12 @@ Read readHeader(std::string_view rest, Header& h) {
   const std::string_view line = rest.substr(0, lf);
   const char* p = line.data();
   const char* end = p + line.size();
+  // An older record has no audit part: "@CRC LENGTH".
+  const char* blank = std::find(p + 10, end, ' ');
+  h.audit = 0;
   if (line.size() < 11 || line[0] != '@' || line[9] != ' ' ||
-      !wholeNumber(p + 1, p + 9, h.crc, 16) || !wholeNumber(p + 10, end, h.length, 10))
+      !wholeNumber(p + 1, p + 9, h.crc, 16) || !wholeNumber(p + 10, blank, h.length, 10) ||
+      (blank != end && !wholeNumber(blank + 1, end, h.audit, 10)) || h.audit > h.length)
     return Read::Malformed;
   h.size = lf + 1;
   return h.length <= rest.size() - h.size ? Read::Whole : Read::CutShort;
@@ -80,12 +85,15 @@ size_t recordAfter(std::string_view bytes, size_t at) {
 
 }  // namespace
 
-std::string journalRecord(std::string_view body) {
-  char header[32];
-  const int n = std::snprintf(header, sizeof header, "@%08x %zu\n", checksum(body), body.size());
-  std::string record(header, static_cast<size_t>(n));
-  record.append(body);
-  return record;
+std::string journalRecord(std::string_view body, std::string_view audit) {
+  std::string all(body);
+  all.append(audit);
+  char header[48];
+  const int n = audit.empty()
+                    ? std::snprintf(header, sizeof header, "@%08x %zu\n", checksum(all), all.size())
+                    : std::snprintf(header, sizeof header, "@%08x %zu %zu\n", checksum(all),
+                                    all.size(), audit.size());
+  return std::string(header, static_cast<size_t>(n)) + all;
 }
 
 JournalContents readJournal(std::string_view bytes) {
@@ -113,7 +121,8 @@ JournalContents readJournal(std::string_view bytes) {
       throw damaged(at, "a record fails its checksum");
     }
     try {
-      overlayVariableFile(body, out.changes);
+      overlayVariableFile(body.substr(0, h.length - h.audit), out.changes);
+      out.audit = std::string(body.substr(h.length - h.audit));
     } catch (const Failure& f) {
       throw damaged(at, f.description());
     }
