@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "base/variable_names.h"
 #include "runtime/cp1252.h"
@@ -290,7 +291,8 @@ bool AuditedVariables::endSave(bool saved) noexcept {
     if (!pending_.empty()) {
       freeze("");
       if (unwritten_.size() >= kKeptGroups) unwritten_.erase(unwritten_.begin());
-      unwritten_.push_back({auditLines(*frozen_), frozenAwaits_});
+      // Both files hold it now: it needs no write any more.
+      unwritten_.push_back({auditLines(*frozen_), ""});
       if (sink_ != nullptr) sink_->audit(*frozen_);
       pending_.clear();
       frozen_.reset();
@@ -326,48 +328,44 @@ void AuditedVariables::freeze(const std::string& awaits) {
                          textOf(current_(vars::kPasswortStufe)), pending_};
     frozenVersion_ = version_;
     frozenAwaits_ = awaits;
-  } else if (frozenAwaits_.empty()) {
-    // The first write of the control's file decides; a later one of the same save adds nothing.
-    frozenAwaits_ = awaits;
+  } else if (!awaits.empty()) {
+    frozenAwaits_ = awaits;  // the latest write of the control's file holds them all
   }
 }
 
 // Groups of the last run whose control file has been written since go to the audit first.
 void AuditedVariables::releaseCarried() {
-  if (carried_.empty()) return;
-  const std::string now = controlFileStamp ? controlFileStamp() : std::string();
-  std::vector<KeptAudit> ready;
-  std::erase_if(carried_, [&](KeptAudit& g) {
-    if (g.awaits == now) return false;
-    ready.push_back(std::move(g));
-    return true;
-  });
-  unwritten_.insert(unwritten_.begin(), ready.begin(), ready.end());
+  if (!std::exchange(carriedDue_, false) || carried_.empty()) return;
+  for (KeptAudit& g : carried_) g.awaits.clear();
+  unwritten_.insert(unwritten_.begin(), carried_.begin(), carried_.end());
+  carried_.clear();
 }
 
 std::string AuditedVariables::journalPart(const std::string& awaits) {
   freeze(awaits);
+  if (!awaits.empty())
+    for (KeptAudit& g : carried_) g.awaits = awaits;
   std::vector<KeptAudit> groups = carried_;
   groups.insert(groups.end(), unwritten_.begin(), unwritten_.end());
   if (frozen_) groups.push_back({auditLines(*frozen_), frozenAwaits_});
   return keptAuditText(groups);
 }
 
-size_t AuditedVariables::resume(std::string_view kept) noexcept {
+size_t AuditedVariables::resume(std::string_view kept,
+                                const std::string& controlFileMark) noexcept {
   try {
     if (kept.empty()) return 0;
     const std::vector<KeptAudit> groups = parseKeptAudit(kept);
-    const std::string now = controlFileStamp ? controlFileStamp() : std::string();
     // A group already appended stands at the end of the audit file: every append after it
     // came with a journal record of its own.
     const std::string audit = disk_.readContents(path_).value_or(std::string());
     std::string text;
     size_t appended = 0;
     for (const KeptAudit& g : groups) {
-      if (!g.awaits.empty() && g.awaits == now) {
+      if (!g.awaits.empty() && g.awaits != controlFileMark) {
         carried_.push_back(g);
       } else if (audit.find(g.lines) == std::string::npos) {
-        unwritten_.push_back(g);
+        unwritten_.push_back({g.lines, ""});
         text += g.lines;
         ++appended;
       }

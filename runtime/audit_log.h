@@ -58,12 +58,12 @@ class JournalSink;
 // A group of audit lines kept in the process-variable journal until the audit file holds it.
 struct KeptAudit {
   std::string lines;  // as the audit file gets them
-  // The stamp of the control's own file (Program.ini) before the write that puts the group
-  // there as well; "": the group needs no such write.
+  // The mark of the contents the control's own file (Program.ini) gets from the write that
+  // puts the group there as well; "": the group needs no such write.
   std::string awaits;
   bool operator==(const KeptAudit&) const = default;
 };
-// Their text in the journal: "=ready" or "=awaits STAMP", each on a line before its lines.
+// Their text in the journal: "=ready" or "=awaits MARK", each on a line before its lines.
 std::string keptAuditText(const std::vector<KeptAudit>& groups);
 // Throws Failure 13 when the text is none of keptAuditText's.
 std::vector<KeptAudit> parseKeptAudit(std::string_view text);
@@ -135,15 +135,16 @@ class AuditedVariables : public VariableAccess {
 
   // The groups the journal must hold with the save being made: those not yet appended, and
   // the changes pending as one group, which keeps the time stamp it gets here for as long as
-  // they stay as they are. `awaits`: the stamp of the control's file, when the save is the
-  // master's part of a write of that file.
+  // they stay as they are. `awaits`: the mark of the contents the control's file is to get,
+  // when the save is the master's part of a write of that file (or one that failed).
   std::string journalPart(const std::string& awaits);
-  // At start, with the groups the journal held: appends those that the audit file lacks and
-  // whose save was complete; one whose control file was never written waits for the next
-  // save that writes it. Never throws. Returns how many it appended.
-  size_t resume(std::string_view kept) noexcept;
-  // The stamp the control's file has now; the host sets it.
-  std::function<std::string()> controlFileStamp;
+  // At start, with the groups the journal held and the mark of the control file's contents:
+  // appends those that the audit file lacks and whose save was complete; one whose control
+  // file never got its write waits for the next write of it. Never throws. Returns how many
+  // it appended.
+  size_t resume(std::string_view kept, const std::string& controlFileMark) noexcept;
+  // The control's file has been written: the groups that waited for it go to the audit file.
+  void controlFileWritten() { carriedDue_ = true; }
   // Each group of changes also goes to this journal, once, when its save has written both files.
   void copyTo(const JournalSink* sink) { sink_ = sink; }
 
@@ -177,6 +178,7 @@ class AuditedVariables : public VariableAccess {
   std::vector<KeptAudit> unwritten_;
   // From the journal of the last run: waiting for the control's file to be written.
   std::vector<KeptAudit> carried_;
+  bool carriedDue_ = false;
   std::string procedure_;
   bool failedBefore_ = false;
   std::optional<std::pair<int32_t, std::string>> reported_;  // the cause last reported

@@ -1,11 +1,12 @@
 #include "runtime/panel_runtime.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <utility>
 
 #include "base/failure.h"
-#include "runtime/file_stamp.h"
 #include "support/procedure.h"
 
 namespace orlenta::runtime {
@@ -14,14 +15,13 @@ namespace {
 
 constexpr const char* kProgramIniFile = "Parameter\\Program.ini";
 
-// What tells the control's file before a write from the file after it.
-std::string stampText(const std::string& path) {
-  const std::optional<FileStamp> s = stampOf(path);
-  if (!s) return "none";
-  return std::to_string(s->device) + ":" + std::to_string(s->inode) + ":" +
-         std::to_string(s->size) + ":" + std::to_string(s->modifiedSeconds) + "." +
-         std::to_string(s->modifiedNanoseconds) + ":" + std::to_string(s->changedSeconds) + "." +
-         std::to_string(s->changedNanoseconds);
+// What tells the contents a write gives the control's file from any other: checksum and size.
+std::string contentsMark(std::string_view contents) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  crc = crc32_z(crc, reinterpret_cast<const Bytef*>(contents.data()), contents.size());
+  char mark[48];
+  std::snprintf(mark, sizeof mark, "%08lx:%zu", static_cast<unsigned long>(crc), contents.size());
+  return mark;
 }
 
 // Folding the journal is housekeeping: when it fails the journal simply stays.
@@ -114,29 +114,30 @@ PanelRuntime::PanelRuntime(const std::string& root)
   // Variables.txt is the master copy: it is written before any file of the control's own, and
   // a master that cannot be written keeps that file from being written ahead of it. The
   // control reports the failure with its write.
-  controlFiles.beforeWrite = [this](const std::string& path) {
+  controlFiles.beforeWrite = [this](const std::string&, const std::string& contents) {
     try {
-      writing_ = path;
+      awaitedMark_ = contentsMark(contents);
+      writing_ = true;
       variables->save();
-      writing_.clear();
+      writing_ = false;
+      wroteControlFile_ = true;
     } catch (...) {
-      writing_.clear();
+      writing_ = false;
       reportedByControl_ = true;
       throw;
     }
   };
-  // The audit records of a save ride in its journal record; those a crash kept from the audit
-  // file are appended at the next start, before any fold.
-  audited->controlFileStamp = [this] {
-    return stampText(folder.resolve(kProgramIniFile).value_or(""));
-  };
+  // The audit records of a save ride in its journal record, marked with the contents the
+  // control's file gets after it; those a crash kept from the audit file are appended at the
+  // next start, before any fold.
   variables->auditPart = [this] {
-    const bool awaited = !writing_.empty() || controlFiles.behind();
-    return audited->journalPart(awaited ? stampText(folder.resolve(kProgramIniFile).value_or(""))
-                                        : "");
+    const bool awaited = writing_ || controlFiles.behind();
+    return audited->journalPart(awaited ? awaitedMark_ : "");
   };
   variables->load();
-  audited->resume(variables->journalAudit());
+  const auto programIni = folder.resolve(kProgramIniFile);
+  const auto iniNow = programIni ? disk.readContents(*programIni) : std::nullopt;
+  audited->resume(variables->journalAudit(), iniNow ? contentsMark(*iniNow) : "none");
   if (variables->compactionDue()) compactVariables(*variables);
 }
 
@@ -166,6 +167,8 @@ bool PanelRuntime::saveVariables() noexcept {
   }
   const bool iniFailed = controlFiles.takeFailure();
   const bool eventRunning = ctx_ != nullptr && !ctx_->running.empty();
+  if (std::exchange(wroteControlFile_, false) && !controlFiles.behind())
+    audited->controlFileWritten();
   audited->endSave(!failed && !controlFiles.behind() && !eventRunning);
   const std::string procedure = audited->takeProcedure();
   // A retry of changes already reported is not reported again; new changes are.

@@ -36,7 +36,7 @@ class WatchedFiles : public FileStore {
   // True while a file's last write failed: it holds older settings than the control.
   bool behind() const { return !behind_.empty(); }
 
-  std::function<void(const std::string& path)> beforeWrite;
+  std::function<void(const std::string& path, const std::string& contents)> beforeWrite;
 
  private:
   FileStore& files_;
