@@ -255,9 +255,11 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     const AuditChain chain = chainOf(flagRecords(audit));
     ASSERT_EQ(repeatedLines(audit), 0) << "kill " << k << ": a record stands twice";
     ASSERT_EQ(chain.breaks, 0) << "kill " << k << ": a save lost its record";
-    // A save carried over a kill between the files waits with the next: two saves apart.
-    ASSERT_NE(ahead(iniStep, chain.step), 3)
-        << "kill " << k << ": the audit is ahead of Program.ini";
+    // A save killed between the files waits in the journal for the next write of Program.ini:
+    // while Program.ini is behind the master, the audit never has the master's latest change.
+    ASSERT_FALSE(varStep != iniStep && chain.step == varStep)
+        << "kill " << k << ": the audit is ahead of Program.ini (steps: variables " << varStep
+        << ", Program.ini " << iniStep << ", audit " << chain.step << ")";
     completedAtStart += chain.step != iniStep;
   }
   // The start after the last kill completes the audit: it then says what Program.ini holds.
