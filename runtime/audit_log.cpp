@@ -317,19 +317,19 @@ bool AuditedVariables::endSave(bool saved) noexcept {
   return false;
 }
 
-// The pending changes as the group the journal gets: a new time stamp only when they changed.
+// The pending changes as the group the journal gets, with the time of the save that takes them.
 void AuditedVariables::freeze(const std::string& awaits) {
   if (pending_.empty()) {
     frozen_.reset();
     return;
   }
-  if (!frozen_ || frozenVersion_ != version_) {
+  // Changed, or written again after a write that failed: the group of this save, whose write
+  // of the control's file holds them all.
+  if (!frozen_ || frozenVersion_ != version_ || (!awaits.empty() && awaits != frozenAwaits_)) {
     frozen_ = AuditGroup{nowUtc(), textOf(current_(vars::kAktuelleMaschine)),
                          textOf(current_(vars::kPasswortStufe)), pending_};
     frozenVersion_ = version_;
     frozenAwaits_ = awaits;
-  } else if (!awaits.empty()) {
-    frozenAwaits_ = awaits;  // the latest write of the control's file holds them all
   }
 }
 
