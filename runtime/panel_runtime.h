@@ -134,6 +134,11 @@ class PanelRuntime {
   void notSaved(const Failure& failure, const std::string& procedure) noexcept;
 
   Context* ctx_ = nullptr;
+  // While the master saves ahead of a write of the control's file: the mark of what that
+  // write gives the file, kept while the write has failed.
+  bool writing_ = false;
+  std::string awaitedMark_;
+  bool wroteControlFile_ = false;
   bool saving_ = false;
   bool failedBefore_ = false;
   bool reportedByControl_ = false;

@@ -152,6 +152,16 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "Parameter/Variables.journal: process-variable journal cannot be loaded: "
                  "Process-variable journal, byte 0: a record fails its checksum"},
+        Breakage{"JournalLengthPastTheEndBeforeAWholeRecord",
+                 [](auto& p) {
+                   std::string first = runtime::journalRecord("Integer v = 1\n");
+                   first.replace(first.find(' ') + 1, first.find('\n') - first.find(' ') - 1,
+                                 "999");
+                   p.write("Parameter/Variables.journal", first + runtime::journalRecord(""));
+                 },
+                 "Parameter/Variables.journal: process-variable journal cannot be loaded: "
+                 "Process-variable journal, byte 0: a record runs past the end of the journal, "
+                 "and a whole record follows at byte 28"},
         Breakage{"VariableFileMissing", [](auto& p) { p.remove("Parameter/Variables.txt"); },
                  "Parameter/Variables.txt: process-variable file is missing: the screen reads "
                  "every variable as empty"}),
