@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "check/panel_check.h"
-#include "qt/qt_system.h"
-#include "runtime/audit_log.h"
-#include "runtime/cp1252.h"
-#include "runtime/faults.h"
-#include "runtime/panel_folder.h"
+#include "hosts/qt/qt_system.h"
+#include "runtime/reports/audit_log.h"
+#include "base/cp1252.h"
+#include "model/faults.h"
+#include "runtime/files/panel_folder.h"
 
 namespace orlenta::app {
 

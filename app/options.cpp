@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "base/variable_names.h"
-#include "runtime/panel_folder.h"
+#include "runtime/files/panel_folder.h"
 
 namespace orlenta::app {
 

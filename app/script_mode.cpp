@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "base/failure.h"
-#include "qt/panel_host.h"
-#include "qt/script_driver/script_driver_qt.h"
-#include "runtime/folder_links.h"
+#include "hosts/qt/panel_host.h"
+#include "hosts/qt/script_driver/script_driver_qt.h"
+#include "runtime/files/folder_links.h"
 #include "script/runner.h"
 
 namespace orlenta::app {

@@ -25,8 +25,8 @@
 #include <set>
 #include <thread>
 
-#include "runtime/panel_runtime.h"
-#include "runtime/save_notice.h"
+#include "session/panel_runtime.h"
+#include "runtime/reports/save_notice.h"
 #include "runtime/tests/test_folders.h"
 #include "tests/disk_panel.h"
 #include "tests/panel_session.h"

@@ -1,0 +1,27 @@
+#pragma once
+// The parts of start-up that lay the screen out: the fixed elements and the grid of the five
+// level columns. Each action is one step of the caller's procedure.
+
+#include <cstdint>
+
+#include "control/instance/instance.h"
+#include "platform/dispatch.h"
+#include "control/support/procedure.h"
+
+namespace orlenta::startup {
+
+// The screen is designed for 1280 x 1024 pixels at 15 twips per pixel.
+inline constexpr int16_t kBasisAufloesung = 1280;
+inline constexpr int16_t kBasisTwips = 15;
+
+// PosObjekt with the design constants; a font is scaled when `schrift` is True.
+void pos(Context& ctx, Dispatch& objekt, float hoehe, float links, float oben, float breite,
+         int16_t schrift, int16_t minSchrift);
+
+// Header, title, lock picture, input line and footer, and the input line's text size.
+void placeFixedElements(Instance& in, Procedure& p);
+
+// Headings, keys, password fields, row labels and lines, all following Kopf(1).
+void placeGrid(Instance& in, Procedure& p, int16_t ZeilenAbstand, int16_t SpaltenAbstand);
+
+}  // namespace orlenta::startup
