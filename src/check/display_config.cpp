@@ -9,7 +9,7 @@
 
 namespace orlenta::check {
 
-using ini::IniZeile;
+using ini::IniLine;
 
 const ConfigSection* DisplayConfig::section(std::string_view name) const {
   for (const ConfigSection& s : sections)
@@ -44,11 +44,11 @@ DisplayConfig readDisplayConfig(const std::vector<std::string>& lines) {
   int number = 0;
   for (const std::string& text : lines) {
     ++number;
-    const IniZeile z = ini::classifyLine(text);
-    if (z.art == IniZeile::Art::Sektion) {
+    const IniLine z = ini::classifyLine(text);
+    if (z.kind == IniLine::Kind::Section) {
       config.sections.push_back({std::string(z.name), number, {}});
-    } else if (z.art == IniZeile::Art::Eintrag && !config.sections.empty()) {
-      config.sections.back().entries.push_back({std::string(z.name), std::string(z.wert), number});
+    } else if (z.kind == IniLine::Kind::Entry && !config.sections.empty()) {
+      config.sections.back().entries.push_back({std::string(z.name), std::string(z.value), number});
     }
   }
   return config;
@@ -100,16 +100,16 @@ class Lint {
 
   void line(int number, const std::string& text) {
     number_ = number;
-    const IniZeile z = ini::classifyLine(text);
-    switch (z.art) {
-      case IniZeile::Art::Ignoriert:
+    const IniLine z = ini::classifyLine(text);
+    switch (z.kind) {
+      case IniLine::Kind::Ignored:
         ignored(text);
         break;
-      case IniZeile::Art::Sektion:
+      case IniLine::Kind::Section:
         section(text, z.name);
         break;
-      case IniZeile::Art::Eintrag:
-        entry(text, z.name, z.wert);
+      case IniLine::Kind::Entry:
+        entry(text, z.name, z.value);
         break;
     }
   }

@@ -27,7 +27,7 @@ bool endsWithWmf(const std::string& name) {
 
 void footerPictures(const DisplayConfig& config, const std::string& file, Collector& out) {
   const ConfigEntry* f3 = config.find("Footer", "F3");
-  const std::string bildPfad = f3 ? f3->value : std::string();
+  const std::string picturePrefix = f3 ? f3->value : std::string();
   const int f3Line = f3 ? f3->line : 0;
   const std::string f3File = f3 ? file : std::string();
   for (int machine : config.machines()) {
@@ -39,7 +39,7 @@ void footerPictures(const DisplayConfig& config, const std::string& file, Collec
       if (key == kLevelKey) {
         for (int level = kLowestLevel; level <= kHighestLevel; ++level)
           for (const char* r : kResolutions)
-            out.add({bildPfad + std::to_string(level) + "_" + r + ".gif",
+            out.add({picturePrefix + std::to_string(level) + "_" + r + ".gif",
                      "the level picture of level " + std::to_string(level) + what, f3File, f3Line});
         continue;
       }
@@ -57,17 +57,18 @@ std::vector<PictureUse> screenPictures(const DisplayConfig& config, const std::s
                                        const std::string& ocx) {
   Collector out;
   const ConfigEntry* f3 = config.find("Footer", "F3");
-  const std::string bildPfad = f3 ? f3->value : std::string();
+  const std::string picturePrefix = f3 ? f3->value : std::string();
   const std::string keyFile = f3 ? file : std::string();
   const int keyLine = f3 ? f3->line : 0;
   for (const char* r : kResolutions) {
     const std::string res = r;
     out.add({ocx + "\\" + ocx + "_Schloss_" + res + ".gif", "the lock picture", "", 0});
-    out.add({bildPfad + "Key_" + res + ".gif", "the keyboard key, flag set", keyFile, keyLine});
     out.add(
-        {bildPfad + "SoftKey_" + res + ".gif", "the keyboard key, flag cleared", keyFile, keyLine});
-    out.add(
-        {bildPfad + "Schloss_" + res + ".gif", "the key-switch keys, flag set", keyFile, keyLine});
+        {picturePrefix + "Key_" + res + ".gif", "the keyboard key, flag set", keyFile, keyLine});
+    out.add({picturePrefix + "SoftKey_" + res + ".gif", "the keyboard key, flag cleared", keyFile,
+             keyLine});
+    out.add({picturePrefix + "Schloss_" + res + ".gif", "the key-switch keys, flag set", keyFile,
+             keyLine});
     out.add({"standard\\empty_" + res + ".gif",
              "the key-switch keys, flag cleared, and the footer keys not in use", "", 0});
     out.add({"Standard\\F_Exit_" + res + ".gif", "the exit key", "", 0});

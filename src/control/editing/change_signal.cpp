@@ -16,13 +16,13 @@ void KeyClick(Instance& in, int16_t& /*Index*/, int16_t& /*Kennung*/) {
     int16_t freigabe = kFalse;
     FußzeileFreigabe(in, freigabe);
   });
-  p.step([&] { element(in.el.Fußzeile).setKeyPicture(kOkTaste, "Standard\\OK.wmf"); });
-  p.step([&] { element(in.el.Fußzeile).setKeyPicture(kEscTaste, "Standard\\ESC.wmf"); });
-  p.step([&] { element(in.el.Fußzeile).setKeyCode(kOkTaste, kOkEscCode); });
-  p.step([&] { element(in.el.Fußzeile).setKeyCode(kEscTaste, kOkEscCode); });
+  p.step([&] { element(in.el.Fußzeile).setKeyPicture(kOkKey, "Standard\\OK.wmf"); });
+  p.step([&] { element(in.el.Fußzeile).setKeyPicture(kEscKey, "Standard\\ESC.wmf"); });
+  p.step([&] { element(in.el.Fußzeile).setKeyCode(kOkKey, kOkEscCode); });
+  p.step([&] { element(in.el.Fußzeile).setKeyCode(kEscKey, kOkEscCode); });
   p.step([&] { s.OkEscAktiv = kTrue; });
-  p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kOkTaste, true); });
-  p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kEscTaste, true); });
+  p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kOkKey, true); });
+  p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kEscKey, true); });
 }
 
 }  // namespace orlenta

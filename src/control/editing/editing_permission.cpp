@@ -5,7 +5,7 @@
 namespace orlenta {
 
 bool isOperableLevel(const InstanceState& s, int16_t Index) {
-  return Index >= 1 && Index <= std::min(s.AktuelleStufe, kLetzteStufe);
+  return Index >= 1 && Index <= std::min(s.AktuelleStufe, kLastLevel);
 }
 
 // A text that cannot be fetched is reported by the step and no box is shown.

@@ -24,9 +24,9 @@ void esc(Instance& in, Procedure& p) {
 
 void Fußzeile_TasteClick(Instance& in, int16_t& Taste) {
   Procedure p(in.ctx, __func__);
-  if (Taste == kOkTaste)
+  if (Taste == kOkKey)
     ok(in, p);
-  else if (Taste == kEscTaste)
+  else if (Taste == kEscKey)
     esc(in, p);
 }
 

@@ -14,7 +14,7 @@ struct Toggle {
   int16_t kennung;
   FlagArray InstanceState::*flags;
   KeyArray HostedElements::*keys;
-  PictureName bild;
+  PictureName picture;
 };
 
 // The change is signalled before the flag changes; the flag then waits in the table for OK
@@ -32,15 +32,15 @@ void toggle(Instance& in, const Toggle& t, int16_t& Index) {
     KeyClick(in, Index, kennung);
   });
   FlagArray& flag = s.*t.flags;
-  std::string bild;
+  std::string picture;
   if (p.when([&] { return flag(Index) != 0; })) {
     p.step([&] { flag(Index) = kFalse; });
-    p.step([&] { bild = t.bild(in, kFalse); });
+    p.step([&] { picture = t.picture(in, kFalse); });
   } else {
     p.step([&] { flag(Index) = kTrue; });
-    p.step([&] { bild = t.bild(in, kTrue); });
+    p.step([&] { picture = t.picture(in, kTrue); });
   }
-  p.step([&] { element((in.el.*t.keys)(Index)).setPicture(HoleBild(in.ctx, bild)); });
+  p.step([&] { element((in.el.*t.keys)(Index)).setPicture(HoleBild(in.ctx, picture)); });
 }
 
 const Toggle kTastatur{"Tastatur_Click", 1, &InstanceState::TastaturFreigabe,

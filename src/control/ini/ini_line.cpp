@@ -2,14 +2,14 @@
 
 namespace orlenta::ini {
 
-IniZeile classifyLine(std::string_view line) {
+IniLine classifyLine(std::string_view line) {
   // Only the first "=" or "[" decides, so the scan stops there: after the key, for an entry.
   for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '=') return {IniZeile::Art::Eintrag, line.substr(0, i), line.substr(i + 1)};
+    if (line[i] == '=') return {IniLine::Kind::Entry, line.substr(0, i), line.substr(i + 1)};
     if (line[i] != '[') continue;
     const size_t close = line.find(']', i + 1);
     if (close == std::string_view::npos) return {};
-    return {IniZeile::Art::Sektion, line.substr(i + 1, close - i - 1), {}};
+    return {IniLine::Kind::Section, line.substr(i + 1, close - i - 1), {}};
   }
   return {};
 }

@@ -11,14 +11,14 @@
 
 namespace orlenta::ini {
 
-struct IniZeile {
-  enum class Art { Ignoriert, Sektion, Eintrag };
-  Art art = Art::Ignoriert;
-  std::string_view name;  // the section name, or the key
-  std::string_view wert;  // the value of an entry
+struct IniLine {
+  enum class Kind { Ignored, Section, Entry };
+  Kind kind = Kind::Ignored;
+  std::string_view name;   // the section name, or the key
+  std::string_view value;  // the value of an entry
 };
 
-IniZeile classifyLine(std::string_view line);
+IniLine classifyLine(std::string_view line);
 
 // What OutputIni accepts: a line break would inject lines into the file, a "]" would cut a
 // section name short, and a "=" or "[" in a key would make its line read back differently.

@@ -57,9 +57,9 @@ Failure notWritable() {
 void readLines(LineReader& reader, IniTables& t) {
   std::string line;
   while (reader.readLine(line)) {
-    const IniZeile z = classifyLine(line);
-    if (z.art == IniZeile::Art::Sektion) t.appendSection(z.name);
-    if (z.art == IniZeile::Art::Eintrag) t.appendEntry(z.name, z.wert);
+    const IniLine z = classifyLine(line);
+    if (z.kind == IniLine::Kind::Section) t.appendSection(z.name);
+    if (z.kind == IniLine::Kind::Entry) t.appendEntry(z.name, z.value);
   }
 }
 

@@ -53,8 +53,11 @@ struct Element {
   bool visible = true;
 };
 
-inline constexpr float kDesignWidth = 19200;
-inline constexpr float kDesignHeight = 15360;
+// The screen is designed at 15 twips a pixel (96 dots an inch), for 1280 x 1024 pixels; a host
+// that cannot measure its screen takes the same.
+inline constexpr int16_t kTwipsPerPixel = 15;
+inline constexpr float kDesignWidth = 1280 * kTwipsPerPixel;
+inline constexpr float kDesignHeight = 1024 * kTwipsPerPixel;
 inline constexpr int32_t kSurfaceColour = 0xC0C0C0;
 
 // The stored settings of the maker's input line and footer.

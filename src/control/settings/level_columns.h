@@ -13,16 +13,16 @@ namespace orlenta {
 
 // The last column of a loop counting up from 1.
 inline int16_t toExistingColumn(Procedure& p, int16_t last) {
-  if (last <= kLetzteStufe) return last;
+  if (last <= kLastLevel) return last;
   p.report(failure(err::kSubscript));
-  return kLetzteStufe;
+  return kLastLevel;
 }
 
 // The last column of a loop counting down from 5.
 inline int16_t fromExistingColumn(Procedure& p, int16_t last) {
-  if (last >= kErsteStufe) return last;
+  if (last >= kFirstLevel) return last;
   p.report(failure(err::kSubscript));
-  return kErsteStufe;
+  return kFirstLevel;
 }
 
 }  // namespace orlenta

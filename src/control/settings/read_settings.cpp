@@ -45,9 +45,9 @@ void WerteLesen(Instance& in) {
   p.step([&] { in.s.Geaendert = kFalse; });
   normalFooterKeys(in, p);
   p.loop(
-      kErsteStufe, [] { return kLetzteStufe; }, 1, [&](int16_t i) { readLevel(in, p, i); });
+      kFirstLevel, [] { return kLastLevel; }, 1, [&](int16_t i) { readLevel(in, p, i); });
   p.loop(
-      kErsteStufe, [] { return kLetzteStufe; }, 1, [&](int16_t i) { showLevel(in, p, i); });
+      kFirstLevel, [] { return kLastLevel; }, 1, [&](int16_t i) { showLevel(in, p, i); });
   p.step([&] {
     int16_t freigabe = kTrue;
     FußzeileFreigabe(in, freigabe);

@@ -24,7 +24,7 @@ std::string exitPicture(const Instance& in);
 
 // A footer key's code outside an edit: AktuelleMaschine * 100 + 1000 + the key number. From
 // machine 318 on it leaves 16 bits and fails.
-int16_t normalKeyCode(const InstanceState& s, int16_t taste);
+int16_t normalKeyCode(const InstanceState& s, int16_t key);
 
 // Footer keys 10 and 11 back from OK and ESC to their configured picture and code, each
 // operation a step of p. Reading and writing the settings both end an edit this way.

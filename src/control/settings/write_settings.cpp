@@ -32,9 +32,9 @@ void writeVariables(Instance& in, Procedure& p, int16_t i) {
 // The INI service takes the outer blanks off the password and writes flags as "true"/"false".
 void writeSection(Instance& in, Procedure& p, int16_t i) {
   InstanceState& s = in.s;
-  const std::string sektion = passwordSection(i);
+  const std::string section = passwordSection(i);
   auto out = [&](const Variant& value, const char* key) {
-    ini::OutputIni(in.ctx, value, sektion, key);
+    ini::OutputIni(in.ctx, value, section, key);
   };
   p.step([&] { out(Variant(s.Passwort(i)), "Word"); });
   p.step([&] { out(flagValue(s.TastaturFreigabe(i)), "Keyboard"); });
@@ -50,11 +50,11 @@ void WerteSchreiben(Instance& in) {
   p.step([&] { in.s.Geaendert = kFalse; });
   normalFooterKeys(in, p);
   p.loop(
-      kErsteStufe, [] { return kLetzteStufe; }, 1, [&](int16_t i) { writeVariables(in, p, i); });
+      kFirstLevel, [] { return kLastLevel; }, 1, [&](int16_t i) { writeVariables(in, p, i); });
   // A missing file is no failure: closing creates it.
   p.step([&] { ini::OpenIni(in.ctx, kProgramIni, true, false); });
   p.loop(
-      kErsteStufe, [] { return kLetzteStufe; }, 1, [&](int16_t i) { writeSection(in, p, i); });
+      kFirstLevel, [] { return kLastLevel; }, 1, [&](int16_t i) { writeSection(in, p, i); });
   p.step([&] { ini::CloseIni(in.ctx); });
   p.step([&] {
     int16_t freigabe = kTrue;

@@ -9,11 +9,9 @@ namespace orlenta {
 
 namespace {
 
-constexpr int32_t kHell = 0xFFFFFF;
-constexpr int32_t kDunkel = 0x808080;
+constexpr int32_t kHighlight = 0xFFFFFF;
+constexpr int32_t kShadow = 0x808080;
 // One and two pixels at the design resolution.
-constexpr int16_t kPixel = 15;
-constexpr int16_t kZweiPixel = 30;
 
 int32_t plusLong(int32_t a, int16_t b) {
   const long long sum = static_cast<long long>(a) + b;
@@ -49,28 +47,30 @@ float shiftedBy(const Variant& v, int16_t d) {
 void Rahmen(Instance& in, Variant& x1, Variant& y1, Variant& x2, int16_t& y2) {
   Procedure p(in.ctx, __func__);
   auto surface = [&]() -> Surface& { return element(in.surface); };
-  const float unten = y2;
+  const float bottom = y2;
 
   // The upper light band and the lower dark band, each two pixel rows across the full width.
   p.step([&] {
-    surface().drawRectangle(toSingle(x1), toSingle(y1), toSingle(x2), shiftedBy(y1, kPixel), kHell);
+    surface().drawRectangle(toSingle(x1), toSingle(y1), toSingle(x2),
+                            shiftedBy(y1, design::kTwipsPerPixel), kHighlight);
   });
   p.step([&] {
-    surface().drawRectangle(toSingle(x1), i16::sub(y2, kPixel), toSingle(x2), unten, kDunkel);
+    surface().drawRectangle(toSingle(x1), i16::sub(y2, design::kTwipsPerPixel), toSingle(x2),
+                            bottom, kShadow);
   });
   // Two light columns on the left; the dark pair on the right stays inside x2.
-  p.step([&] { surface().drawLine(toSingle(x1), toSingle(y1), toSingle(x1), unten, kHell); });
+  p.step([&] { surface().drawLine(toSingle(x1), toSingle(y1), toSingle(x1), bottom, kHighlight); });
   p.step([&] {
-    const float x = shiftedBy(x1, kPixel);
-    surface().drawLine(x, toSingle(y1), x, i16::sub(y2, kPixel), kHell);
+    const float x = shiftedBy(x1, design::kTwipsPerPixel);
+    surface().drawLine(x, toSingle(y1), x, i16::sub(y2, design::kTwipsPerPixel), kHighlight);
   });
   p.step([&] {
-    const float x = shiftedBy(x2, static_cast<int16_t>(-kPixel));
-    surface().drawLine(x, shiftedBy(y1, kPixel), x, unten, kDunkel);
+    const float x = shiftedBy(x2, static_cast<int16_t>(-design::kTwipsPerPixel));
+    surface().drawLine(x, shiftedBy(y1, design::kTwipsPerPixel), x, bottom, kShadow);
   });
   p.step([&] {
-    const float x = shiftedBy(x2, static_cast<int16_t>(-kZweiPixel));
-    surface().drawLine(x, shiftedBy(y1, kZweiPixel), x, unten, kDunkel);
+    const float x = shiftedBy(x2, static_cast<int16_t>(-(2 * design::kTwipsPerPixel)));
+    surface().drawLine(x, shiftedBy(y1, (2 * design::kTwipsPerPixel)), x, bottom, kShadow);
   });
 }
 

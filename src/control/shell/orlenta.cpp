@@ -89,7 +89,7 @@ class Bindings {
 void bindAll(Instance& in, bool bound) {
   HostedElements& el = in.el;
   Bindings b(in, bound);
-  for (int16_t i = kErsteStufe; i <= kLetzteStufe; ++i) {
+  for (int16_t i = kFirstLevel; i <= kLastLevel; ++i) {
     b.click(el.PasswortAusgabe(i), i, ORLENTA_PROCEDURE(PasswortAusgabe_Click));
     b.click(el.Tastatur(i), i, ORLENTA_PROCEDURE(Tastatur_Click));
     b.click(el.SchlüsselSchalter1(i), i, ORLENTA_PROCEDURE(SchlüsselSchalter1_Click));

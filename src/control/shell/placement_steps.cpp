@@ -9,8 +9,8 @@ namespace orlenta::startup {
 
 namespace {
 
-constexpr int16_t kMinSchrift = 8;
-constexpr int16_t kMinSchriftTitel = 10;
+constexpr int16_t kMinFontSize = 8;
+constexpr int16_t kMinTitleFontSize = 10;
 // The first lines are doubled this far above and left of the grid, in twips, never scaled.
 constexpr float kDoppelLinie = 30;
 
@@ -27,22 +27,22 @@ float below(Dispatch* e, int16_t ZeilenAbstand) {
   return property(e, "Top") + property(e, "Height") + static_cast<float>(ZeilenAbstand);
 }
 
-int16_t halfGap(Context& ctx, int16_t abstand) {
-  return KorrekturTwipPix(ctx, static_cast<float>(abstand) / 2, kTrue, kBasisTwips, kBasisTwips);
+int16_t halfGap(Context& ctx, int16_t gap) {
+  return KorrekturTwipPix(ctx, static_cast<float>(gap) / 2, kTrue, kTwipsPerPixel, kTwipsPerPixel);
 }
 
 void placeHeadings(Instance& in, Procedure& p, int16_t SpaltenAbstand) {
   HostedElements& el = in.el;
-  p.step([&] { pos(in.ctx, element(el.Kopf(1)), 0, 0, 0, 0, kTrue, kMinSchrift); });
+  p.step([&] { pos(in.ctx, element(el.Kopf(1)), 0, 0, 0, 0, kTrue, kMinFontSize); });
   // The columns are equally spaced from the first heading.
   p.loop(
-      2, [] { return kLetzteStufe; }, 1,
+      2, [] { return kLastLevel; }, 1,
       [&](int16_t i) {
         p.step([&] {
           pos(in.ctx, element(el.Kopf(i)), property(el.Kopf(1), "Height"),
               property(el.Kopf(i16::sub(i, 1)), "Left") + property(el.Kopf(1), "Width") +
                   static_cast<float>(SpaltenAbstand),
-              property(el.Kopf(1), "Top"), property(el.Kopf(1), "Width"), kTrue, kMinSchrift);
+              property(el.Kopf(1), "Top"), property(el.Kopf(1), "Width"), kTrue, kMinFontSize);
         });
       });
 }
@@ -52,17 +52,17 @@ void placeHeadings(Instance& in, Procedure& p, int16_t SpaltenAbstand) {
 void placeColumn(Instance& in, Procedure& p, int16_t i, int16_t ZeilenAbstand) {
   HostedElements& el = in.el;
   Context& ctx = in.ctx;
-  p.step([&] { pos(ctx, element(el.Beschriftung(i)), 0, 0, 0, 0, kTrue, kMinSchrift); });
+  p.step([&] { pos(ctx, element(el.Beschriftung(i)), 0, 0, 0, 0, kTrue, kMinFontSize); });
   p.step([&] {
     pos(ctx, element(el.Tastatur(i)), 0, property(el.Kopf(i), "Left"),
         property(el.Kopf(i), "Top") + property(el.Kopf(1), "Height") +
             static_cast<float>(ZeilenAbstand),
-        property(el.Kopf(1), "Width"), kFalse, kMinSchrift);
+        property(el.Kopf(1), "Width"), kFalse, kMinFontSize);
   });
   auto schalterUnter = [&](RuntimeKey* schalter, RuntimeKey* darueber) {
     p.step([&] {
       pos(ctx, element(schalter), 0, property(el.Tastatur(i), "Left"),
-          below(darueber, ZeilenAbstand), property(el.Tastatur(i), "Width"), kFalse, kMinSchrift);
+          below(darueber, ZeilenAbstand), property(el.Tastatur(i), "Width"), kFalse, kMinFontSize);
     });
   };
   schalterUnter(el.SchlüsselSchalter1(i), el.Tastatur(i));
@@ -71,16 +71,16 @@ void placeColumn(Instance& in, Procedure& p, int16_t i, int16_t ZeilenAbstand) {
   p.step([&] {
     pos(ctx, element(el.PasswortAusgabe(i)), property(el.Tastatur(1), "Height"),
         property(el.Tastatur(i), "Left"), below(el.SchlüsselSchalter3(i), ZeilenAbstand),
-        property(el.Tastatur(i), "Width"), kTrue, kMinSchrift);
+        property(el.Tastatur(i), "Width"), kTrue, kMinFontSize);
   });
 }
 
 void alignRowLabels(Instance& in, Procedure& p) {
   HostedElements& el = in.el;
-  Dispatch* zeilen[] = {el.Tastatur(1), el.SchlüsselSchalter1(1), el.SchlüsselSchalter2(1),
-                        el.SchlüsselSchalter3(1), el.PasswortAusgabe(1)};
+  Dispatch* rows[] = {el.Tastatur(1), el.SchlüsselSchalter1(1), el.SchlüsselSchalter2(1),
+                      el.SchlüsselSchalter3(1), el.PasswortAusgabe(1)};
   for (int16_t k = 1; k <= 5; ++k)
-    p.step([&] { setProperty(el.Beschriftung(k), "Top", property(zeilen[k - 1], "Top")); });
+    p.step([&] { setProperty(el.Beschriftung(k), "Top", property(rows[k - 1], "Top")); });
 }
 
 // Line i lies half a row gap above row i and half a column gap left of column i.
@@ -95,14 +95,15 @@ void drawLines(Instance& in, Procedure& p, int16_t i, int16_t ZeilenAbstand,
   });
   // Terms are taken from left to right, so a failing property stops the correction too.
   p.step([&] {
-    const float zeile = property(el.Tastatur(1), "Height") + static_cast<float>(ZeilenAbstand);
-    const float oben = zeile * static_cast<float>(i16::sub(i, 1)) + property(el.Tastatur(1), "Top");
-    setProperty(ho, "Y1", oben - static_cast<float>(halfGap(in.ctx, ZeilenAbstand)));
+    const float rowStep = property(el.Tastatur(1), "Height") + static_cast<float>(ZeilenAbstand);
+    const float top =
+        rowStep * static_cast<float>(i16::sub(i, 1)) + property(el.Tastatur(1), "Top");
+    setProperty(ho, "Y1", top - static_cast<float>(halfGap(in.ctx, ZeilenAbstand)));
   });
   p.step([&] { setProperty(ho, "Y2", property(ho, "Y1")); });
   p.step([&] {
-    const float links = property(el.Tastatur(i), "Left");
-    setProperty(ve, "X1", links - static_cast<float>(halfGap(in.ctx, SpaltenAbstand)));
+    const float left = property(el.Tastatur(i), "Left");
+    setProperty(ve, "X1", left - static_cast<float>(halfGap(in.ctx, SpaltenAbstand)));
   });
   p.step([&] { setProperty(ve, "X2", property(ve, "X1")); });
   p.step([&] { setProperty(ve, "Y1", property(el.Kopf(1), "Top")); });
@@ -127,10 +128,10 @@ void doubleFirstLines(Instance& in, Procedure& p) {
 
 }  // namespace
 
-void pos(Context& ctx, Dispatch& objekt, float hoehe, float links, float oben, float breite,
-         int16_t schrift, int16_t minSchrift) {
-  PosObjekt(ctx, objekt, hoehe, links, oben, breite, schrift, minSchrift, kBasisAufloesung,
-            kBasisTwips, kBasisTwips, 0);
+void pos(Context& ctx, Dispatch& object, float height, float left, float top, float width,
+         int16_t scaleFont, int16_t minFontSize) {
+  PosObjekt(ctx, object, height, left, top, width, scaleFont, minFontSize, kDesignResolution,
+            kTwipsPerPixel, kTwipsPerPixel, 0);
 }
 
 void placeFixedElements(Instance& in, Procedure& p) {
@@ -139,26 +140,26 @@ void placeFixedElements(Instance& in, Procedure& p) {
   const ResolutionValues& r = ctx.resolution;
   p.step([&] {
     pos(ctx, element(el.Fußzeile), 1620 * r.FaktorY, 0, 13740 * r.FaktorY,
-        design::kDesignWidth * r.FaktorX, kFalse, kMinSchrift);
+        design::kDesignWidth * r.FaktorX, kFalse, kMinFontSize);
   });
   p.step([&] {
     pos(ctx, element(el.Header), 1560 * r.FaktorY, 0, 0, design::kDesignWidth * r.FaktorX, kFalse,
-        kMinSchrift);
+        kMinFontSize);
   });
-  p.step([&] { pos(ctx, element(el.Überschrift), 0, 0, 0, 0, kTrue, kMinSchriftTitel); });
-  p.step([&] { pos(ctx, element(el.BeschImage), 0, 0, 0, 0, kFalse, kMinSchrift); });
-  p.step([&] { pos(ctx, element(el.EingabeZeile), 0, 0, 0, 0, kFalse, kMinSchrift); });
+  p.step([&] { pos(ctx, element(el.Überschrift), 0, 0, 0, 0, kTrue, kMinTitleFontSize); });
+  p.step([&] { pos(ctx, element(el.BeschImage), 0, 0, 0, 0, kFalse, kMinFontSize); });
+  p.step([&] { pos(ctx, element(el.EingabeZeile), 0, 0, 0, 0, kFalse, kMinFontSize); });
   p.step([&] {
-    InputLine& zeile = element(el.EingabeZeile);
-    const uint8_t groesse = toByte(zeile.textSize());
-    zeile.setTextSize(static_cast<float>(groesse) * r.FaktorY);
+    InputLine& rowStep = element(el.EingabeZeile);
+    const uint8_t size = toByte(rowStep.textSize());
+    rowStep.setTextSize(static_cast<float>(size) * r.FaktorY);
   });
 }
 
 void placeGrid(Instance& in, Procedure& p, int16_t ZeilenAbstand, int16_t SpaltenAbstand) {
   placeHeadings(in, p, SpaltenAbstand);
   p.loop(
-      kErsteStufe, [] { return kLetzteStufe; }, 1,
+      kFirstLevel, [] { return kLastLevel; }, 1,
       [&](int16_t i) { placeColumn(in, p, i, ZeilenAbstand); });
   alignRowLabels(in, p);
   p.loop(

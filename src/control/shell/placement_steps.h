@@ -5,18 +5,19 @@
 #include <cstdint>
 
 #include "control/instance/instance.h"
-#include "platform/dispatch.h"
+#include "control/layout/design_layout.h"
 #include "control/support/procedure.h"
+#include "platform/dispatch.h"
 
 namespace orlenta::startup {
 
 // The screen is designed for 1280 x 1024 pixels at 15 twips per pixel.
-inline constexpr int16_t kBasisAufloesung = 1280;
-inline constexpr int16_t kBasisTwips = 15;
+inline constexpr int16_t kDesignResolution = 1280;
+using design::kTwipsPerPixel;
 
-// PosObjekt with the design constants; a font is scaled when `schrift` is True.
-void pos(Context& ctx, Dispatch& objekt, float hoehe, float links, float oben, float breite,
-         int16_t schrift, int16_t minSchrift);
+// PosObjekt with the design constants; a font is scaled when `scaleFont` is True.
+void pos(Context& ctx, Dispatch& object, float height, float left, float top, float width,
+         int16_t scaleFont, int16_t minFontSize);
 
 // Header, title, lock picture, input line and footer, and the input line's text size.
 void placeFixedElements(Instance& in, Procedure& p);

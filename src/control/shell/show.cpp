@@ -13,17 +13,17 @@ namespace orlenta {
 
 namespace {
 
-constexpr uint8_t kBildTaste = 3;  // shows the operator's level
+constexpr uint8_t kLevelPictureKey = 3;  // shows the operator's level
 
-const std::string kFussSektion = "Footer";
+const std::string kFooterSection = "Footer";
 
 // The screen frame at the design resolution: from below the heading to above the footer.
 constexpr float kRahmenOben = 2235;
-constexpr float kRahmenBreite = design::kDesignWidth;
+constexpr float kFrameWidth = design::kDesignWidth;
 constexpr float kRahmenUnten = 13695;
 
-std::string eintrag(int16_t taste) {
-  return "F" + std::to_string(taste);
+std::string keyEntry(int16_t key) {
+  return "F" + std::to_string(key);
 }
 
 // Keys 1 to 10: in use, picture and code, read anew on every show.
@@ -32,11 +32,12 @@ void readKey(Instance& in, Procedure& p, int16_t i) {
   InstanceState& s = in.s;
   p.step([&] {
     s.FussTasten(i).Belegt = ini::InputIniBoolean(
-        ctx, "Machine" + std::to_string(s.AktuelleMaschine), eintrag(i), false);
+        ctx, "Machine" + std::to_string(s.AktuelleMaschine), keyEntry(i), false);
   });
   if (p.when([&] { return s.FussTasten(i).Belegt != 0; }))
-    p.step(
-        [&] { s.FussTasten(i).Bild = ini::InputIniString(ctx, kFussSektion, eintrag(i), true); });
+    p.step([&] {
+      s.FussTasten(i).Bild = ini::InputIniString(ctx, kFooterSection, keyEntry(i), true);
+    });
   else
     p.step([&] {
       s.FussTasten(i).Bild = "Standard\\empty_" + ctx.resolution.AufloesungText + ".gif";
@@ -59,7 +60,7 @@ void hintergrund(Instance& in, Procedure& p) {
       const ResolutionValues& r = ctx.resolution;
       Variant x1 = int16_t{0};
       Variant y1 = f32::mul(kRahmenOben, r.FaktorY);
-      Variant x2 = f32::mul(kRahmenBreite, r.FaktorX);
+      Variant x2 = f32::mul(kFrameWidth, r.FaktorX);
       int16_t y2 = toInteger(Variant(f32::mul(kRahmenUnten, r.FaktorY)));
       Rahmen(in, x1, y1, x2, y2);
     });
@@ -69,15 +70,15 @@ void hintergrund(Instance& in, Procedure& p) {
 // Only keys in use with a picture name get picture and enabling; FußzeileFreigabe has already
 // enabled them, a blank name leaves the picture they had.
 void showKey(Instance& in, Procedure& p, int16_t i) {
-  const FussTaste* taste = nullptr;
-  std::string bild;
+  const FussTaste* key = nullptr;
+  std::string picture;
   if (p.when([&] {
-        taste = &in.s.FussTasten(i);
-        bild = std::string(trimBlanks(taste->Bild));
-        return taste->Belegt != 0 && !bild.empty();
+        key = &in.s.FussTasten(i);
+        picture = std::string(trimBlanks(key->Bild));
+        return key->Belegt != 0 && !picture.empty();
       })) {
     const auto n = static_cast<uint8_t>(i);
-    p.step([&] { element(in.el.Fußzeile).setKeyPicture(n, bild); });
+    p.step([&] { element(in.el.Fußzeile).setKeyPicture(n, picture); });
     p.step([&] { element(in.el.Fußzeile).setKeyEnabled(n, true); });
   }
 }
@@ -92,13 +93,12 @@ void UserControl_Show(Instance& in) {
   // A missing file is no message of its own: the lookups below report what they miss.
   p.step([&] { ini::OpenIni(ctx, s.OCXName + "\\" + s.OCXName + ".ini", true, false); });
   p.loop(
-      kErsteTaste, [] { return kLetzteKonfigurierteTaste; }, 1,
-      [&](int16_t i) { readKey(in, p, i); });
+      kFirstKey, [] { return kLastConfiguredKey; }, 1, [&](int16_t i) { readKey(in, p, i); });
 
   std::string f3;
-  p.step([&] { f3 = ini::InputIniString(ctx, kFussSektion, eintrag(kBildTaste), true); });
+  p.step([&] { f3 = ini::InputIniString(ctx, kFooterSection, keyEntry(kLevelPictureKey), true); });
   p.step([&] {
-    s.FussTasten(kBildTaste).Bild =
+    s.FussTasten(kLevelPictureKey).Bild =
         f3 + std::to_string(s.AktuelleStufe) + "_" + ctx.resolution.AufloesungText + ".gif";
   });
   p.step([&] { s.BildPfad = f3; });
@@ -115,10 +115,9 @@ void UserControl_Show(Instance& in) {
     FußzeileFreigabe(in, freigabe);
   });
   p.loop(
-      kErsteTaste, [] { return kLetzteKonfigurierteTaste; }, 1,
-      [&](int16_t i) { showKey(in, p, i); });
-  p.step([&] { element(in.el.Fußzeile).setKeyPicture(kEscTaste, exitPicture(in)); });
-  p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kEscTaste, true); });
+      kFirstKey, [] { return kLastConfiguredKey; }, 1, [&](int16_t i) { showKey(in, p, i); });
+  p.step([&] { element(in.el.Fußzeile).setKeyPicture(kEscKey, exitPicture(in)); });
+  p.step([&] { element(in.el.Fußzeile).setKeyEnabled(kEscKey, true); });
 
   p.step([&] { element(in.el.PseudoTaste).setFocus(); });
 }

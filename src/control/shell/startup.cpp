@@ -42,13 +42,13 @@ void UserControl_Initialize(Instance& in) {
   p.step([&] { s.BearbeitungErlaubt = boolean16(ctx.panel().QueryPermission()); });
   p.step([&] { s.AktuelleStufe = toInteger(ctx.variables().GetValue(vars::kPasswortStufe)); });
   p.loop(
-      kErsteTaste, [] { return int16_t{kEscTaste}; }, 1,
-      [&](int16_t k) { p.step([&] { s.TastenFarben(k) = kHellgrau; }); });
+      kFirstKey, [] { return int16_t{kEscKey}; }, 1,
+      [&](int16_t k) { p.step([&] { s.TastenFarben(k) = kLightGrey; }); });
   p.loop(
-      kLetzteStufe, [&] { return fromExistingColumn(p, i16::add(s.AktuelleStufe, 1)); }, -1,
+      kLastLevel, [&] { return fromExistingColumn(p, i16::add(s.AktuelleStufe, 1)); }, -1,
       [&](int16_t i) { disableColumn(in, p, i); });
 
-  p.step([&] { HoleAufloesung(ctx, startup::kBasisAufloesung); });
+  p.step([&] { HoleAufloesung(ctx, startup::kDesignResolution); });
   p.step([&] { element(in.surface).setHeight(design::kDesignHeight * ctx.resolution.FaktorY); });
   p.step([&] { element(in.surface).setWidth(design::kDesignWidth * ctx.resolution.FaktorX); });
   startup::placeFixedElements(in, p);
@@ -57,10 +57,12 @@ void UserControl_Initialize(Instance& in) {
   int16_t ZeilenAbstand = 0;
   int16_t SpaltenAbstand = 0;
   p.step([&] {
-    ZeilenAbstand = KorrekturTwipPix(ctx, 90, kTrue, startup::kBasisTwips, startup::kBasisTwips);
+    ZeilenAbstand =
+        KorrekturTwipPix(ctx, 90, kTrue, startup::kTwipsPerPixel, startup::kTwipsPerPixel);
   });
   p.step([&] {
-    SpaltenAbstand = KorrekturTwipPix(ctx, 120, kTrue, startup::kBasisTwips, startup::kBasisTwips);
+    SpaltenAbstand =
+        KorrekturTwipPix(ctx, 120, kTrue, startup::kTwipsPerPixel, startup::kTwipsPerPixel);
   });
   startup::placeGrid(in, p, ZeilenAbstand, SpaltenAbstand);
 

@@ -14,8 +14,8 @@ namespace orlenta {
 namespace {
 
 // The screen height that belongs to a resolution width; 0 for a width not in the table.
-int16_t heightFor(int16_t breite) {
-  switch (breite) {
+int16_t heightFor(int16_t width) {
+  switch (width) {
     case 800:
       return 600;
     case 1024:
@@ -32,61 +32,61 @@ float pixelStep(float twips, int16_t basisTwips) {
   return f32::div(twips * twips, static_cast<float>(basisTwips));
 }
 
-Dispatch& fontOf(Dispatch& objekt) {
-  const Variant font = objekt.get("Font");
+Dispatch& fontOf(Dispatch& object) {
+  const Variant font = object.get("Font");
   const Variant::Object* o = font.get<Variant::Object>();
   if (o == nullptr || !*o) throw failure(err::kObjectNotSet);
   return **o;
 }
 
-bool isRuntimeText(const Dispatch& objekt) {
-  return equalsIgnoringCase(objekt.className(), "VWSINDEX");
+bool isRuntimeText(const Dispatch& object) {
+  return equalsIgnoringCase(object.className(), "VWSINDEX");
 }
 
 // One of Height, Left, Top, Width: the given value as it is, or the current one scaled and
 // brought down onto whole pixels when the screen does not run at the design resolution.
-void place(Procedure& p, Dispatch& objekt, std::string_view name, float wert, bool skalieren,
+void place(Procedure& p, Dispatch& object, std::string_view name, float value, bool scaled,
            float faktor, float schritt, float twips) {
   p.step([&] {
-    if (wert != 0) {
-      objekt.put(name, wert);
-    } else if (skalieren) {
-      const float pixel = std::floor(f32::div(toSingle(objekt.get(name)) * faktor, schritt));
-      objekt.put(name, f32::mul(pixel, twips));
+    if (value != 0) {
+      object.put(name, value);
+    } else if (scaled) {
+      const float pixel = std::floor(f32::div(toSingle(object.get(name)) * faktor, schritt));
+      object.put(name, f32::mul(pixel, twips));
     }
   });
 }
 
-void fitFont(Procedure& p, Dispatch& objekt, int16_t MinSchrift, int16_t BasisAufloesung,
+void fitFont(Procedure& p, Dispatch& object, int16_t MinSchrift, int16_t BasisAufloesung,
              int16_t OhneSpiegelung) {
   const ResolutionValues& r = p.context().resolution;
   int16_t groesse = 0;
   // A size that could not be read at all is not written: the element keeps the font it has.
   bool gelesen = false;
   p.step([&] {
-    groesse = toInteger(fontOf(objekt).get("Size"));
+    groesse = toInteger(fontOf(object).get("Size"));
     gelesen = true;
   });
   if (r.Aufloesung != BasisAufloesung) {
     p.step([&] {
-      const float skaliert = r.FaktorY * toSingle(fontOf(objekt).get("Size"));
+      const float skaliert = r.FaktorY * toSingle(fontOf(object).get("Size"));
       groesse = i16::narrow(static_cast<long long>(std::floor(skaliert)));
       gelesen = true;
     });
     if (groesse < MinSchrift) groesse = MinSchrift;
   }
   if (!gelesen) return;
-  if (isRuntimeText(objekt)) {
-    p.step([&] { objekt.put("FontClass", "LSU" + std::to_string(groesse)); });
+  if (isRuntimeText(object)) {
+    p.step([&] { object.put("FontClass", "LSU" + std::to_string(groesse)); });
     if (OhneSpiegelung == 0 && r.Arabisch != 0) {
       if (p.when([&] {
-            const int16_t a = toInteger(objekt.get("Alignment"));
+            const int16_t a = toInteger(object.get("Alignment"));
             return a >= 0 && a <= 2;
           }))
-        p.step([&] { objekt.put("Alignment", i16::add(toInteger(objekt.get("Alignment")), 3)); });
+        p.step([&] { object.put("Alignment", i16::add(toInteger(object.get("Alignment")), 3)); });
     }
   } else {
-    p.step([&] { fontOf(objekt).put("Size", static_cast<float>(groesse)); });
+    p.step([&] { fontOf(object).put("Size", static_cast<float>(groesse)); });
   }
 }
 
@@ -96,12 +96,12 @@ std::string HoleOCXNamen(Context& ctx) {
   Procedure p(ctx, __func__);
   std::string name;
   p.step([&] {
-    std::string datei = ctx.component().fileName();
-    const auto pfadEnde = datei.find_last_of("/\\");
-    if (pfadEnde != std::string::npos) datei.erase(0, pfadEnde + 1);
-    const auto punkt = datei.find_last_of('.');
-    if (punkt != std::string::npos) datei.erase(punkt);
-    name = std::move(datei);
+    std::string file = ctx.component().fileName();
+    const auto folderEnd = file.find_last_of("/\\");
+    if (folderEnd != std::string::npos) file.erase(0, folderEnd + 1);
+    const auto dot = file.find_last_of('.');
+    if (dot != std::string::npos) file.erase(dot);
+    name = std::move(file);
   });
   return name;
 }
@@ -124,11 +124,11 @@ void HoleAufloesung(Context& ctx, int16_t BasisAufloesung) {
   // A width between 800 and the design that is not in the table leaves FaktorY as it was; at
   // the first start-up there is none yet, and a factor of 0 would collapse the screen, so it
   // counts as the design vertically and says so.
-  const int16_t hoehe = heightFor(r.Aufloesung);
-  if (hoehe != 0) {
+  const int16_t height = heightFor(r.Aufloesung);
+  if (height != 0) {
     p.step([&] {
       if (designHoehe == 0) throw failure(err::kDivisionByZero);
-      r.FaktorY = static_cast<float>(static_cast<double>(hoehe) / designHoehe);
+      r.FaktorY = static_cast<float>(static_cast<double>(height) / designHoehe);
     });
   } else if (r.FaktorY == 0) {
     r.FaktorY = 1;
@@ -152,11 +152,11 @@ void PosObjekt(Context& ctx, Dispatch& Objekt, float Hoehe, float Links, float O
 
   if (SchriftAnpassen == kTrue) fitFont(p, Objekt, MinSchrift, BasisAufloesung, OhneSpiegelung);
 
-  const bool skalieren = r.Aufloesung != BasisAufloesung;
-  place(p, Objekt, "Height", Hoehe, skalieren, r.FaktorY, fy, r.TwipsProPixelY);
-  place(p, Objekt, "Left", Links, skalieren, r.FaktorX, fx, r.TwipsProPixelX);
-  place(p, Objekt, "Top", Oben, skalieren, r.FaktorY, fy, r.TwipsProPixelY);
-  place(p, Objekt, "Width", Breite, skalieren, r.FaktorX, fx, r.TwipsProPixelX);
+  const bool scaled = r.Aufloesung != BasisAufloesung;
+  place(p, Objekt, "Height", Hoehe, scaled, r.FaktorY, fy, r.TwipsProPixelY);
+  place(p, Objekt, "Left", Links, scaled, r.FaktorX, fx, r.TwipsProPixelX);
+  place(p, Objekt, "Top", Oben, scaled, r.FaktorY, fy, r.TwipsProPixelY);
+  place(p, Objekt, "Width", Breite, scaled, r.FaktorX, fx, r.TwipsProPixelX);
 }
 
 int16_t KorrekturTwipPix(Context& ctx, float Distanz, int16_t Waagerecht, int16_t BasisTwipsX,
@@ -164,16 +164,16 @@ int16_t KorrekturTwipPix(Context& ctx, float Distanz, int16_t Waagerecht, int16_
   Procedure p(ctx, __func__);
   const ResolutionValues& r = ctx.resolution;
   float schritt = 0;
-  int16_t ergebnis = 0;
+  int16_t result = 0;
   p.step([&] {
     schritt = Waagerecht == kTrue ? pixelStep(r.TwipsProPixelX, BasisTwipsX)
                                   : pixelStep(r.TwipsProPixelY, BasisTwipsY);
   });
   p.step([&] {
     const float twips = std::floor(f32::div(Distanz, schritt)) * std::floor(schritt);
-    ergebnis = toInteger(Variant(twips));
+    result = toInteger(Variant(twips));
   });
-  return ergebnis;
+  return result;
 }
 
 }  // namespace orlenta

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "control/layout/design_layout.h"
+#include "model/faults.h"
 #include "platform/services.h"
 #include "platform/system.h"
-#include "model/faults.h"
 
 namespace orlenta::memory {
 
@@ -119,7 +120,7 @@ class MemoryScreen : public ScreenMetrics {
   explicit MemoryScreen(Faults& faults) : faults_(faults) {}
   float twipsPerPixelX() override;
   float twipsPerPixelY() override;
-  float twipsX = 15, twipsY = 15;
+  float twipsX = design::kTwipsPerPixel, twipsY = design::kTwipsPerPixel;
 
  private:
   Faults& faults_;

@@ -9,21 +9,22 @@
 #include <functional>
 #include <string>
 
+#include "base/cp1252.h"
 #include "base/variant.h"
+#include "control/layout/design_layout.h"
 #include "hosts/qt/icon_cache.h"
 #include "model/appearance.h"
-#include "base/cp1252.h"
 #include "runtime/files/language_texts.h"
-#include "session/panel_runtime.h"
 #include "runtime/files/picture_cache.h"
+#include "session/panel_runtime.h"
 
 namespace orlenta::qt {
 
 struct HostEnv {
   runtime::PanelRuntime& rt;
   runtime::LanguageTexts texts;
-  float twipsPerPixelX = 15;
-  float twipsPerPixelY = 15;
+  float twipsPerPixelX = design::kTwipsPerPixel;
+  float twipsPerPixelY = design::kTwipsPerPixel;
   std::function<void()> afterEvent;
   // A keyboard key the screen's design binds to a runtime key.
   std::function<void(int16_t keyCode)> boundKey;

@@ -1,4 +1,5 @@
 #include "hosts/qt/qt_system.h"
+#include "control/layout/design_layout.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -16,7 +17,7 @@ constexpr float kTwipsPerInch = 1440;
 constexpr int32_t kInvalidPicture = 481;
 
 float twipsFor(qreal dpi) {
-  return dpi > 0 ? kTwipsPerInch / static_cast<float>(dpi) : 15;
+  return dpi > 0 ? kTwipsPerInch / static_cast<float>(dpi) : design::kTwipsPerPixel;
 }
 }  // namespace
 

@@ -16,14 +16,14 @@ class FooterKeysTest : public ::testing::Test {
   void expectOkEscMode() {
     for (int n = 1; n <= 9; ++n) {
       EXPECT_FALSE(screen.footerKey(n).enabled) << n;
-      EXPECT_EQ(screen.footerKey(n).colour, kHellgrau) << n;
+      EXPECT_EQ(screen.footerKey(n).colour, kLightGrey) << n;
     }
     EXPECT_EQ(screen.footerKey(10).picture, "Standard\\OK.wmf");
     EXPECT_EQ(screen.footerKey(11).picture, "Standard\\ESC.wmf");
     for (int n : {10, 11}) {
       EXPECT_EQ(screen.footerKey(n).code, 10000) << n;
       EXPECT_TRUE(screen.footerKey(n).enabled) << n;
-      EXPECT_EQ(screen.footerKey(n).colour, kHellgrau) << n;
+      EXPECT_EQ(screen.footerKey(n).colour, kLightGrey) << n;
     }
   }
 

@@ -23,7 +23,7 @@ TEST_F(FooterTest, DisableSavesEveryColourAndGreysAllElevenKeys) {
     SCOPED_TRACE(n);
     EXPECT_EQ(in.s.TastenFarben(n), 0x100 + n);
     EXPECT_FALSE(footerKey(n).enabled);
-    EXPECT_EQ(footerKey(n).colour, kHellgrau);
+    EXPECT_EQ(footerKey(n).colour, kLightGrey);
   }
 }
 
@@ -43,8 +43,8 @@ TEST_F(FooterTest, EnableRestoresColoursAndEnablesOnlyTheKeysInUse) {
 
 TEST_F(FooterTest, AKeyNotInUseKeepsItsEnabledState) {
   freigabe(kTrue);
-  EXPECT_TRUE(footerKey(5).enabled);          // enabled before, not in use: left as it was
-  EXPECT_EQ(footerKey(5).colour, kHellgrau);  // the start-up colour, no disable came first
+  EXPECT_TRUE(footerKey(5).enabled);           // enabled before, not in use: left as it was
+  EXPECT_EQ(footerKey(5).colour, kLightGrey);  // the start-up colour, no disable came first
 }
 
 // Key 10 not in use on this machine: while it is OK (changes pending) it must stay operable.
@@ -65,7 +65,7 @@ TEST_F(FooterTest, ASecondDisableStoresTheGreyOfTheFirst) {
   freigabe(kFalse);
   freigabe(kFalse);
   freigabe(kTrue);
-  for (int n = 1; n <= 10; ++n) EXPECT_EQ(footerKey(n).colour, kHellgrau) << n;
+  for (int n = 1; n <= 10; ++n) EXPECT_EQ(footerKey(n).colour, kLightGrey) << n;
 }
 
 TEST_F(FooterTest, AKeyThatRejectsAnOperationCostsOneReportAndTheOthersAreHandled) {

@@ -7,8 +7,8 @@
 
 #include "base/variable_names.h"
 #include "control/layout/design_layout.h"
-#include "hosts/memory/memory_platform.h"
 #include "control/shell/screen.h"
+#include "hosts/memory/memory_platform.h"
 
 namespace orlenta {
 namespace {
@@ -289,7 +289,7 @@ TEST(StartupStateTest, StartUpPublishesItsNameAndReadsThePanelState) {
   EXPECT_EQ(s.BearbeitungErlaubt, kTrue);
   EXPECT_EQ(s.Geaendert, kFalse);
   EXPECT_EQ(s.OkEscAktiv, kFalse);
-  for (int k = 1; k <= 11; ++k) EXPECT_EQ(s.TastenFarben(k), kHellgrau) << k;
+  for (int k = 1; k <= 11; ++k) EXPECT_EQ(s.TastenFarben(k), kLightGrey) << k;
   EXPECT_TRUE(panel.mp.reports().empty());
 }
 
