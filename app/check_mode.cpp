@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "check/panel_check.h"
 #include "hosts/qt/qt_system.h"
-#include "runtime/reports/audit_log.h"
-#include "base/cp1252.h"
 #include "model/faults.h"
 #include "runtime/files/panel_folder.h"
+#include "runtime/reports/audit_log.h"
 
 namespace orlenta::app {
 

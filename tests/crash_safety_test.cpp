@@ -25,9 +25,9 @@
 #include <set>
 #include <thread>
 
-#include "session/panel_runtime.h"
 #include "runtime/reports/save_notice.h"
 #include "runtime/tests/test_folders.h"
+#include "session/panel_runtime.h"
 #include "tests/disk_panel.h"
 #include "tests/panel_session.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "control/shell/orlenta.h"
 #include "hosts/memory/memory_platform.h"
 #include "session/panel_runtime.h"
-#include "control/shell/orlenta.h"
 
 namespace orlenta::proof {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/cp1252.h"
 #include "base/failure.h"
 #include "check/controller_map_check.h"
 #include "check/display_config.h"
@@ -11,7 +12,6 @@
 #include "check/language_check.h"
 #include "check/screen_pictures.h"
 #include "check/variable_check.h"
-#include "base/cp1252.h"
 #include "control/shell/identity.h"
 
 namespace orlenta::check {

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "control/layout/design_layout.h"
-#include "platform/dispatch.h"
 #include "model/faults.h"
+#include "platform/dispatch.h"
 
 namespace orlenta::runtime {
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/elements.h"
 #include "model/element_state.h"
 #include "model/input_line_model.h"
+#include "platform/elements.h"
 
 namespace orlenta::runtime {
 

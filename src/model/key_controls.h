@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/elements.h"
 #include "model/element_state.h"
+#include "platform/elements.h"
 
 namespace orlenta::runtime {
 

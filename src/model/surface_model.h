@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "control/layout/design_layout.h"
-#include "platform/elements.h"
 #include "model/faults.h"
+#include "platform/elements.h"
 
 namespace orlenta::runtime {
 

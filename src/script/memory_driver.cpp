@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/cp1252.h"
 #include "control/layout/design_layout.h"
 #include "model/appearance.h"
-#include "base/cp1252.h"
 #include "script/host_dumps.h"
 
 namespace orlenta::script {

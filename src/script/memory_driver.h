@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "control/shell/orlenta.h"
 #include "hosts/memory/memory_platform.h"
 #include "runtime/reports/save_notice.h"
 #include "script/script_driver.h"
-#include "control/shell/orlenta.h"
 
 namespace orlenta::script {
 

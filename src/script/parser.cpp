@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "control/layout/design_layout.h"
 #include "base/cp1252.h"
+#include "control/layout/design_layout.h"
 #include "model/footer_model.h"
 #include "script/script.h"
 #include "script/values.h"

@@ -10,20 +10,20 @@
 #include <optional>
 #include <string>
 
+#include "control/support/context.h"
+#include "model/faults.h"
 #include "platform/services.h"
-#include "runtime/reports/audit_log.h"
+#include "runtime/controller/modbus_variables.h"
 #include "runtime/files/checked_files.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/reports/error_log.h"
-#include "model/faults.h"
-#include "runtime/reports/journal_sink.h"
 #include "runtime/files/language_texts.h"
-#include "runtime/controller/modbus_variables.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/files/panel_lock.h"
+#include "runtime/reports/audit_log.h"
+#include "runtime/reports/error_log.h"
+#include "runtime/reports/journal_sink.h"
 #include "runtime/reports/save_notice.h"
 #include "runtime/variables/variable_store.h"
-#include "control/support/context.h"
 
 namespace orlenta::runtime {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "tests/bench/bench_files.h"
 #include "control/ini/ini_service.h"
 #include "hosts/memory/memory_platform.h"
 #include "runtime/files/disk_files.h"
+#include "tests/bench/bench_files.h"
 
 namespace orlenta::bench {
 namespace {

@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "base/variable_names.h"
-#include "tests/bench/bench_files.h"
-#include "hosts/memory/memory_platform.h"
-#include "session/panel_runtime.h"
-#include "runtime/tests/test_folders.h"
 #include "control/shell/orlenta.h"
+#include "hosts/memory/memory_platform.h"
+#include "runtime/tests/test_folders.h"
+#include "session/panel_runtime.h"
+#include "tests/bench/bench_files.h"
 #include "tests/disk_panel.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <functional>
 #include <thread>
 
-#include "tests/bench/bench_files.h"
 #include "hosts/qt/panel_host.h"
 #include "runtime/files/file_stamp.h"
+#include "tests/bench/bench_files.h"
 
 namespace {
 

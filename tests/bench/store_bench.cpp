@@ -14,11 +14,11 @@
 #include <stdexcept>
 
 #include "base/variable_names.h"
-#include "tests/bench/bench_files.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_file.h"
+#include "tests/bench/bench_files.h"
 #include "tests/disk_panel.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "base/text.h"
 #include "base/variable_names.h"
 #include "control/ini/ini_service.h"
-#include "hosts/memory/memory_platform.h"
 #include "control/shell/orlenta.h"
+#include "hosts/memory/memory_platform.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dispatch.h"
 #include "control/support/context.h"
+#include "platform/dispatch.h"
 
 namespace orlenta {
 

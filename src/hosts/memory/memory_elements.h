@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "control/layout/design_layout.h"
-#include "platform/elements.h"
 #include "model/element_state.h"
 #include "model/faults.h"
 #include "model/footer_model.h"
 #include "model/input_line_control.h"
 #include "model/key_controls.h"
 #include "model/surface_model.h"
+#include "platform/elements.h"
 
 namespace orlenta::memory {
 

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "control/support/context.h"
 #include "hosts/memory/memory_elements.h"
 #include "hosts/memory/memory_services.h"
-#include "platform/hosted_elements.h"
 #include "model/element_table.h"
 #include "model/faults.h"
-#include "control/support/context.h"
+#include "platform/hosted_elements.h"
 
 namespace orlenta::memory {
 

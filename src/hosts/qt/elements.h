@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/elements.h"
 #include "hosts/qt/host_env.h"
 #include "model/element_state.h"
 #include "model/key_controls.h"
+#include "platform/elements.h"
 
 namespace orlenta::qt {
 

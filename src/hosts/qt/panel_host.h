@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "control/shell/orlenta.h"
+#include "control/support/context.h"
 #include "hosts/qt/elements.h"
 #include "hosts/qt/host_env.h"
 #include "hosts/qt/qt_system.h"
@@ -26,8 +28,6 @@
 #include "hosts/qt/surface.h"
 #include "model/element_table.h"
 #include "session/panel_runtime.h"
-#include "control/shell/orlenta.h"
-#include "control/support/context.h"
 
 namespace orlenta::qt {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "model/faults.h"
 #include "platform/system.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/reports/error_log.h"
-#include "model/faults.h"
 
 namespace orlenta::qt {
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/elements.h"
 #include "hosts/qt/host_env.h"
 #include "model/surface_model.h"
+#include "platform/elements.h"
 
 namespace orlenta::qt {
 

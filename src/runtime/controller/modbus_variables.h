@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "platform/services.h"
 #include "model/faults.h"
+#include "platform/services.h"
 #include "runtime/controller/modbus_link.h"
 #include "runtime/controller/modbus_map.h"
 

@@ -3,8 +3,8 @@
 // script make opening, reading or saving one file fail ("open", "read", "write", argument the
 // full path), as the in-memory platform does.
 
-#include "platform/system.h"
 #include "model/faults.h"
+#include "platform/system.h"
 
 namespace orlenta::runtime {
 

@@ -1,8 +1,8 @@
 #include "runtime/files/language_texts.h"
 
 #include "base/failure.h"
-#include "base/text.h"
 #include "base/line_splitter.h"
+#include "base/text.h"
 #include "runtime/files/panel_folder.h"
 
 namespace orlenta::runtime {

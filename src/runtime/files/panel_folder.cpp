@@ -7,9 +7,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "base/failure.h"
 #include "base/text.h"
-#include "base/cp1252.h"
 
 namespace orlenta::runtime {
 

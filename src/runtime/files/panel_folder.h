@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "model/faults.h"
 #include "platform/services.h"
 #include "runtime/files/confined_folder.h"
-#include "model/faults.h"
 #include "runtime/files/file_stamp.h"
 #include "runtime/variables/variable_store.h"
 

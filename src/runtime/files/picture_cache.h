@@ -12,8 +12,8 @@
 #include <string>
 
 #include "base/failure.h"
-#include "platform/system.h"
 #include "model/faults.h"
+#include "platform/system.h"
 #include "runtime/files/file_stamp.h"
 
 namespace orlenta::runtime {

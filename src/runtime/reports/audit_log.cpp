@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "base/variable_names.h"
 #include "base/cp1252.h"
+#include "base/variable_names.h"
 #include "runtime/reports/error_log.h"
 #include "runtime/reports/journal_sink.h"
 #include "runtime/variables/variable_file.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/faults.h"
 #include "platform/services.h"
 #include "runtime/files/disk_files.h"
-#include "model/faults.h"
 
 namespace orlenta::runtime {
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "base/variant.h"
 #include "runtime/reports/audit_log.h"
-#include "base/cp1252.h"
 #include "runtime/reports/error_log.h"
 
 namespace orlenta::runtime {

@@ -6,9 +6,9 @@
 
 #include "base/variable_names.h"
 #include "runtime/files/disk_files.h"
-#include "session/panel_runtime.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
+#include "session/panel_runtime.h"
 
 namespace orlenta::runtime {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "runtime/reports/audit_log.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/files/panel_lock.h"
+#include "runtime/reports/audit_log.h"
 #include "runtime/tests/test_folders.h"
 
 namespace orlenta::runtime {

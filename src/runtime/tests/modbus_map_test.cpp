@@ -6,8 +6,8 @@
 #include "base/failure.h"
 #include "runtime/controller/modbus_codec.h"
 #include "runtime/controller/modbus_map.h"
-#include "session/panel_runtime.h"
 #include "runtime/tests/test_folders.h"
+#include "session/panel_runtime.h"
 
 namespace orlenta::runtime {
 namespace {

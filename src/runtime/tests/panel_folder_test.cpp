@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "base/failure.h"
-#include "runtime/reports/error_log.h"
 #include "runtime/files/panel_folder.h"
+#include "runtime/reports/error_log.h"
 #include "session/panel_runtime.h"
 
 namespace orlenta::runtime {

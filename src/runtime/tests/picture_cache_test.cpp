@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
+#include "base/failure.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/files/picture_cache.h"
 #include "runtime/tests/test_folders.h"
-#include "base/failure.h"
 
 namespace orlenta::runtime {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "model/appearance.h"
 #include "base/cp1252.h"
+#include "model/appearance.h"
 #include "runtime/files/language_texts.h"
 
 namespace orlenta::runtime {

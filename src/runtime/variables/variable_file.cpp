@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "base/failure.h"
 #include "base/cp1252.h"
+#include "base/failure.h"
 #include "base/line_splitter.h"
 
 namespace orlenta::runtime {

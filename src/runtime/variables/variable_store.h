@@ -14,9 +14,9 @@
 #include <set>
 #include <string>
 
+#include "model/faults.h"
 #include "platform/services.h"
 #include "platform/system.h"
-#include "model/faults.h"
 #include "runtime/variables/variable_file.h"
 #include "runtime/variables/variable_table.h"
 

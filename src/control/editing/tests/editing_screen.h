@@ -12,8 +12,8 @@
 
 #include "base/variable_names.h"
 #include "control/editing/editing.h"
-#include "hosts/memory/memory_platform.h"
 #include "control/settings/settings.h"
+#include "hosts/memory/memory_platform.h"
 
 namespace orlenta {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/memory/memory_platform.h"
 #include "control/settings/settings.h"
+#include "hosts/memory/memory_platform.h"
 
 namespace orlenta {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/memory/memory_platform.h"
 #include "control/shell/orlenta.h"
+#include "hosts/memory/memory_platform.h"
 
 namespace orlenta {
 namespace {
