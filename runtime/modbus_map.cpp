@@ -57,7 +57,12 @@ struct Section {
 // map holds one, so it is a comment that lost its blank.
 std::string_view withoutComment(std::string_view line) {
   for (size_t at = line.find(';'); at != std::string_view::npos; at = line.find(';', at + 1))
-    if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') return line.substr(0, at);
+    if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') {
+      line = line.substr(0, at);
+      // The blanks that set the comment off, tabs among them, go with it.
+      while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+      return line;
+    }
   return line;
 }
 
