@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/failure.h"
+#include "runtime/file_limits.h"
 #include "runtime/variable_journal.h"
 
 namespace orlenta::runtime {
@@ -106,6 +107,12 @@ void VariableStore::save() {
   std::string body;
   for (const std::string& name : changedNames_) appendVariableLine(body, name, *values_.find(name));
   const std::string record = journalRecord(body);
+  // The journal never outgrows what the next start reads: a save that would take it past the
+  // variable file's limit folds it instead.
+  if (journalBytes_ + record.size() > kVariableFileLimit.bytes) {
+    compact();
+    return;
+  }
   try {
     files_.appendDurably(journalPath_, record);
   } catch (...) {
