@@ -174,7 +174,8 @@ bool PanelRuntime::saveVariables() noexcept {
   // A message box of this save runs an event loop, which may ask for another save.
   if (saving_) return false;
   saving_ = true;
-  const bool controllerSaved = saveToController();
+  std::optional<std::string> told;
+  const bool controllerSaved = saveToController(told);
   std::optional<Failure> failed;
   try {
     variables->save();
@@ -185,8 +186,8 @@ bool PanelRuntime::saveVariables() noexcept {
   }
   const bool iniFailed = controlFiles.takeFailure();
   const bool eventRunning = ctx_ != nullptr && !ctx_->running.empty();
-  if (std::exchange(wroteControlFile_, false) && !controlFiles.behind())
-    audited->controlFileWritten();
+  const bool wroteBoth = std::exchange(wroteControlFile_, false) && !controlFiles.behind();
+  if (wroteBoth) audited->controlFileWritten();
   audited->endSave(!failed && !controlFiles.behind() && !eventRunning);
   const std::string procedure = audited->takeProcedure();
   // A retry of changes already reported is not reported again; new changes are.
@@ -194,9 +195,22 @@ bool PanelRuntime::saveVariables() noexcept {
   const bool tell = failed && (!procedure.empty() || !failedBefore_);
   if (tell && !reported) notSaved(*failed, procedure);
   failedBefore_ = failed.has_value();
-  if ((tell || iniFailed) && ctx_ != nullptr) tellOperator(kNotSavedText, kNotSavedFallback);
+  if ((tell || iniFailed) && ctx_ != nullptr) {
+    tellOperator(kNotSavedText, kNotSavedFallback);
+    told = failed ? variables->path() + ": " + failed->description() : controlFiles.lastFailure();
+  }
   saving_ = false;
+  announce(wroteBoth && !failed && controllerSaved, told);
   return !failed && controllerSaved;
+}
+
+void PanelRuntime::announce(bool confirmed, const std::optional<std::string>& failure) noexcept {
+  try {
+    if (confirmed && saved) saved();
+    if (failure && saveFailed) saveFailed(*failure);
+  } catch (...) {
+    // What an application does with the news is its own; the save stands as it is.
+  }
 }
 
 void PanelRuntime::notSaved(const Failure& f, const std::string& procedure) noexcept {
@@ -214,7 +228,7 @@ void PanelRuntime::notSaved(const Failure& f, const std::string& procedure) noex
 
 // The controller's part of a save: only what it confirmed goes to the audit; a change made
 // elsewhere that the save overwrote is marked there and told, as is a save it did not take.
-bool PanelRuntime::saveToController() noexcept {
+bool PanelRuntime::saveToController(std::optional<std::string>& told) noexcept {
   if (!controller) return true;
   const ControllerSave save = controller->endEvent();
   for (const std::string& name : save.unconfirmed) audited->drop(name);
@@ -224,6 +238,7 @@ bool PanelRuntime::saveToController() noexcept {
   reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink,
                    "controller not saved")(*save.failure);
   tellOperator(kControllerNotSavedText, kControllerNotSavedText);
+  told = "controller not saved: " + save.failure->description();
   return false;
 }
 

@@ -6,6 +6,7 @@
 //   runtime::PanelRuntime rt("/srv/panel");   // throws when the variable file is unusable
 //   Platform p = rt.platform();               // the host fills in screen, messages, pictures
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,9 +129,15 @@ class PanelRuntime {
   PanelObjects objects;
   // Where the operator is told when no control context is attached; nullptr: nowhere.
   MessageBoxes* operatorMessages = nullptr;
+  // For an embedding application, after a save: `saved` once both the variable file and
+  // Program.ini hold the changes of a write of Program.ini; `saveFailed` whenever the operator
+  // was told that a save failed, with why.
+  std::function<void()> saved;
+  std::function<void(const std::string& reason)> saveFailed;
 
  private:
-  bool saveToController() noexcept;
+  bool saveToController(std::optional<std::string>& told) noexcept;
+  void announce(bool confirmed, const std::optional<std::string>& failure) noexcept;
   void tellOperator(const char* textKey, const char* fallback) noexcept;
   void notSaved(const Failure& failure, const std::string& procedure) noexcept;
 

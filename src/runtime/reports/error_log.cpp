@@ -52,6 +52,7 @@ void ErrorLog::ErrMessage(double number, const std::string& description, const s
     std::fputs(line.c_str(), stream_);
     std::fflush(stream_);
   }
+  if (journal_.copy) journal_.copy(line);
   if (!path_.empty()) append(line);
 }
 

@@ -3,6 +3,7 @@
 // to a log file in the panel folder, one line each, and is kept for the host to inspect.
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ inline constexpr size_t kJournalLimit = 10000;
 struct ReportJournal {
   std::vector<ReportRecord> reports;
   int closed = 0;
+  // Gets each report's log line as well, for an embedding application; none: nobody.
+  std::function<void(const std::string& line)> copy;
   void add(ReportRecord record) {
     if (reports.size() >= kJournalLimit) reports.erase(reports.begin());
     reports.push_back(std::move(record));

@@ -8,12 +8,20 @@ void WatchedFiles::replaceContents(const std::string& path, const std::string& c
   try {
     if (beforeWrite) beforeWrite(path, contents);
     files_.replaceContents(path, contents);
+  } catch (const std::exception& e) {
+    failedWrite(path, e.what());
+    throw;
   } catch (...) {
-    failed_ = true;
-    behind_.insert(path);
+    failedWrite(path, "unknown failure");
     throw;
   }
   behind_.erase(path);
+}
+
+void WatchedFiles::failedWrite(const std::string& path, const std::string& why) {
+  failed_ = true;
+  lastFailure_ = path + ": " + why;
+  behind_.insert(path);
 }
 
 bool WatchedFiles::takeFailure() {

@@ -33,15 +33,20 @@ class WatchedFiles : public FileStore {
 
   // True when a write failed since the last call.
   bool takeFailure();
+  // Why the last failed write failed.
+  const std::string& lastFailure() const { return lastFailure_; }
   // True while a file's last write failed: it holds older settings than the control.
   bool behind() const { return !behind_.empty(); }
 
   std::function<void(const std::string& path, const std::string& contents)> beforeWrite;
 
  private:
+  void failedWrite(const std::string& path, const std::string& why);
+
   FileStore& files_;
   std::set<std::string> behind_;
   bool failed_ = false;
+  std::string lastFailure_;
 };
 
 // Shows the message: `text` where the panel has one, else the fallback. Never throws.
