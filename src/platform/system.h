@@ -65,6 +65,9 @@ class FileStore {
   // new contents, never a mixture, also after a crash. Throws a Failure and leaves the old
   // contents when it cannot.
   virtual void replaceContents(const std::string& path, const std::string& contents) = 0;
+  // A rewrite its caller would not even try (the file could not be read, and a rewrite would
+  // lose what it holds): counts as a failed write where the store watches its writes.
+  virtual void refused(const std::string& /*path*/, const std::string& /*why*/) {}
   // The whole file; nullopt when it cannot be opened. Throws a Failure when reading fails. A
   // store without a faster way gives its lines, each ended by LF.
   virtual std::optional<std::string> readContents(const std::string& path) {

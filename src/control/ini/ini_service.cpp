@@ -163,7 +163,9 @@ void CloseIni(Context& ctx) {
   if (t.IniGeaendert != 0) {
     if (t.Herkunft == IniHerkunft::Keine) {
       t.IniOffen = kFalse;
-      throw notRewritten(t.unreadableBecause);
+      const Failure refused = notRewritten(t.unreadableBecause);
+      ctx.files().refused(t.IniDatei, refused.description());
+      throw refused;
     }
     // A failed write leaves IniOffen True, so that a later CloseIni can try again.
     try {

@@ -28,6 +28,7 @@ class WatchedFiles : public FileStore {
     return files_.openForReading(path);
   }
   void replaceContents(const std::string& path, const std::string& contents) override;
+  void refused(const std::string& path, const std::string& why) override { failedWrite(path, why); }
   bool exists(const std::string& path) override { return files_.exists(path); }
   std::string whyUnreadable(const std::string& path) override { return files_.whyUnreadable(path); }
 

@@ -85,7 +85,7 @@ TEST_F(PanelWidgetTest, FitsALayoutAtTheDesignSizeWithNamedElements) {
     EXPECT_NE(part(QString::fromUtf8(name)), nullptr) << name;
 }
 
-TEST_F(PanelWidgetTest, OneSavedPerConfirmedSaveAndSaveFailedWhenTheOperatorIsTold) {
+TEST_F(PanelWidgetTest, OneSavedPerConfirmedSave) {
   open();
   QSignalSpy saved(panel, &PanelWidget::saved);
   QSignalSpy failed(panel, &PanelWidget::saveFailed);
@@ -93,6 +93,7 @@ TEST_F(PanelWidgetTest, OneSavedPerConfirmedSaveAndSaveFailedWhenTheOperatorIsTo
 
   enterPassword("4321");
   EXPECT_TRUE(panel->pending());
+  EXPECT_EQ(saved.count(), 0);  // the entry's own saves are no save of the operator's
   touch("Fußzeile(10)");
   EXPECT_EQ(saved.count(), 1);
   EXPECT_EQ(failed.count(), 0);
@@ -101,23 +102,40 @@ TEST_F(PanelWidgetTest, OneSavedPerConfirmedSaveAndSaveFailedWhenTheOperatorIsTo
   EXPECT_TRUE(pending.at(0).at(0).toBool());
   EXPECT_FALSE(pending.at(1).at(0).toBool());
   EXPECT_EQ(toText(savedVariables().at(vars::passwort(2))), "4321");
+}
 
-  // The variable file's journal made a folder: the master cannot be written, so Program.ini is
-  // not written either; the operator is told, the application too.
-  const fs::path journal = fs::path(folder.path()) / "Parameter/Variables.journal";
-  fs::remove(journal);
-  fs::create_directory(journal);
+// A file of the save made a folder after the start: the write fails, the operator is told and
+// the application too, with the file named; no saved().
+struct BrokenSave {
+  const char* name;
+  const char* file;
+  const char* named;
+};
+class SaveFailedTest : public PanelWidgetTest, public ::testing::WithParamInterface<BrokenSave> {};
+
+TEST_P(SaveFailedTest, SaveFailedWheneverTheOperatorIsTold) {
+  open();
+  QSignalSpy saved(panel, &PanelWidget::saved);
+  QSignalSpy failed(panel, &PanelWidget::saveFailed);
+  const fs::path broken = fs::path(folder.path()) / GetParam().file;
+  fs::remove(broken);
+  fs::create_directory(broken);
   enterPassword("8765");
   touch("Fußzeile(10)");
-  EXPECT_EQ(saved.count(), 1);
-  // Told at the entry's change and again at OK.
+  EXPECT_EQ(saved.count(), 0);
   ASSERT_GE(failed.count(), 1) << reports.join("\n").toStdString();
   for (const QList<QVariant>& signal : failed)
-    EXPECT_TRUE(signal.at(0).toString().contains("Variables"))
+    EXPECT_TRUE(signal.at(0).toString().contains(GetParam().named))
         << signal.at(0).toString().toStdString();
   // The reports went to the application's handler.
-  EXPECT_FALSE(reports.filter("Not a regular file").isEmpty()) << reports.join("\n").toStdString();
+  EXPECT_FALSE(reports.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveFailedTest,
+    ::testing::Values(BrokenSave{"TheMastersJournal", "Parameter/Variables.journal", "Variables"},
+                      BrokenSave{"ProgramIni", "Parameter/Program.ini", "Program.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelWidgetTest, ANewLevelWaitsForThePendingChanges) {
   open();
