@@ -33,6 +33,6 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 string(CONCAT CPACK_COMPONENT_DEV_DESCRIPTION
     "Static libraries, headers and the CMake package Orlenta for applications that embed the\n"
     "password and access-level screen (find_package(Orlenta), Orlenta::orlenta_qt).")
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qt6-base-dev, nlohmann-json3-dev, libsystemd-dev, libmodbus-dev, pkg-config")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qt6-base-dev, libmodbus-dev, libsystemd-dev, zlib1g-dev")
 
 include(CPack)
