@@ -66,3 +66,26 @@ foreach(args "QUIET" "2|QUIET|COMPONENTS|Widgets")
     message(FATAL_ERROR "found without libmodbus:\n${found}")
   endif()
 endforeach()
+
+# The core without CMake: built with the flags of orlenta-core.pc, run on a copy of the sample.
+find_program(pkg_config pkg-config REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+execute_process(COMMAND ${pkg_config} --cflags --libs orlenta-core
+                RESULT_VARIABLE rc OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "pkg-config knows no orlenta-core")
+endif()
+separate_arguments(flags UNIX_COMMAND "${flags}")
+separate_arguments(extra UNIX_COMMAND "${CXX_FLAGS}")
+execute_process(COMMAND ${CXX_COMPILER} ${extra} ${PROBE_DIR}/core_probe.cpp ${flags}
+                        -o ${WORK_DIR}/core-probe
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the core does not build with pkg-config's flags (${flags}):\n${err}")
+endif()
+file(COPY ${prefix}/share/orlenta/panel DESTINATION ${WORK_DIR})
+execute_process(COMMAND ${WORK_DIR}/core-probe ${WORK_DIR}/panel
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "level 2\n")
+  message(FATAL_ERROR "core-probe (${rc}):\n${out}\n${err}")
+endif()

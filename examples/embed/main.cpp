@@ -34,7 +34,8 @@ void touch(QWidget* widget) {
 
 void press(orlenta::PanelWidget* panel, int key, const QString& text = {}) {
   QWidget* focus = QApplication::focusWidget();
-  QWidget* target = focus && panel->isAncestorOf(focus) ? focus : panel->findChild<QWidget*>("surface");
+  QWidget* target =
+      focus && panel->isAncestorOf(focus) ? focus : panel->findChild<QWidget*>("surface");
   for (auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
     QKeyEvent event(type, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &event);

@@ -2,9 +2,9 @@
 // The machine application's main window: its own controls on the left, the password screen
 // beside them, and a status line with what the screen reported.
 
+#include <orlenta/panel_widget.h>
 #include <QMainWindow>
 #include <QStringList>
-#include <orlenta/panel_widget.h>
 
 class QLabel;
 class QSpinBox;
