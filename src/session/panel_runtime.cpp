@@ -208,8 +208,12 @@ void PanelRuntime::announce(bool confirmed, const std::optional<std::string>& fa
   try {
     if (confirmed && saved) saved();
     if (failure && saveFailed) saveFailed(*failure);
+  } catch (const std::exception& e) {
+    // What an application does with the news is its own; the save stands as it is, and its
+    // own text says what failed.
+    std::fprintf(stderr, "orlenta: the application's handler of a save failed: %s\n", e.what());
   } catch (...) {
-    // What an application does with the news is its own; the save stands as it is.
+    std::fputs("orlenta: the application's handler of a save failed\n", stderr);
   }
 }
 

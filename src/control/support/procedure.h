@@ -81,10 +81,6 @@ class Procedure {
       report(f);
     } catch (const std::bad_alloc&) {
       report(orlenta::failure(err::kOutOfMemory));
-    } catch (const std::exception& e) {
-      // An embedding application's own services throw their own exceptions: their text is
-      // what tells the cause.
-      report(Failure(err::kInternal, e.what(), kOwnSource));
     } catch (...) {
       report(orlenta::failure(err::kInternal));
     }

@@ -69,8 +69,11 @@ PanelWidget::PanelWidget(const Options& options, QWidget* parent)
     }
     try {
       report(text);
+    } catch (const std::exception& e) {
+      // The log file holds the report; the handler's own text says what went wrong with it.
+      qCWarning(panelReports).noquote() << "report handler failed:" << e.what() << "-" << text;
     } catch (...) {
-      // A failing report handler loses that one report; the log file holds it.
+      qCWarning(panelReports).noquote() << "report handler failed:" << text;
     }
   };
   host.runtime().saved = [this] {
