@@ -11,6 +11,7 @@
 #include "runtime/panel_runtime.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variable_journal.h"
+#include "tests/controller_process.h"
 #include "tests/panel_process.h"
 
 namespace orlenta::process_test {
@@ -335,6 +336,59 @@ TEST_P(RefusedFileProcess, IsReportedOnceWithItsCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFileProcess, ::testing::ValuesIn(kRefusedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A standard error whose reader went away (`orlenta-panel ... 2>&1 | head -1`) killed the
+// panel with SIGPIPE at its first report, before the report reached the log. Now every report
+// is in Log/ErrMessages.log first, and the panel goes on to its end.
+struct ClosedErrorCase {
+  const char* name;
+  std::function<void(const fs::path& panel)> setUp;
+  const char* logged;  // what the error log must hold
+};
+
+void PrintTo(const ClosedErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const ClosedErrorCase kClosedErrorCases[] = {
+    // The control's report of a show that cannot read the controller.
+    {"ControllerAway",
+     [](const fs::path& p) {
+       std::string map = readFile(ORLENTA_SOURCE_DIR "/panel/Parameter/Modbus.ini.example");
+       map.replace(map.find("Port=5020"), 9, "Port=" + std::to_string(proof::unusedPort()));
+       writeFile(p / "Parameter/Modbus.ini", map);
+     },
+     "controller"},
+    // The audit's report of an audit file it cannot append to.
+    {"AuditRefused",
+     [](const fs::path& p) {
+       fs::create_directories(p / "Log");
+       ASSERT_EQ(::mkfifo((p / "Log/Audit.log").c_str(), 0600), 0);
+     },
+     runtime::kNotRegular},
+};
+
+class ClosedStandardError : public FolderProcess,
+                            public ::testing::WithParamInterface<ClosedErrorCase> {};
+
+TEST_P(ClosedStandardError, ReportsReachTheLogAndThePanelGoesOn) {
+  GetParam().setUp(panel);
+  std::vector<std::string> arguments = screenshotArguments();
+  arguments[3] = "1";  // another level than the folder's, so that a change is saved
+  RunningPanel running(arguments, {}, work, [] {
+    int ends[2];
+    if (::pipe(ends) != 0) _exit(96);
+    ::close(ends[0]);
+    ::dup2(ends[1], STDERR_FILENO);
+  });
+  const ProcessRun r = running.end();
+  EXPECT_EQ(r.status, 0) << "-1: killed, by SIGPIPE most likely";
+  EXPECT_TRUE(fs::exists(work / "shot.png"));
+  EXPECT_NE(readFile(panel / "Log/ErrMessages.log").find(GetParam().logged), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ClosedStandardError, ::testing::ValuesIn(kClosedErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
