@@ -86,14 +86,17 @@ const LockAttack kLockAttacks[] = {
        // A journal larger than the file: the first panel folds it at its start.
        writeFile(
            p / "Parameter/Variables.journal",
-           runtime::journalRecord("String plant<.note> = \"" + std::string(4000, 'n') + "\"\n"));
+           runtime::journalRecord("String plant<.note> = \"" + std::string(70000, 'n') + "\"\n"));
      },
      [](const fs::path&) {}, false},
     {"LockFileOfAnotherUser",
      [](const fs::path& p) {
+       // Owner-only, as a run with sudo leaves it. Run as root, the panels run as nobody;
+       // otherwise the file is closed to its owner too.
        writeFile(p / kOldLockFile, "");
-       // Run as root, the panels run as nobody; otherwise the file is closed to its owner.
-       if (::geteuid() != 0) fs::permissions(p / kOldLockFile, fs::perms::none);
+       fs::permissions(p / kOldLockFile, ::geteuid() == 0
+                                             ? fs::perms::owner_read | fs::perms::owner_write
+                                             : fs::perms::none);
      },
      [](const fs::path&) {}, true},
     // Its saves fail, but it is the one panel on the folder all the same.
@@ -110,6 +113,7 @@ class OtherUserFolder : public FolderProcess {
     fs::permissions(work, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     const fs::path run = work / "run";
     fs::create_directory(run);
+    fs::permissions(run, fs::perms::owner_all);
     for (const fs::path& p : {panel, run}) {
       ::lchown(p.c_str(), kNobody, kNobody);
       for (auto& e : fs::recursive_directory_iterator(p)) {
@@ -140,7 +144,7 @@ TEST_P(LockedFolder, ASecondPanelIsRefusedWhateverHappensToALockFile) {
 
   RunningPanel second(screenshotArguments(), env, work, asUser);
   const ProcessRun refused = second.end();
-  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_EQ(refused.status, 2) << refused.err << "\nthe first panel: " << first.err();
   EXPECT_NE(refused.err.find("The panel folder " + panel.string() + " is in use by another panel"),
             std::string::npos)
       << refused.err;
