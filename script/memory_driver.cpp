@@ -7,6 +7,8 @@
 #include "layout/design_layout.h"
 #include "runtime/appearance.h"
 #include "runtime/cp1252.h"
+#include "runtime/language_texts.h"
+#include "runtime/panel_folder.h"
 #include "script/host_dumps.h"
 
 namespace orlenta::script {
@@ -179,12 +181,21 @@ void MemoryDriver::press(Key k) {
 
 void MemoryDriver::afterEvent() {
   if (!files_.takeFailure()) return;
-  std::optional<std::string> text;
-  if (site_ != nullptr) {
-    const auto& texts = site_->language->texts;
-    if (auto it = texts.find(runtime::kNotSavedText); it != texts.end()) text = it->second;
+  runtime::tellNotSaved(mp_.messages, notSavedText());
+}
+
+// The failed-save text of the loaded folder's language file, as the Qt host reads it; none
+// gives the built-in text.
+std::optional<std::string> MemoryDriver::notSavedText() {
+  const auto& values = mp_.variables->values;
+  const auto it = values.find(runtime::hostvars::kSprache);
+  const std::string code = runtime::languageCode(it == values.end() ? nullptr : &it->second);
+  try {
+    return runtime::LanguageTexts::read(mp_.files, resolve(runtime::languageFile(code)))
+        .text(runtime::kNotSavedText);
+  } catch (...) {
+    return std::nullopt;
   }
-  runtime::tellNotSaved(mp_.messages, text);
 }
 
 std::optional<std::string> MemoryDriver::screenshot(const std::string&) {

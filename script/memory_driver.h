@@ -66,6 +66,7 @@ class MemoryDriver : public ScriptDriver {
   memory::MemoryKey* focusedKey();
   // What the host does after every event: tells the operator of a failed write.
   void afterEvent();
+  std::optional<std::string> notSavedText();
 
   memory::MemoryPlatform mp_;
   std::unique_ptr<PanelPictures> pictures_;

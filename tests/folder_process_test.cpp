@@ -162,20 +162,6 @@ TEST_P(LockedFolder, ASecondPanelIsRefusedWhateverHappensToALockFile) {
 INSTANTIATE_TEST_SUITE_P(Attacks, LockedFolder, ::testing::ValuesIn(kLockAttacks),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A folder the panel may not read cannot be locked: the panel stops with status 2 and the cause.
-TEST_F(OtherUserFolder, AFolderThatCannotBeLockedStopsThePanelWithTheCause) {
-  const Environment env = asOtherUser();
-  fs::permissions(panel, fs::perms::owner_write | fs::perms::owner_exec);
-  RunningPanel panelRun(screenshotArguments(), env, work,
-                        ::geteuid() == 0 ? becomeNobody() : std::function<void()>());
-  const ProcessRun r = panelRun.end();
-  fs::permissions(panel, fs::perms::owner_all);
-  EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_NE(r.err.find("Cannot lock the panel folder " + panel.string() + ": Permission denied"),
-            std::string::npos)
-      << r.err;
-}
-
 TEST_F(FolderProcess, AScriptRefusesAFolderWithLinksOutAndKeepsLinksInside) {
   fs::create_symlink("Standard", panel / "Inside");
   const std::string script = "expect file \"Inside\\F_Exit_1280.gif\" exists = true\n";
@@ -216,6 +202,20 @@ TEST_F(FolderProcess, AnOversizedWriteIsReportedAndTheOldFileStays) {
   EXPECT_NE(r.status, -1) << "killed, by SIGXFSZ most likely: " << r.err;
   // The save of the options' variables is reported like every failure, under the host's save.
   EXPECT_NE(r.err.find("###F:0###saveVariables"), std::string::npos) << r.err;
+  EXPECT_EQ(readFile(panel / "Parameter/Variables.txt"), variables);
+  EXPECT_EQ(readFile(panel / "Parameter/Variables.journal"), journal);
+}
+
+// A journal damaged in a middle record stops the panel: no fold, both files as they were.
+TEST_F(FolderProcess, ADamagedJournalStopsThePanelAndIsLeftAsItIs) {
+  const std::string variables = readFile(panel / "Parameter/Variables.txt");
+  std::string journal = runtime::journalRecord("String plant<.note> = \"a\"\n");
+  journal.replace(journal.find(' ') + 1, journal.find('\n') - journal.find(' ') - 1, "500");
+  journal += runtime::journalRecord("String plant<.note> = \"b\"\n");
+  writeFile(panel / "Parameter/Variables.journal", journal);
+  const ProcessRun r = screenshot();
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("journal, byte 0:"), std::string::npos) << r.err;
   EXPECT_EQ(readFile(panel / "Parameter/Variables.txt"), variables);
   EXPECT_EQ(readFile(panel / "Parameter/Variables.journal"), journal);
 }

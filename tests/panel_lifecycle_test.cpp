@@ -21,11 +21,6 @@ using namespace orlenta::process_test;
 using orlenta::disk_test::readFile;
 using orlenta::disk_test::writeFile;
 
-// The folder that stands in for XDG_RUNTIME_DIR, one for each user, used again by every run.
-std::string runtimeFolderName() {
-  return "orlenta-runtime-" + std::to_string(::geteuid());
-}
-
 class PanelLifecycle : public ProcessTest {
  protected:
   // What the panel left in its temporary folder (the work folder), but the test's own files

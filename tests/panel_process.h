@@ -83,6 +83,12 @@ inline ProcessRun runProcess(const std::vector<std::string>& command, const Envi
   return waitFor(child, out, err);
 }
 
+// The folder that stands in for XDG_RUNTIME_DIR, one for each user in the temporary folder,
+// used again by every run: it stays, by design.
+inline std::string runtimeFolderName() {
+  return "orlenta-runtime-" + std::to_string(::geteuid());
+}
+
 // What the panel says once it shows a panel folder in place and waits for the operator.
 inline const std::string kRunningInPlace = "orlenta-panel: running on the panel folder ";
 

@@ -337,6 +337,38 @@ TEST_F(Journal, DamageBeforeTheLastRecordStopsTheLoadAndIsLeftAsItIs) {
   }
 }
 
+// A middle record whose length runs past the end looks like a cut-short last one; the whole
+// records after it tell damage from a cut.
+TEST_F(Journal, ALengthRunningPastTheEndBeforeAWholeRecordIsDamage) {
+  store.SetValue("v1", Variant("first"));
+  store.save();
+  const size_t second = journal().size();
+  store.SetValue("v2", Variant("second"));
+  store.save();
+  store.SetValue("v3", Variant("third"));
+  store.save();
+  std::string damaged = journal();
+  const size_t blank = damaged.find(' ', second);
+  damaged.replace(blank + 1, damaged.find('\n', blank) - blank - 1, "9999");
+  files.files[store.journalPath()] = damaged;
+  VariableStore again(files, store.path(), faults);
+  try {
+    again.load();
+    ADD_FAILURE() << "the damaged journal loaded";
+  } catch (const Failure& f) {
+    EXPECT_NE(f.description().find("journal, byte " + std::to_string(second) + ":"),
+              std::string::npos)
+        << f.description();
+  }
+  EXPECT_EQ(journal(), damaged);
+  EXPECT_EQ(files.files[store.path()], fileText);
+  // The same length in the last record is a save cut short: only that save is lost.
+  damaged.resize(damaged.find('@', blank));
+  files.files[store.journalPath()] = damaged;
+  EXPECT_EQ(reloaded().at("v1"), Variant("first"));
+  EXPECT_EQ(reloaded().at("v2"), Variant(int16_t{2}));
+}
+
 TEST_F(Journal, AFailedAppendIsNeverFollowedByAnotherAppend) {
   store.SetValue("v1", Variant("first"));
   files.cutAppend = true;
