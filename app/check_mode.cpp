@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "check/panel_check.h"
-#include "qt/qt_system.h"
-#include "runtime/audit_log.h"
-#include "runtime/cp1252.h"
-#include "runtime/faults.h"
-#include "runtime/panel_folder.h"
-#include "runtime/panel_runtime.h"
+#include "hosts/qt/qt_system.h"
+#include "model/faults.h"
+#include "runtime/files/panel_folder.h"
+#include "runtime/reports/audit_log.h"
+#include "session/panel_runtime.h"
 
 namespace orlenta::app {
 

@@ -14,9 +14,9 @@
 #include "app/script_mode.h"
 #include "app/stop_signals.h"
 #include "base/failure.h"
-#include "qt/keypad.h"
-#include "qt/panel_host.h"
-#include "runtime/folder_links.h"
+#include "hosts/qt/keypad.h"
+#include "hosts/qt/panel_host.h"
+#include "runtime/files/folder_links.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "base/variable_names.h"
-#include "runtime/language_texts.h"
-#include "runtime/panel_folder.h"
+#include "runtime/files/language_texts.h"
+#include "runtime/files/panel_folder.h"
 
 namespace orlenta::app {
 

@@ -12,11 +12,11 @@
 #include <sstream>
 
 #include "base/failure.h"
-#include "qt/panel_host.h"
-#include "qt/script_driver/script_driver_qt.h"
-#include "runtime/folder_links.h"
-#include "runtime/panel_runtime.h"
+#include "hosts/qt/panel_host.h"
+#include "hosts/qt/script_driver/script_driver_qt.h"
+#include "runtime/files/folder_links.h"
 #include "script/runner.h"
+#include "session/panel_runtime.h"
 
 namespace orlenta::app {
 

@@ -27,9 +27,9 @@
 #include <set>
 #include <thread>
 
-#include "runtime/panel_runtime.h"
-#include "runtime/save_notice.h"
+#include "runtime/reports/save_notice.h"
 #include "runtime/tests/test_folders.h"
+#include "session/panel_runtime.h"
 #include "tests/disk_panel.h"
 #include "tests/panel_session.h"
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "runtime/panel_runtime.h"
 #include "runtime/tests/test_folders.h"
-#include "runtime/variable_journal.h"
+#include "runtime/variables/variable_journal.h"
+#include "session/panel_runtime.h"
 #include "tests/controller_process.h"
 #include "tests/panel_process.h"
 
