@@ -2,7 +2,10 @@
 // platform that cannot start, asked for its help, run by scripts/run-panel without a display.
 // Skipped where the application was not built (a build without Qt).
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -102,6 +105,34 @@ TEST_F(PanelInPlace, AStopBeforeQtRunsEndsThePanelCleanly) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("stopped by signal 15"), std::string::npos) << r.err;
   expectSavedAndFolded();
+}
+
+// A stop while Qt is still starting, here while it waits for an X server on loopback that
+// takes the connection and never answers, waits for the start instead of killing the panel
+// midway: the start then fails as it would have (status 75), no signal ends it.
+TEST_F(PanelInPlace, AStopWhileQtStartsWaitsForTheStart) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  const int port = ntohs(address.sin_port);
+  ASSERT_GT(port, 6000) << "the display number is the port less 6000";
+  RunningPanel running({"--panel", panel.string(), "--level", "1", "--platform", "xcb"},
+                       {"DISPLAY=127.0.0.1:" + std::to_string(port - 6000),
+                        "XAUTHORITY=" + (work / "none").string(), "WAYLAND_DISPLAY"},
+                       work);
+  // Taken once Qt's X11 plugin connects: the panel is inside Qt's start now.
+  const int connection = ::accept(listener, nullptr, nullptr);
+  running.signal(SIGTERM);
+  ::close(connection);
+  ::close(listener);
+  const ProcessRun r = running.end();
+  ASSERT_GE(connection, 0);
+  EXPECT_EQ(r.status, 75) << "-1: killed by the stop\n" << r.err;
 }
 
 TEST_F(PanelLifecycle, AStopRemovesTheCopyOfTheSamplePanelFolder) {
