@@ -54,6 +54,28 @@ TEST(SessionScripts, MissingDisplayConfigShowsOneMessageAboutTheFilePerShowing) 
   EXPECT_EQ(shown.at(1), "Picture '" + root + "/SoftKey_1280.gif' can not be loaded !");
 }
 
+// The headless host saves as the panel does: after the script's OK (and before the control
+// ends, which would save again) the folder's variable file or its journal, Program.ini and the
+// audit hold the change.
+TEST(SessionScripts, HeadlessOkWritesTheFilesTheJournalAndTheAudit) {
+  CopiedPanel panel(kScripts / "panels" / "sample");
+  std::string script = disk_test::readFile(kScripts / "change-password-and-save.txt");
+  ASSERT_TRUE(script.ends_with("\nterminate\n"));
+  script.resize(script.size() - std::string("terminate\n").size());
+  std::ostringstream out, err;
+  ASSERT_EQ(runScript(script, *panel.driver, out, err), kAllHeld) << err.str();
+  const std::string variables = panel.read("Parameter/Variables.txt") +
+                                (fs::exists(panel.folder / "Parameter/Variables.journal")
+                                     ? panel.read("Parameter/Variables.journal")
+                                     : std::string());
+  EXPECT_NE(variables.find("parameter<.pass_3_schl_1>"), std::string::npos) << variables;
+  EXPECT_NE(panel.read("Parameter/Program.ini").find("[Password2]\r\nWord=neu5\r\n"),
+            std::string::npos);
+  const std::string audit = panel.read("Log/Audit.log");
+  EXPECT_NE(audit.find("parameter<.pass_3_schl_1>\t-\tBoolean True"), std::string::npos) << audit;
+  EXPECT_NE(audit.find("parameter<.pass_2>\tchanged"), std::string::npos) << audit;
+}
+
 std::string testName(const testing::TestParamInfo<std::string>& info) {
   std::string name = info.param;
   std::replace(name.begin(), name.end(), '-', '_');
