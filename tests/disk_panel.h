@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "memory/memory_platform.h"
-#include "runtime/panel_runtime.h"
+#include "control/shell/orlenta.h"
+#include "hosts/memory/memory_platform.h"
+#include "session/panel_runtime.h"
 #include "session/panel_session.h"
-#include "shell/orlenta.h"
 
 namespace orlenta::proof {
 
