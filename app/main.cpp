@@ -72,7 +72,8 @@ Variant settingValue(const app::Setting& s) {
 int run(const app::Options& options) {
   if (!options.script.isEmpty()) {
     app::releaseStopSignals();
-    return app::runScriptMode(options.script, options.panel, sampleFolder(), options.journal);
+    return app::runScriptMode(options.script, options.panel, sampleFolder(), options.journal,
+                              options.memoryHost);
   }
   // Before anything is created, so that a stop at any moment unwinds all of it; a stop held
   // back since the start comes through now.
