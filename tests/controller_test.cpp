@@ -191,6 +191,27 @@ TEST_F(ControllerTest, ValueChangedElsewhereBetweenShowAndOkIsOverwrittenAndTold
   EXPECT_EQ(f.audit().find("fremd"), std::string::npos);
 }
 
+// A show that fails after one that read: the values it could not read are not written to
+// Program.ini from the older reading, while the operator's change reaches both.
+TEST_F(ControllerTest, AFailedShowAfterAGoodOneKeepsTheOlderValuesOutOfProgramIni) {
+  ControllerFolder f(mapFor(controller.port()));
+  ControllerPanel panel(f.folder.path());
+  controller.kill();
+  panel.show();
+  controller.restart();
+  Client client(controller.port());
+  client.setPassword(1, "fremd");  // changed elsewhere meanwhile
+  EXPECT_TRUE(panel.reconnect());
+  panel.toggle("Tastatur", 2);
+  EXPECT_TRUE(panel.ok());
+  EXPECT_EQ(client.password(1), "fremd");
+  EXPECT_EQ(client.flags(2), 0b0010);
+  const std::string ini = readFile(f.folder / "Parameter/Program.ini");
+  EXPECT_EQ(ini.find("1111"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[Password2]\r\nKeyboard=false\r\n"), std::string::npos) << ini;
+  EXPECT_FALSE(panel.mp.messages.shown.empty());
+}
+
 // The error reports in the log, one a line.
 size_t reportsIn(const std::string& log) {
   size_t n = 0;
