@@ -45,7 +45,7 @@ endforeach()
 run(contents dpkg-deb --contents ${dev_deb})
 expect_in("${contents}" "orlenta-dev contents"
   "/liborlenta_qt.a\n" "/liborlenta_runtime.a\n"
-  " ./usr/include/orlenta/qt/panel_host.h\n"
+  " ./usr/include/orlenta/hosts/qt/panel_host.h\n"
   "/cmake/Orlenta/OrlentaConfig.cmake\n")
 
 # The dependencies come from the libraries the application is linked with; the libraries

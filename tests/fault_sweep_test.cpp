@@ -15,7 +15,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "settings/settings.h"
+#include "control/settings/settings.h"
 #include "tests/panel_session.h"
 
 namespace orlenta::proof {

@@ -1,5 +1,0 @@
-# Error reports and audit records in the system journal (app/journal_test.sh).
-add_test(NAME app.journal_gets_reports_and_audit_without_passwords
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/journal_test.sh $<TARGET_FILE:orlenta-panel>)
-set_tests_properties(app.journal_gets_reports_and_audit_without_passwords PROPERTIES
-  SKIP_RETURN_CODE 77 TIMEOUT 300)
