@@ -26,12 +26,4 @@ bool WatchedFiles::takeFailure() {
   return std::exchange(failed_, false);
 }
 
-void tellNotSaved(MessageBoxes& boxes, const std::optional<std::string>& text) noexcept {
-  try {
-    boxes.showMessage(text && !text->empty() ? *text : kNotSavedFallback);
-  } catch (...) {
-    // A message box that cannot open: the report has gone to the error-message server.
-  }
-}
-
 }  // namespace orlenta::runtime

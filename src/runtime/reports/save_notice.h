@@ -46,7 +46,4 @@ class WatchedFiles : public FileStore {
   bool failed_ = false;
 };
 
-// Shows the message: `text` where the panel has one, else the fallback. Never throws.
-void tellNotSaved(MessageBoxes& boxes, const std::optional<std::string>& text) noexcept;
-
 }  // namespace orlenta::runtime
