@@ -88,10 +88,10 @@ class PanelRuntime {
   void attach(Context* ctx) { ctx_ = ctx; }
 
   // After every event: saves the process variables when they changed (OK has saved them
-  // already, before Program.ini), and then audits the changes once both files hold them (never
-  // while a procedure still runs). A failure is reported and the next save tries again; a
-  // failed write of the control's own (Program.ini) in the event is told to the operator as
-  // well. Returns false when it could not save the variables.
+  // already, the file and the controller, before Program.ini), and then audits the changes
+  // once both files hold them (never while a procedure still runs). A failure is reported and the
+  // next save tries again; a failed write of the control's own (Program.ini) in the event is told
+  // to the operator as well. Returns false when it could not save the variables.
   bool saveVariables() noexcept;
 
   // The host's timer: connects to the controller again when that is due. True when that
@@ -131,6 +131,7 @@ class PanelRuntime {
 
  private:
   bool saveToController() noexcept;
+  void tellController() noexcept;
   void tellOperator(const char* textKey, const char* fallback) noexcept;
   void notSaved(const Failure& failure, const std::string& procedure) noexcept;
 
@@ -143,6 +144,11 @@ class PanelRuntime {
   bool saving_ = false;
   bool failedBefore_ = false;
   bool reportedByControl_ = false;
+  // The controller did not confirm a save made before Program.ini in this event.
+  bool controllerFailed_ = false;
+  // What the controller's saves of this event have to tell the operator.
+  bool tellOverwritten_ = false;
+  bool tellNotSavedInController_ = false;
 };
 
 }  // namespace orlenta::runtime

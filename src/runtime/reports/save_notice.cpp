@@ -16,6 +16,12 @@ void WatchedFiles::replaceContents(const std::string& path, const std::string& c
   behind_.erase(path);
 }
 
+void WatchedFiles::writeRefused(const std::string& path) {
+  failed_ = true;
+  if (!path.empty()) behind_.insert(path);
+  files_.writeRefused(path);
+}
+
 bool WatchedFiles::takeFailure() {
   return std::exchange(failed_, false);
 }

@@ -29,6 +29,8 @@ class WatchedFiles : public FileStore {
   }
   void replaceContents(const std::string& path, const std::string& contents) override;
   bool exists(const std::string& path) override { return files_.exists(path); }
+  // A write given up for a file that could not be read failed as much as one that was tried.
+  void writeRefused(const std::string& path) override;
   std::string whyUnreadable(const std::string& path) override { return files_.whyUnreadable(path); }
 
   // True when a write failed since the last call.
