@@ -31,10 +31,10 @@ string(CONCAT CPACK_DEBIAN_PANEL_DESCRIPTION
     "of the panel's five access levels. Runs on a panel folder in a window, full\n"
     "screen on linuxfb or eglfs, or as the systemd service orlenta-panel@.service.")
 # The libraries the application is linked with, found by dpkg-shlibdeps; adduser makes the
-# service's user and groups; init-system-helpers stops and starts its instances around an
-# upgrade (deb-systemd-invoke).
+# service's user and groups. deb-systemd-invoke, which stops and starts the instances around an
+# upgrade, comes with init-system-helpers, an essential package.
 set(CPACK_DEBIAN_PANEL_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PANEL_PACKAGE_DEPENDS "adduser, init-system-helpers")
+set(CPACK_DEBIAN_PANEL_PACKAGE_DEPENDS "adduser")
 set(CPACK_DEBIAN_PANEL_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/prerm
     ${PROJECT_SOURCE_DIR}/packaging/postrm)
