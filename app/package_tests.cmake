@@ -5,6 +5,7 @@ if(ORLENTA_DPKG_DEB AND ORLENTA_DPKG_SHLIBDEPS)
   add_test(NAME package.deb_builds_installs_and_runs
     COMMAND ${CMAKE_COMMAND}
       -DBUILD_DIR=${PROJECT_BINARY_DIR}
+      -DBUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/package-test
       -DSESSION=${PROJECT_SOURCE_DIR}/packaging/installed_session.txt
       -P ${PROJECT_SOURCE_DIR}/packaging/package_test.cmake)
