@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "check/panel_check.h"
-#include "qt/qt_system.h"
-#include "runtime/audit_log.h"
-#include "runtime/cp1252.h"
-#include "runtime/faults.h"
-#include "runtime/panel_folder.h"
+#include "hosts/qt/qt_system.h"
+#include "model/faults.h"
+#include "runtime/files/panel_folder.h"
+#include "runtime/reports/audit_log.h"
+#include "session/panel_runtime.h"
 
 namespace orlenta::app {
 
@@ -54,6 +55,10 @@ int printAudit(const QString& folder) {
   if (!std::filesystem::is_directory(folder.toStdString(), ec)) {
     std::fprintf(stderr, "orlenta-panel: panel folder not found: %s\n",
                  folder.toLocal8Bit().constData());
+    return 2;
+  }
+  if (const auto why = runtime::unreadablePanelFolder(folder.toStdString())) {
+    std::fprintf(stderr, "orlenta-panel: %s\n", why->c_str());
     return 2;
   }
   // Reads only, so it needs no lock: a running panel may go on appending meanwhile.

@@ -13,9 +13,9 @@
 #include "app/script_mode.h"
 #include "app/stop_signals.h"
 #include "base/failure.h"
-#include "qt/keypad.h"
-#include "qt/panel_host.h"
-#include "runtime/folder_links.h"
+#include "hosts/qt/keypad.h"
+#include "hosts/qt/panel_host.h"
+#include "runtime/files/folder_links.h"
 
 namespace {
 
@@ -80,6 +80,10 @@ int run(const app::Options& options) {
     folder = copy->path();
     print("orlenta-panel: running on a copy of the sample panel folder: " + folder +
           " (removed at exit)");
+  }
+  if (const auto why = app::missingLanguage(options, folder)) {
+    print("orlenta-panel: " + *why);
+    return 2;
   }
   // A screenshot opens no box that would wait for an operator: its texts go to standard error.
   qt::PanelHost::Options hostOptions;

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "memory/memory_platform.h"
-#include "runtime/panel_runtime.h"
-#include "shell/orlenta.h"
+#include "control/shell/orlenta.h"
+#include "hosts/memory/memory_platform.h"
+#include "session/panel_runtime.h"
 
 namespace orlenta::proof {
 

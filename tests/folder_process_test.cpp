@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "runtime/panel_runtime.h"
-#include "runtime/variable_journal.h"
 #include "runtime/tests/test_folders.h"
+#include "runtime/variables/variable_journal.h"
+#include "session/panel_runtime.h"
 #include "tests/panel_process.h"
 
 namespace orlenta::process_test {
@@ -96,6 +96,20 @@ TEST_F(FolderProcess, AnOversizedWriteIsReportedAndTheOldFileStays) {
   EXPECT_NE(r.status, -1) << "killed, by SIGXFSZ most likely: " << r.err;
   // The save of the options' variables is reported like every failure, under the host's save.
   EXPECT_NE(r.err.find("###F:0###saveVariables"), std::string::npos) << r.err;
+  EXPECT_EQ(readFile(panel / "Parameter/Variables.txt"), variables);
+  EXPECT_EQ(readFile(panel / "Parameter/Variables.journal"), journal);
+}
+
+// A journal damaged in a middle record stops the panel: no fold, both files as they were.
+TEST_F(FolderProcess, ADamagedJournalStopsThePanelAndIsLeftAsItIs) {
+  const std::string variables = readFile(panel / "Parameter/Variables.txt");
+  std::string journal = runtime::journalRecord("String plant<.note> = \"a\"\n");
+  journal.replace(journal.find(' ') + 1, journal.find('\n') - journal.find(' ') - 1, "500");
+  journal += runtime::journalRecord("String plant<.note> = \"b\"\n");
+  writeFile(panel / "Parameter/Variables.journal", journal);
+  const ProcessRun r = screenshot();
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("journal, byte 0:"), std::string::npos) << r.err;
   EXPECT_EQ(readFile(panel / "Parameter/Variables.txt"), variables);
   EXPECT_EQ(readFile(panel / "Parameter/Variables.journal"), journal);
 }

@@ -13,8 +13,8 @@
 #include <random>
 #include <set>
 
-#include "ini/ini_service.h"
-#include "ini/ini_tables.h"
+#include "control/ini/ini_service.h"
+#include "control/ini/ini_tables.h"
 #include "tests/panel_session.h"
 
 namespace orlenta::proof {

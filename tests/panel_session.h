@@ -12,8 +12,8 @@
 
 #include "base/text.h"
 #include "base/variable_names.h"
-#include "memory/memory_platform.h"
-#include "shell/orlenta.h"
+#include "control/shell/orlenta.h"
+#include "hosts/memory/memory_platform.h"
 
 namespace orlenta::proof {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/variable_names.h"
-#include "memory/memory_platform.h"
-#include "shell/orlenta.h"
+#include "control/shell/orlenta.h"
+#include "hosts/memory/memory_platform.h"
 
 namespace orlenta {
 namespace {

@@ -16,8 +16,8 @@
 
 #include "base/failure.h"
 #include "base/variable_names.h"
-#include "qt/panel_host.h"
-#include "runtime/panel_folder.h"
+#include "hosts/qt/panel_host.h"
+#include "runtime/files/panel_folder.h"
 
 namespace {
 

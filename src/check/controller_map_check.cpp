@@ -1,0 +1,67 @@
+#include "check/controller_map_check.h"
+
+#include <string>
+#include <vector>
+
+#include "base/failure.h"
+#include "base/variable_names.h"
+#include "check/folder_files.h"
+#include "model/input_line_model.h"
+#include "runtime/controller/modbus_map.h"
+
+namespace orlenta::check {
+
+namespace {
+
+void checkSettings(const runtime::ModbusMap& map, const std::string& file, Findings& out) {
+  constexpr int kLongest = runtime::InputLineModel::kLongestText;
+  for (const std::string& name : vars::settings()) {
+    const runtime::ModbusVariable* v = map.find(name);
+    if (!v) {
+      out.push_back({file, 0,
+                     name + " is not mapped: the screen's settings all live in the "
+                            "controller or none of them"});
+      continue;
+    }
+    if (!runtime::writable(v->table))
+      out.push_back({file, v->line,
+                     name + " is in the read-only " + runtime::tableName(v->table) +
+                         " table: OK cannot save it"});
+    const bool password = name.find('_', name.find("pass_") + 5) == std::string::npos;
+    if (password && v->type != runtime::ModbusType::String)
+      out.push_back({file, v->line, name + " is a password: its Type must be String"});
+    else if (password && v->registers * 2 < kLongest)
+      out.push_back({file, v->line,
+                     name + " holds " + std::to_string(v->registers * 2) +
+                         " characters; the input line takes passwords of up to " +
+                         std::to_string(kLongest) + " (" + std::to_string((kLongest + 1) / 2) +
+                         " registers)"});
+    else if (!password && v->type != runtime::ModbusType::Boolean)
+      out.push_back({file, v->line, name + " is a flag: its Type must be Boolean"});
+  }
+}
+
+}  // namespace
+
+void checkControllerMap(const runtime::PanelFolder& folder, Findings& out) {
+  const std::string path = *folder.resolve(runtime::kModbusMapFile);
+  const std::string file = shown(folder, path);
+  std::optional<std::vector<std::string>> lines;
+  try {
+    lines = readLines(folder, path);
+  } catch (const Failure& f) {
+    out.push_back({file, 0, "controller map cannot be read: " + f.description()});
+    return;
+  }
+  if (!lines) {
+    if (isFile(folder, path)) out.push_back({file, 0, "controller map cannot be read"});
+    return;
+  }
+  std::string text;
+  for (const std::string& line : *lines) text += line + "\n";
+  const runtime::ParsedMap parsed = runtime::parseModbusMap(text);
+  for (const runtime::MapFinding& f : parsed.findings) out.push_back({file, f.line, f.message});
+  checkSettings(parsed.map, file, out);
+}
+
+}  // namespace orlenta::check

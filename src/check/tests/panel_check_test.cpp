@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "check/tests/check_fixture.h"
+#include "runtime/variables/variable_journal.h"
+
+namespace orlenta::check {
+namespace {
+
+using disk_test::asUnprivileged;
+
+TEST_F(PanelFixture, AWholePanelChecksClean) {
+  EXPECT_EQ(printed(), "");
+  EXPECT_EQ(exitStatus(check()), 0);
+}
+
+TEST_F(PanelFixture, FindsFoldersAndFilesInAnyLetterCase) {
+  std::filesystem::rename(folder / "Standard", folder / "STANDARD");
+  std::filesystem::rename(folder / "Orlenta/Key_800.gif", folder / "Orlenta/key_800.GIF");
+  EXPECT_EQ(printed(), "");
+}
+
+TEST_F(PanelFixture, AFolderThatCannotBeReadIsExitStatusTwo) {
+  EXPECT_EQ(exitStatus(checkPanel(folder / "absent", loader)), 2);
+  ::chmod(folder.path().c_str(), 0);
+  EXPECT_EQ(asUnprivileged(folder, [&] { return exitStatus(check()); }), 2);
+}
+
+TEST_F(PanelFixture, FindingsGiveExitStatusOne) {
+  remove("Standard/F_Exit_800.gif");
+  const CheckResult r = check();
+  EXPECT_EQ(exitStatus(r), 1);
+  ASSERT_EQ(r.findings.size(), 1u);
+  EXPECT_EQ(formatFinding(r.findings[0]),
+            "Standard/F_Exit_800.gif: picture is missing (the exit key)");
+}
+
+struct Breakage {
+  const char* name;
+  std::function<void(PanelFixture&)> breakIt;
+  const char* finding;  // the one line expected
+};
+
+// Each breaks the panel in one place and expects exactly one printed finding.
+struct BrokenPanel : PanelFixture {
+  void TestBody() override {}
+};
+
+class BrokenPanelTest : public ::testing::TestWithParam<Breakage> {};
+
+TEST_P(BrokenPanelTest, GivesOneFindingWithFileAndLine) {
+  BrokenPanel panel;
+  panel.SetUp();
+  GetParam().breakIt(panel);
+  EXPECT_EQ(panel.printed(), std::string(GetParam().finding) + "\n");
+}
+
+void replaceIn(PanelFixture& p, const std::string& file, const std::string& from,
+               const std::string& to) {
+  std::string text = disk_test::readFile(p.folder / file);
+  text.replace(text.find(from), from.size(), to);
+  p.write(file, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, BrokenPanelTest,
+    ::testing::Values(
+        Breakage{"LockPicture", [](auto& p) { p.remove("Orlenta/Orlenta_Schloss_1024.gif"); },
+                 "Orlenta/Orlenta_Schloss_1024.gif: picture is missing (the lock picture)"},
+        Breakage{"KeyPicture", [](auto& p) { p.remove("Orlenta/SoftKey_800.gif"); },
+                 "Orlenta/Orlenta.ini:10: picture 'Orlenta\\SoftKey_800.gif' is missing (the "
+                 "keyboard key, flag cleared)"},
+        Breakage{"EmptyPicture", [](auto& p) { p.write("Standard/empty_1280.gif", "junk"); },
+                 "Standard/empty_1280.gif: picture does not load: Invalid picture (the key-switch "
+                 "keys, flag cleared, and the footer keys not in use)"},
+        Breakage{"ServicePicture", [](auto& p) { p.remove("Standard/service_800.bmp"); },
+                 "Standard/service_800.bmp: picture is missing (the service background)"},
+        Breakage{"LevelPicture", [](auto& p) { p.remove("Orlenta/5_1280.gif"); },
+                 "Orlenta/Orlenta.ini:10: picture 'Orlenta\\5_1280.gif' is missing (the level "
+                 "picture of level 5 (footer key 3, machine 1))"},
+        Breakage{"FooterPicture", [](auto& p) { p.remove("Standard/F_Save.gif"); },
+                 "Orlenta/Orlenta.ini:11: picture 'Standard\\F_Save.gif' is missing (the footer "
+                 "picture (footer key 10, machine 1))"},
+        Breakage{"FooterWmfMissing", [](auto& p) { p.remove("Standard/F_Help.wmf"); },
+                 "Orlenta/Orlenta.ini:9: picture 'Standard\\F_Help.wmf' is missing (the footer "
+                 "picture (footer key 2, machine 2))"},
+        Breakage{
+            "FooterEntryMissing",
+            [](auto& p) { replaceIn(p, "Orlenta/Orlenta.ini", "F1=Standard\\F_Back.gif\n", ""); },
+            "Orlenta/Orlenta.ini:2: key 1 is in use but [Footer] has no F1: every show "
+            "brings a not-found message"},
+        Breakage{
+            "PictureOutsideTheFolder",
+            [](auto& p) { replaceIn(p, "Orlenta/Orlenta.ini", "Standard\\F_Back", "..\\F_Back"); },
+            "Orlenta/Orlenta.ini:8: picture '..\\F_Back.gif' is refused: its name leaves "
+            "the panel folder (the footer picture (footer key 1, machine 1))"},
+        Breakage{"ConfigLine",
+                 [](auto& p) { replaceIn(p, "Orlenta/Orlenta.ini", "F3=TRUE", "F3 =TRUE"); },
+                 "Orlenta/Orlenta.ini:3: blanks around the key: it is read as 'F3 ' and not "
+                 "found without them"},
+        Breakage{"TextMissing",
+                 [](auto& p) { replaceIn(p, "Language/en.ini", "3=Key switch 2\n", ""); },
+                 "Language/en.ini: no text for @Brevane.3"},
+        Breakage{"MessageMissing",
+                 [](auto& p) { replaceIn(p, "Language/de.ini", "15000=", "15009="); },
+                 "Language/de.ini: no text for Standard.15000"},
+        Breakage{"StartLanguageMissing",
+                 [](auto& p) {
+                   replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort>",
+                             "String Ch-1.intern<.sprache> = \"fr\"\nInteger "
+                             "Ch-1.intern<.passwort>");
+                 },
+                 "Language/fr.ini: language 'fr', which the panel starts in, has no language "
+                 "file"},
+        Breakage{"VariableMissing",
+                 [](auto& p) {
+                   replaceIn(p, "Parameter/Variables.txt",
+                             "Boolean parameter<.pass_4_tast> = True\n", "");
+                 },
+                 "Parameter/Variables.txt: parameter<.pass_4_tast> is missing: the screen reads "
+                 "it as empty"},
+        Breakage{"VariableOfWrongType",
+                 [](auto& p) {
+                   replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort> = 3",
+                             "String Ch-1.intern<.passwort> = \"three\"");
+                 },
+                 "Parameter/Variables.txt:2: Ch-1.intern<.passwort>: a value of type String that "
+                 "the screen cannot take as a 16-bit integer (Type mismatch)"},
+        Breakage{"NullPassword",
+                 [](auto& p) {
+                   replaceIn(p, "Parameter/Variables.txt", "String parameter<.pass_2> = \"22\"",
+                             "Null parameter<.pass_2>");
+                 },
+                 "Parameter/Variables.txt:11: parameter<.pass_2>: a value of type Null that the "
+                 "screen cannot take as text (Invalid use of Null)"},
+        Breakage{"Resolution",
+                 [](auto& p) { replaceIn(p, "Parameter/Variables.txt", "= 1024", "= 1152"); },
+                 "Parameter/Variables.txt:3: parameter<.aufloesung> is 1152: the screen has "
+                 "pictures and heights only for 800, 1024 and 1280"},
+        Breakage{"ResolutionInTheJournal",
+                 [](auto& p) {
+                   p.write("Parameter/Variables.journal",
+                           runtime::journalRecord("Integer parameter<.aufloesung> = 1152\n"));
+                 },
+                 "Parameter/Variables.journal: parameter<.aufloesung> is 1152: the screen has "
+                 "pictures and heights only for 800, 1024 and 1280"},
+        Breakage{"DamagedJournal",
+                 [](auto& p) {
+                   p.write("Parameter/Variables.journal",
+                           "@00000000 3\nbad" + runtime::journalRecord(""));
+                 },
+                 "Parameter/Variables.journal: process-variable journal cannot be loaded: "
+                 "Process-variable journal, byte 0: a record fails its checksum"},
+        Breakage{"JournalLengthPastTheEndBeforeAWholeRecord",
+                 [](auto& p) {
+                   std::string first = runtime::journalRecord("Integer v = 1\n");
+                   first.replace(first.find(' ') + 1, first.find('\n') - first.find(' ') - 1,
+                                 "999");
+                   p.write("Parameter/Variables.journal", first + runtime::journalRecord(""));
+                 },
+                 "Parameter/Variables.journal: process-variable journal cannot be loaded: "
+                 "Process-variable journal, byte 0: a record runs past the end of the journal, "
+                 "and a whole record follows at byte 28"},
+        Breakage{"VariableFileMissing", [](auto& p) { p.remove("Parameter/Variables.txt"); },
+                 "Parameter/Variables.txt: process-variable file is missing: the screen reads "
+                 "every variable as empty"}),
+    [](const auto& info) { return info.param.name; });
+
+// Folders older than the failed-save box's text keep checking clean: the box has a built-in.
+TEST_F(PanelFixture, AFolderWithoutTheFailedSaveTextIsOnlyWarned) {
+  replaceIn(*this, "Language/de.ini", "15001=", "15009=");
+  EXPECT_EQ(printed(),
+            "Language/de.ini: warning: no text for Standard.15001: the failed-save box shows the "
+            "built-in text \"The settings were not saved.\"\n");
+  EXPECT_EQ(exitStatus(check()), 0);
+}
+
+TEST_F(PanelFixture, NamesEveryMalformedLineOfTheVariableFile) {
+  std::string text = disk_test::readFile(folder / "Parameter/Variables.txt");
+  write("Parameter/Variables.txt", "Integer = 4\n" + text + "Booleen x = True\n");
+  const Findings f = check().findings;
+  ASSERT_EQ(f.size(), 2u) << printed();
+  EXPECT_EQ(f[0].line, 1);
+  EXPECT_EQ(f[1].line, 32);
+  EXPECT_EQ(f[1].message.find("line"), std::string::npos) << f[1].message;
+}
+
+TEST_F(PanelFixture, NeverPrintsAPassword) {
+  replaceIn(*this, "Parameter/Variables.txt", "String parameter<.pass_1> = \"11\"",
+            "Boolean parameter<.pass_1> = \"s3cret\"");
+  const std::string out = printed();
+  EXPECT_NE(out.find("Parameter/Variables.txt:"), std::string::npos);
+  EXPECT_EQ(out.find("s3cret"), std::string::npos) << out;
+}
+
+TEST_F(PanelFixture, AMissingDisplayConfigurationStillChecksTheFixedPictures) {
+  remove("Orlenta/Orlenta.ini");
+  remove("Standard/F_Exit_1024.gif");
+  EXPECT_EQ(printed(),
+            "Orlenta/Orlenta.ini: display configuration is missing: no footer key is in use\n"
+            "Orlenta/Orlenta.ini: [Footer] has no F3: the key pictures have no folder and every "
+            "show brings a not-found message\n"
+            "Key_800.gif: picture is missing (the keyboard key, flag set)\n"
+            "SoftKey_800.gif: picture is missing (the keyboard key, flag cleared)\n"
+            "Schloss_800.gif: picture is missing (the key-switch keys, flag set)\n"
+            "Key_1024.gif: picture is missing (the keyboard key, flag set)\n"
+            "SoftKey_1024.gif: picture is missing (the keyboard key, flag cleared)\n"
+            "Schloss_1024.gif: picture is missing (the key-switch keys, flag set)\n"
+            "Standard/F_Exit_1024.gif: picture is missing (the exit key)\n"
+            "Key_1280.gif: picture is missing (the keyboard key, flag set)\n"
+            "SoftKey_1280.gif: picture is missing (the keyboard key, flag cleared)\n"
+            "Schloss_1280.gif: picture is missing (the key-switch keys, flag set)\n");
+}
+
+}  // namespace
+}  // namespace orlenta::check
+
+namespace orlenta::check {
+namespace {
+
+// The panel refuses links that lead out: the check names each one. Links inside are fine.
+TEST_F(PanelFixture, NamesEveryLinkThatLeadsOut) {
+  disk_test::TempFolder outside;
+  std::filesystem::create_symlink("Standard", folder / "Inside");
+  std::filesystem::create_symlink(outside.path(), folder / "Log");
+  std::filesystem::create_symlink("../../elsewhere.gif", folder / "Orlenta/y.gif");
+  const CheckResult r = check();
+  EXPECT_EQ(exitStatus(r), 1);
+  const std::string text = printed();
+  EXPECT_NE(text.find("Log: link leads out of the panel folder"), std::string::npos) << text;
+  EXPECT_NE(text.find("Orlenta/y.gif: link leads out of the panel folder"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Inside"), std::string::npos) << text;
+}
+
+// Passwords in plain text readable by every user: a warning, which leaves the status clean.
+TEST_F(PanelFixture, WarnsWhenThePasswordFilesAreReadableByOthers) {
+  write("Parameter/Program.ini", "[Password1]\r\n");
+  ::chmod((folder / "Parameter/Program.ini").c_str(), 0644);
+  ::chmod((folder / "Parameter/Variables.txt").c_str(), 0604);
+  const CheckResult r = check();
+  EXPECT_EQ(exitStatus(r), 0);
+  EXPECT_EQ(printed(),
+            "Parameter/Variables.txt: warning: readable by every user, and it holds the passwords "
+            "in plain text (chmod o-r)\n"
+            "Parameter/Program.ini: warning: readable by every user, and it holds the passwords "
+            "in plain text (chmod o-r)\n");
+  ::chmod((folder / "Parameter/Program.ini").c_str(), 0640);
+  ::chmod((folder / "Parameter/Variables.txt").c_str(), 0600);
+  EXPECT_EQ(printed(), "");
+}
+
+}  // namespace
+}  // namespace orlenta::check

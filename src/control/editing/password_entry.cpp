@@ -1,0 +1,82 @@
+#include "control/editing/editing.h"
+#include "control/settings/level_columns.h"
+#include "control/settings/settings.h"
+
+namespace orlenta {
+
+void enableColumn(Instance& in, Procedure& p, int16_t i, bool enabled) {
+  HostedElements& el = in.el;
+  p.step([&] { element(el.Tastatur(i)).setEnabled(enabled); });
+  p.step([&] { element(el.SchlüsselSchalter1(i)).setEnabled(enabled); });
+  p.step([&] { element(el.SchlüsselSchalter2(i)).setEnabled(enabled); });
+  p.step([&] { element(el.SchlüsselSchalter3(i)).setEnabled(enabled); });
+  p.step([&] { element(el.PasswortAusgabe(i)).setEnabled(enabled); });
+}
+
+namespace {
+
+// Only the operable columns 1 to AktuelleStufe; those above stay disabled from start-up.
+void enableOperableColumns(Instance& in, Procedure& p, bool enabled) {
+  p.loop(
+      1, [&] { return toExistingColumn(p, in.s.AktuelleStufe); }, 1,
+      [&](int16_t i) { enableColumn(in, p, i, enabled); });
+}
+
+void enableFooter(Instance& in, Procedure& p, int16_t freigabe) {
+  p.step([&] { FußzeileFreigabe(in, freigabe); });
+}
+
+}  // namespace
+
+// Selecting a level alone is no change: Geaendert and OkEscAktiv stay as they are.
+void PasswortAusgabe_Click(Instance& in, int16_t& Index) {
+  Procedure p(in.ctx, __func__);
+  InstanceState& s = in.s;
+  if (!isOperableLevel(s, Index)) return;
+  if (p.when([&] { return s.BearbeitungErlaubt == kFalse; })) {
+    tellEditingRefused(in, p);
+    return;
+  }
+  enableOperableColumns(in, p, false);
+  p.step([&] { s.GewaehlteStufe = Index; });
+  p.step([&] {
+    s.EingabeStarttext = s.Passwort(Index);
+    element(in.el.EingabeZeile).setStartText(s.EingabeStarttext);
+  });
+  p.step([&] { element(in.el.EingabeZeile).setVisible(true); });
+  enableFooter(in, p, kFalse);
+}
+
+void EingabeZeile_Aenderung(Instance& in) {
+  Procedure p(in.ctx, __func__);
+  p.step([&] {
+    int16_t index = in.s.GewaehlteStufe;
+    int16_t kennung = 1;
+    KeyClick(in, index, kennung);
+  });
+}
+
+// The text is taken exactly as delivered. A text other than the starting one is a change:
+// when nothing is pending any more (OK or ESC pressed while the line was open) it is
+// signalled again, so that it is not left in the table while the screen looks saved.
+void EingabeZeile_Ende(Instance& in, std::string& Text) {
+  Procedure p(in.ctx, __func__);
+  InstanceState& s = in.s;
+  bool geaendert = false;
+  p.step([&] {
+    s.Passwort(s.GewaehlteStufe) = Text;
+    geaendert = Text != s.EingabeStarttext;
+  });
+  if (geaendert && s.Geaendert != kTrue) {
+    p.step([&] {
+      int16_t index = s.GewaehlteStufe;
+      int16_t kennung = 1;
+      KeyClick(in, index, kennung);
+    });
+  }
+  enableOperableColumns(in, p, true);
+  p.step([&] { element(in.el.EingabeZeile).setVisible(false); });
+  enableFooter(in, p, kTrue);
+}
+
+}  // namespace orlenta

@@ -1,0 +1,70 @@
+#pragma once
+// One instance of the control: its state, its surface and the elements hosted on it, and the
+// process-wide context it shares with the other instances.
+
+#include <cstdint>
+#include <string>
+
+#include "base/indexed.h"
+#include "base/variant.h"
+#include "control/support/context.h"
+#include "platform/hosted_elements.h"
+
+namespace orlenta {
+
+inline constexpr int32_t kLightGrey = 0xC0C0C0;
+
+// The access levels, one column of the screen each.
+inline constexpr int16_t kFirstLevel = 1;
+inline constexpr int16_t kLastLevel = 5;
+
+// The footer's eleven keys. Keys 1 to 10 are configured on show; while a change waits, key 10
+// is OK, and key 11, otherwise the exit key, is ESC.
+inline constexpr int16_t kFirstKey = 1;
+inline constexpr int16_t kLastConfiguredKey = 10;
+inline constexpr uint8_t kOkKey = 10;
+inline constexpr uint8_t kEscKey = 11;
+
+// Configuration of one footer key 1 to 10, filled on show.
+struct FussTaste {
+  std::string Bild;
+  int16_t Belegt = kFalse;
+};
+
+// Booleans hold True as -1 and False as 0; 16-bit integers are signed.
+struct InstanceState {
+  std::string OCXName;
+  int16_t AktuelleMaschine = 0;
+  int16_t AktuelleStufe = 0;
+  int16_t BearbeitungErlaubt = kFalse;
+  int16_t Geaendert = kFalse;
+  int16_t OkEscAktiv = kFalse;
+  Indexed<int32_t, kFirstKey, kEscKey> TastenFarben;
+  int16_t GewaehlteStufe = 0;
+  // The selected level's password when its entry started: an entry that ends with another
+  // text is a change, also when no change was pending any more by then.
+  std::string EingabeStarttext;
+  Indexed<FussTaste, kFirstKey, kLastConfiguredKey> FussTasten;
+  std::string BildPfad;
+
+  // The password level table.
+  Indexed<std::string, kFirstLevel, kLastLevel> Passwort;
+  Indexed<int16_t, kFirstLevel, kLastLevel> TastaturFreigabe;
+  Indexed<int16_t, kFirstLevel, kLastLevel> Schluessel1Freigabe;
+  Indexed<int16_t, kFirstLevel, kLastLevel> Schluessel2Freigabe;
+  Indexed<int16_t, kFirstLevel, kLastLevel> Schluessel3Freigabe;
+
+  InstanceState() { TastenFarben.fill(kLightGrey); }
+};
+
+struct Instance {
+  Instance(Context& context, ContainerSite site)
+      : ctx(context), surface(site.surface), el(site.elements) {}
+
+  Context& ctx;
+  Surface* surface;
+  HostedElements el;
+  InstanceState s;
+};
+
+}  // namespace orlenta

@@ -1,0 +1,57 @@
+#include "base/variable_names.h"
+#include "control/settings/settings.h"
+
+namespace orlenta {
+
+namespace {
+
+// Each value is converted before it is stored, so a value that does not convert leaves the
+// element as it was.
+void readLevel(Instance& in, Procedure& p, int16_t i) {
+  InstanceState& s = in.s;
+  auto get = [&](const std::string& name) { return in.ctx.variables().GetValue(name); };
+  p.step([&] { s.Passwort(i) = toText(get(vars::passwort(i))); });
+  p.step([&] { s.TastaturFreigabe(i) = toBoolean(get(vars::tastatur(i))); });
+  p.step([&] { s.Schluessel1Freigabe(i) = toBoolean(get(vars::schluessel(i, 1))); });
+  p.step([&] { s.Schluessel2Freigabe(i) = toBoolean(get(vars::schluessel(i, 2))); });
+  p.step([&] { s.Schluessel3Freigabe(i) = toBoolean(get(vars::schluessel(i, 3))); });
+}
+
+void showLevel(Instance& in, Procedure& p, int16_t i) {
+  InstanceState& s = in.s;
+  HostedElements& el = in.el;
+  p.step([&] {
+    element(el.Tastatur(i))
+        .setPicture(HoleBild(in.ctx, keyboardPicture(in, s.TastaturFreigabe(i))));
+  });
+  p.step([&] {
+    element(el.SchlüsselSchalter1(i))
+        .setPicture(HoleBild(in.ctx, keySwitchPicture(in, s.Schluessel1Freigabe(i))));
+  });
+  p.step([&] {
+    element(el.SchlüsselSchalter2(i))
+        .setPicture(HoleBild(in.ctx, keySwitchPicture(in, s.Schluessel2Freigabe(i))));
+  });
+  p.step([&] {
+    element(el.SchlüsselSchalter3(i))
+        .setPicture(HoleBild(in.ctx, keySwitchPicture(in, s.Schluessel3Freigabe(i))));
+  });
+}
+
+}  // namespace
+
+void WerteLesen(Instance& in) {
+  Procedure p(in.ctx, __func__);
+  p.step([&] { in.s.Geaendert = kFalse; });
+  normalFooterKeys(in, p);
+  p.loop(
+      kFirstLevel, [] { return kLastLevel; }, 1, [&](int16_t i) { readLevel(in, p, i); });
+  p.loop(
+      kFirstLevel, [] { return kLastLevel; }, 1, [&](int16_t i) { showLevel(in, p, i); });
+  p.step([&] {
+    int16_t freigabe = kTrue;
+    FußzeileFreigabe(in, freigabe);
+  });
+}
+
+}  // namespace orlenta

@@ -1,0 +1,194 @@
+#include "hosts/qt/panel_host.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+
+#include "control/shell/identity.h"
+
+namespace orlenta::qt {
+
+namespace {
+
+// The component file's full name: only its name without extension is ever used.
+std::string componentFile(const runtime::PanelRuntime& rt) {
+  return rt.folder.root() + "/" + identity::kComponentFile;
+}
+
+}  // namespace
+
+PanelWindow::PanelWindow(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+  setPalette(p);
+  setWindowTitle(QStringLiteral("Orlenta"));
+}
+
+void PanelWindow::keyPressEvent(QKeyEvent* event) {
+  if (const int16_t code = keyCodeOf(event->key()); code != 0 && keyBound) keyBound(code);
+  QWidget::keyPressEvent(event);
+}
+
+PanelHost::PanelHost(const std::string& folder) : PanelHost(folder, Options{}) {}
+
+PanelHost::PanelHost(const std::string& folder, Options options)
+    : rt_(folder),
+      env_{rt_, rt_.languageTexts(), 15, 15, {}, {}, {}},
+      component_(componentFile(rt_)),
+      ctx_([this] {
+        Platform p = rt_.platform();
+        p.screen = &screen_;
+        p.component = &component_;
+        p.messages = &messages_;
+        p.pictures = &cachedPictures_;
+        return p;
+      }()) {
+  env_.twipsPerPixelX = QtScreenMetrics::screenTwipsPerPixelX();
+  env_.twipsPerPixelY = QtScreenMetrics::screenTwipsPerPixelY();
+  env_.afterEvent = [this] { afterEvent(); };
+  env_.boundKey = [this](int16_t code) { keyBound(code); };
+  env_.siblingPictures = &siblingPictures_;
+  rt_.objects.errorStream = options.errorStream;
+  rt_.attach(&ctx_);
+  rt_.faults.caller = [this] { return ctx_.currentProcedure(); };
+  messages_.answerAtOnce = options.answerMessages;
+  rt_.operatorMessages = &messages_;
+  // A save scheduled for when the event loop next runs, for changes made while a modal box
+  // holds the handler that made them; the handler's end saves them at the latest.
+  rt_.variables->saveWanted = [this] {
+    if (saveQueued_) return;
+    saveQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          saveQueued_ = false;
+          saveVariables();
+        },
+        Qt::QueuedConnection);
+  };
+  window_ = new PanelWindow(options.parent);
+  window_->keyBound = env_.boundKey;
+  messages_.parent = window_.data();
+  surfaceWidget_ = new SurfaceWidget(env_, window_.data());
+  surface_ = std::make_unique<QtSurface>(env_, *surfaceWidget_);
+  createElements();
+  window_->resize(surfaceWidget_->size());
+}
+
+PanelHost::~PanelHost() {
+  control_.reset();
+  // No message box while the host goes: a last failure goes to standard error.
+  rt_.attach(nullptr);
+  saveVariables();
+  delete window_.data();
+}
+
+void PanelHost::createElements() {
+  QWidget* parent = surfaceWidget_;
+  auto make = [this, parent]<class E>() {
+    return
+        [this, parent](const design::Element& d) { return std::make_unique<E>(env_, d, parent); };
+  };
+  runtime::ElementMakers<QtElement> m;
+  m.key = make.template operator()<QtKey>();
+  m.label = make.template operator()<QtLabel>();
+  m.image = make.template operator()<QtImage>();
+  m.inputLine = make.template operator()<QtInputLine>();
+  m.footer = make.template operator()<QtFooter>();
+  m.header = make.template operator()<QtHeader>();
+  m.text = make.template operator()<QtText>();
+  m.line = make.template operator()<QtLine>();
+  m.varInput = make.template operator()<QtVarInput>();
+  m.languageSelector = [this](const design::Element& d) {
+    return std::make_unique<QtLanguage>(env_, d);
+  };
+  elements_ = std::make_unique<runtime::ElementTable<QtElement>>(m);
+  for (const auto& [id, e] : *elements_) e->applyAll();
+  input_ = dynamic_cast<QtInputLine*>(element("EingabeZeile"));
+  footer_ = dynamic_cast<QtFooter*>(element("Fußzeile"));
+}
+
+ContainerSite PanelHost::site() {
+  return {surface_.get(), elements_->hosted()};
+}
+
+QtElement* PanelHost::element(const std::string& name, int index) const {
+  return elements_->find(name, index);
+}
+
+QWidget* PanelHost::widget(const std::string& name, int index) const {
+  if (name == "Fußzeile" && index != design::kNoIndex) return footer_->button(index);
+  if (name == "surface") return surfaceWidget_;
+  QtElement* e = element(name, index);
+  return e ? e->widget() : nullptr;
+}
+
+QWidget* PanelHost::window() const {
+  return window_.data();
+}
+
+QWidget* PanelHost::keyboardTarget() const {
+  QWidget* focus = QApplication::focusWidget();
+  return focus && window_ && window_->isAncestorOf(focus) ? focus : surfaceWidget_;
+}
+
+void PanelHost::start() {
+  if (control_) return;
+  // The language is the one the variables name when the control starts.
+  env_.texts = rt_.languageTexts();
+  // A container starts every control on elements and a surface as it created them.
+  if (used_) surface_->reset();
+  for (const auto& [id, e] : *elements_) {
+    if (used_) e->reset();
+    e->applyAll();
+  }
+  used_ = true;
+  control_ = std::make_unique<Orlenta>(ctx_, site());
+  control_->Initialize();
+  afterEvent();
+}
+
+void PanelHost::show() {
+  window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
+  window_->show();
+  window_->activateWindow();
+  if (control_) control_->Show();
+  afterEvent();
+}
+
+void PanelHost::resize(float widthTwips, float heightTwips) {
+  surfaceWidget_->resize(env_.px(widthTwips), env_.py(heightTwips));
+  if (control_) control_->Resize();
+  afterEvent();
+}
+
+void PanelHost::terminate() {
+  if (!control_) return;
+  control_->Terminate();
+  control_.reset();
+  afterEvent();
+}
+
+QImage PanelHost::screenshot() const {
+  return surfaceWidget_->grab().toImage();
+}
+
+bool PanelHost::saveVariables() {
+  return rt_.saveVariables();
+}
+
+void PanelHost::afterEvent() {
+  saveVariables();
+  if (window_ && surfaceWidget_)
+    window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
+}
+
+void PanelHost::keyBound(int16_t keyCode) {
+  for (const runtime::KeyBinding& b : runtime::kKeyBindings)
+    if (b.keyCode == keyCode)
+      if (auto* key = dynamic_cast<QtKey*>(element(std::string(b.element), b.index)))
+        key->actuate();
+}
+
+}  // namespace orlenta::qt

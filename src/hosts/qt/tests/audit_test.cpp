@@ -1,0 +1,65 @@
+// The change audit of the Qt host: the operator's save with OK, as the audit file records it.
+
+#include "hosts/qt/tests/panel_fixture.h"
+#include "runtime/reports/audit_log.h"
+
+namespace orlenta::qt::testing {
+namespace {
+
+using disk_test::linesOf;
+
+TEST_F(PanelTest, ASaveWithOkIsOneGroupOfItsChangesWithoutThePassword) {
+  run();
+  const std::string before = read("Log/Audit.log");  // the start-up's own write, if any
+  touch("Tastatur", 1);
+  touch("PasswortAusgabe", 2);
+  press(Qt::Key_End);
+  type("9");
+  press(Qt::Key_Return);
+  touch("Fußzeile", 10);
+
+  const std::string audit = read("Log/Audit.log");
+  ASSERT_EQ(audit.compare(0, before.size(), before), 0);  // appended, never rewritten
+  const std::vector<std::string> lines = linesOf(audit.substr(before.size()));
+  ASSERT_EQ(lines.size(), 2u) << audit;
+  const std::string time = lines[0].substr(0, lines[0].find('\t'));
+  EXPECT_EQ(lines[0], time + "\t1\t3\tparameter<.pass_1_tast>\tBoolean True\tBoolean False");
+  EXPECT_EQ(lines[1], time + "\t1\t3\tparameter<.pass_2>\tchanged");
+  EXPECT_EQ(audit.find("22229"), std::string::npos);
+  EXPECT_EQ(runtime::readableAudit(lines[0] + "\n").substr(23),
+            "  machine 1, level 3\n  parameter<.pass_1_tast>: True -> False\n");
+}
+
+// OK while the variables cannot be saved: Program.ini is then not written ahead of it, the
+// failure is reported under WerteSchreiben, the operator told in a modal box, nothing audited.
+// The next event saves the variables; the change is audited once the next OK has written
+// Program.ini as well.
+TEST_F(PanelTest, AFailedVariableSaveIsReportedToldAndNotAudited) {
+  run();
+  const std::string auditBefore = read("Log/Audit.log");
+  const std::string iniBefore = read("Parameter/Program.ini");
+  touch("Tastatur", 1);
+  host->faults().failNext("write", (folder / "Parameter/Variables.journal").string());
+  touch("Fußzeile", 10);
+
+  ASSERT_EQ(host->reports().reports.size(), 1u);
+  EXPECT_TRUE(host->reports().reports[0].text.ends_with("###WerteSchreiben"));
+  EXPECT_EQ(host->messages(),
+            std::vector<std::string>{"Die Einstellungen wurden nicht gespeichert."});
+  EXPECT_EQ(read("Parameter/Program.ini"), iniBefore);
+  EXPECT_EQ(read("Log/Audit.log"), auditBefore);
+  EXPECT_FALSE(host->variables().unsaved()) << "the event's own save tried again";
+
+  touch("SchlüsselSchalter1", 1);
+  touch("Fußzeile", 10);
+  EXPECT_EQ(host->reports().reports.size(), 1u);
+  EXPECT_EQ(host->messages().size(), 1u);
+  EXPECT_NE(read("Parameter/Program.ini"), iniBefore);
+  const std::vector<std::string> lines = linesOf(read("Log/Audit.log").substr(auditBefore.size()));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].ends_with("\tparameter<.pass_1_tast>\tBoolean True\tBoolean False"));
+  EXPECT_NE(lines[1].find("\tparameter<.pass_1_schl_1>\t"), std::string::npos) << lines[1];
+}
+
+}  // namespace
+}  // namespace orlenta::qt::testing

@@ -1,0 +1,134 @@
+// The Qt host on a panel folder with links, FIFOs and a second panel: nothing outside the
+// folder is read or written, nothing blocks, one writer at a time.
+
+#include <sys/stat.h>
+
+#include "hosts/qt/tests/panel_fixture.h"
+
+namespace orlenta::qt::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FolderTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    outside = folder.string() + "-outside";
+    fs::create_directories(outside);
+    fs::create_directories(outside / "Parameter");
+    fs::create_directories(outside / "Log");
+  }
+  void TearDown() override {
+    PanelTest::TearDown();
+    fs::remove_all(outside);
+  }
+  // Replaces a file or folder of the panel by a link to the same name outside, holding the
+  // same contents, so that only a followed link could tell them apart.
+  void linkOut(const std::string& rel) {
+    const fs::path inside = folder / rel, there = outside / rel;
+    fs::remove_all(there);
+    fs::create_directories(there.parent_path());
+    if (fs::exists(inside)) fs::rename(inside, there);
+    if (!fs::exists(there)) disk_test::writeFile(there, "outside\n");
+    fs::create_symlink(there, inside);
+  }
+  // The operator gives level 2 a new password and saves it with OK.
+  void changePasswordAndSave() {
+    touch("PasswortAusgabe", 2);
+    press(Qt::Key_End);
+    type("9");
+    press(Qt::Key_Return);
+    touch("Fußzeile", 10);
+  }
+  // Every file outside, byte by byte.
+  std::map<std::string, std::string> outsideFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(outside))
+      if (e.is_regular_file()) files[e.path().string()] = disk_test::readFile(e.path());
+    return files;
+  }
+  fs::path outside;
+};
+
+struct LinkRow {
+  const char* name;
+  const char* link;
+  bool starts;  // a process-variable file behind a link that leads out stops the panel
+};
+
+void PrintTo(const LinkRow& r, std::ostream* os) {
+  *os << r.name;
+}
+
+const LinkRow kLinkRows[] = {
+    {"ProgramIni", "Parameter/Program.ini", true},
+    {"LogFolder", "Log", true},
+    {"AuditLog", "Log/Audit.log", true},
+    {"ErrorLog", "Log/ErrMessages.log", true},
+    {"Picture", "Orlenta/Orlenta_Schloss_1280.gif", true},
+    {"VariableFile", "Parameter/Variables.txt", false},
+    {"ParameterFolder", "Parameter", false},
+};
+
+class LinkOutTest : public FolderTest, public ::testing::WithParamInterface<LinkRow> {};
+
+TEST_P(LinkOutTest, TheOutsideFileStaysByteIdentical) {
+  fs::create_directories(folder / "Log");
+  linkOut(GetParam().link);
+  const auto before = outsideFiles();
+  if (!GetParam().starts) {
+    EXPECT_THROW(open(), Failure);
+  } else {
+    run({{"Ch-1.intern<.passwort>", Variant(int16_t{3})}});
+    changePasswordAndSave();
+    host->terminate();
+    host.reset();
+  }
+  EXPECT_EQ(outsideFiles(), before);
+  EXPECT_TRUE(fs::is_symlink(folder / GetParam().link));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, LinkOutTest, ::testing::ValuesIn(kLinkRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FolderTest, ASaveThroughALinkInsideReplacesTheTargetAndKeepsTheLink) {
+  fs::create_directories(folder / "Real");
+  fs::create_symlink("../Real/Program.ini", folder / "Parameter/Program.ini");
+  fs::create_symlink("Real", folder / "Log");
+  run({{"Ch-1.intern<.passwort>", Variant(int16_t{3})}});
+  changePasswordAndSave();
+  EXPECT_TRUE(fs::is_symlink(folder / "Parameter/Program.ini"));
+  EXPECT_NE(read("Real/Program.ini").find("Word=22229"), std::string::npos);
+  EXPECT_NE(read("Real/Audit.log").find("parameter<.pass_2>\tchanged"), std::string::npos);
+}
+
+// A FIFO at a log's path: opened for writing it would block for good, the panel never shown.
+// Here a hang ends in the test's timeout, the only thing that detects it.
+TEST_F(FolderTest, AFifoAtEachLogPathNeverBlocksThePanel) {
+  fs::create_directories(folder / "Log");
+  ASSERT_EQ(::mkfifo((folder / "Log/Audit.log").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((folder / "Log/ErrMessages.log").c_str(), 0600), 0);
+  run({{"Ch-1.intern<.passwort>", Variant(int16_t{3})}});
+  EXPECT_TRUE(host->window()->isVisible());
+  changePasswordAndSave();
+  EXPECT_NE(read("Parameter/Program.ini").find("Word=22229"), std::string::npos);
+  EXPECT_EQ(savedVariables().at("parameter<.pass_2>"), Variant("22229"));
+}
+
+TEST_F(FolderTest, ASecondHostOnTheFolderIsRefusedAndTheFirstGoesOn) {
+  run({{"Ch-1.intern<.passwort>", Variant(int16_t{3})}});
+  const std::string variables = read("Parameter/Variables.txt");
+  try {
+    PanelHost second(folder.string());
+    ADD_FAILURE() << "a second host on one folder";
+  } catch (const Failure& f) {
+    EXPECT_NE(f.description().find(folder.string()), std::string::npos) << f.description();
+  }
+  EXPECT_EQ(read("Parameter/Variables.txt"), variables);
+  changePasswordAndSave();
+  EXPECT_EQ(savedVariables().at("parameter<.pass_2>"), Variant("22229"));
+}
+
+}  // namespace
+}  // namespace orlenta::qt::testing

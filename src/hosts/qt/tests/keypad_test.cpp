@@ -1,0 +1,94 @@
+// The on-screen keypad, touched with real mouse events on the offscreen platform.
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "base/variable_names.h"
+#include "hosts/qt/keypad.h"
+#include "hosts/qt/tests/panel_fixture.h"
+
+namespace orlenta::qt::testing {
+namespace {
+
+class KeypadTest : public PanelTest {
+ protected:
+  Keypad& withKeypad(std::vector<std::pair<std::string, Variant>> settings = {}) {
+    open(std::move(settings));
+    keypad = attachKeypad(*host, true);
+    host->start();
+    host->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->window()));
+    return *keypad;
+  }
+  void tap(const QString& name) {
+    QPushButton* key = keypad->key(name);
+    ASSERT_NE(key, nullptr) << name.toStdString();
+    touch(key);
+  }
+  Keypad* keypad = nullptr;
+};
+
+TEST_F(KeypadTest, IsOffUnlessAskedFor) {
+  open();
+  EXPECT_EQ(attachKeypad(*host, false), nullptr);
+  host->variables().assign(kKeypadVariable, Variant::boolean(true));
+  EXPECT_NE(attachKeypad(*host, false), nullptr);
+}
+
+TEST_F(KeypadTest, StandsWhileTheInputLineIsOpenAndTypesAsTheKeyboardDoes) {
+  withKeypad();
+  EXPECT_FALSE(keypad->isVisible());
+  touch("PasswortAusgabe", 2);
+  ASSERT_TRUE(host->inputLine().shown());
+  EXPECT_TRUE(keypad->isVisible());
+  EXPECT_FALSE(keypad->geometry().intersects(host->inputLine().widget()->geometry()));
+
+  tap("Right");  // the cursor to the end of the starting text "2222"
+  for (int i = 0; i < 4; ++i) tap("Right");
+  for (int i = 0; i < 4; ++i) tap("Back");
+  EXPECT_EQ(host->inputLine().length(), 0u);
+  tap("7");
+  tap("Shift");
+  tap("q");  // shifted once: "Q"
+  tap("q");
+  EXPECT_EQ(host->inputLine().length(), 3u);
+  EXPECT_EQ(host->keyboardTarget(), host->widget("PseudoTaste"));  // the focus never moved
+  tap("Enter");
+  EXPECT_FALSE(host->inputLine().shown());
+  EXPECT_FALSE(keypad->isVisible());
+  EXPECT_EQ(host->control()->state().Passwort(2), "7Qq");
+}
+
+TEST_F(KeypadTest, EscapeEndsTheEntryWithItsStartingText) {
+  withKeypad();
+  touch("PasswortAusgabe", 1);
+  tap("9");
+  tap("Escape");
+  EXPECT_FALSE(host->inputLine().shown());
+  EXPECT_EQ(host->control()->state().Passwort(1), "1111");
+}
+
+TEST_F(KeypadTest, ShowsNoTextOfItsOwn) {
+  withKeypad();
+  touch("PasswortAusgabe", 3);
+  for (const char* k : {"s", "e", "c", "r", "e", "t"}) tap(k);
+  for (QWidget* w : keypad->findChildren<QWidget*>()) {
+    EXPECT_EQ(qobject_cast<QLineEdit*>(w), nullptr);
+    EXPECT_EQ(qobject_cast<QLabel*>(w), nullptr);
+  }
+  for (QPushButton* b : keypad->findChildren<QPushButton*>())
+    EXPECT_LE(b->text().size(), 3) << b->text().toStdString();
+}
+
+TEST_F(KeypadTest, StaysLeftToRightOnARightToLeftPanel) {
+  withKeypad(
+      {{runtime::hostvars::kSprache, Variant("ar")}, {vars::kArabisch, Variant::boolean(true)}});
+  host->window()->setLayoutDirection(Qt::RightToLeft);
+  touch("PasswortAusgabe", 1);
+  EXPECT_EQ(keypad->layoutDirection(), Qt::LeftToRight);
+  EXPECT_LT(keypad->key("1")->x(), keypad->key("2")->x());
+  EXPECT_LT(keypad->key("q")->x(), keypad->key("p")->x());
+}
+
+}  // namespace
+}  // namespace orlenta::qt::testing

@@ -1,0 +1,243 @@
+#include "runtime/controller/modbus_map.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+
+#include "base/text.h"
+
+namespace orlenta::runtime {
+
+namespace {
+
+struct Named {
+  const char* name;
+  int value;
+};
+
+constexpr Named kTables[] = {{"holding", int(ModbusTable::Holding)},
+                             {"input", int(ModbusTable::Input)},
+                             {"coil", int(ModbusTable::Coil)},
+                             {"discrete", int(ModbusTable::Discrete)}};
+constexpr Named kTypes[] = {{"String", int(ModbusType::String)},
+                            {"Boolean", int(ModbusType::Boolean)},
+                            {"Integer", int(ModbusType::Integer)},
+                            {"Long", int(ModbusType::Long)},
+                            {"Single", int(ModbusType::Single)}};
+constexpr Named kWordOrders[] = {{"HighFirst", 0}, {"LowFirst", 1}};
+
+template <size_t N>
+std::optional<int> named(const Named (&table)[N], std::string_view text) {
+  for (const Named& n : table)
+    if (equalsIgnoringCase(n.name, text)) return n.value;
+  return std::nullopt;
+}
+
+std::optional<int> number(std::string_view text, int low, int high) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
+  return value;
+}
+
+// One section as read: its line and its entries, keys upper-cased.
+struct Section {
+  std::string name;
+  int line = 0;
+  std::map<std::string, std::pair<std::string, int>> entries;
+};
+
+std::vector<Section> sectionsOf(std::string_view text, std::vector<MapFinding>& findings) {
+  std::vector<Section> sections;
+  int lineNo = 0;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = trimBlanks(text.substr(start, end - start));
+    if (!line.empty() && line.back() == '\r') line = trimBlanks(line.substr(0, line.size() - 1));
+    start = end + 1;
+    ++lineNo;
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[' && line.back() == ']' && line.size() > 2) {
+      sections.push_back({std::string(trimBlanks(line.substr(1, line.size() - 2))), lineNo, {}});
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos || eq == 0 || sections.empty()) {
+      findings.push_back({lineNo, "neither a [section] nor a Key=Value line in a section"});
+      continue;
+    }
+    const std::string key = upperCase(trimBlanks(line.substr(0, eq)));
+    if (!sections.back()
+             .entries.emplace(key, std::pair{std::string(trimBlanks(line.substr(eq + 1))), lineNo})
+             .second)
+      findings.push_back(
+          {lineNo, "second " + std::string(trimBlanks(line.substr(0, eq))) + " in the section"});
+  }
+  return sections;
+}
+
+// Reads the entries of one section, each finding naming the entry's line.
+class EntryReader {
+ public:
+  EntryReader(const Section& s, std::vector<MapFinding>& findings) : s_(s), findings_(findings) {}
+
+  const std::string* text(const char* key) {
+    used_.push_back(key);
+    auto it = s_.entries.find(key);
+    return it == s_.entries.end() ? nullptr : &it->second.first;
+  }
+  template <size_t N>
+  std::optional<int> choice(const char* key, const Named (&table)[N], const char* what) {
+    const std::string* t = text(key);
+    if (!t) return std::nullopt;
+    auto v = named(table, *t);
+    if (!v) fail(key, "unknown " + std::string(what) + " \"" + *t + "\"");
+    return v;
+  }
+  std::optional<int> integer(const char* key, const char* shown, int low, int high) {
+    const std::string* t = text(key);
+    if (!t) return std::nullopt;
+    auto v = number(*t, low, high);
+    if (!v)
+      fail(key, std::string(shown) + " must be a number from " + std::to_string(low) + " to " +
+                    std::to_string(high));
+    return v;
+  }
+  void fail(const char* key, std::string message) {
+    auto it = s_.entries.find(key);
+    findings_.push_back({it == s_.entries.end() ? s_.line : it->second.second, std::move(message)});
+    failed = true;
+  }
+  void missing(const char* what) {
+    findings_.push_back({s_.line, "[" + s_.name + "] has no " + what});
+    failed = true;
+  }
+  // Keys the section holds that nothing read.
+  void unknownKeys() {
+    for (const auto& [key, entry] : s_.entries)
+      if (std::find(used_.begin(), used_.end(), key) == used_.end())
+        findings_.push_back({entry.second, "unknown key in [" + s_.name + "]"});
+  }
+  bool failed = false;
+
+ private:
+  const Section& s_;
+  std::vector<MapFinding>& findings_;
+  std::vector<std::string> used_;
+};
+
+ModbusConnection connectionOf(const Section& s, std::vector<MapFinding>& findings) {
+  EntryReader r(s, findings);
+  ModbusConnection c;
+  if (const std::string* host = r.text("HOST"); host && !host->empty())
+    c.host = *host;
+  else
+    r.missing("Host");
+  c.port = r.integer("PORT", "Port", 1, 65535).value_or(c.port);
+  c.unit = r.integer("UNIT", "Unit", 0, 255).value_or(c.unit);
+  c.timeoutMs = r.integer("TIMEOUTMS", "TimeoutMs", 1, 60000).value_or(c.timeoutMs);
+  r.unknownKeys();
+  return c;
+}
+
+std::optional<ModbusVariable> variableOf(const Section& s, std::vector<MapFinding>& findings) {
+  EntryReader r(s, findings);
+  ModbusVariable v;
+  v.name = s.name;
+  v.line = s.line;
+  auto table = r.choice("TABLE", kTables, "table");
+  auto type = r.choice("TYPE", kTypes, "type");
+  auto address = r.integer("ADDRESS", "Address", 0, 65535);
+  if (!r.text("TABLE")) r.missing("Table");
+  if (!r.text("TYPE")) r.missing("Type");
+  if (!r.text("ADDRESS")) r.missing("Address");
+  auto registers = r.integer("REGISTERS", "Registers", 1, 123);
+  auto bit = r.integer("BIT", "Bit", 0, 15);
+  auto order = r.choice("WORDORDER", kWordOrders, "word order");
+  r.unknownKeys();
+  if (r.failed) return std::nullopt;
+  v.table = ModbusTable(*table);
+  v.type = ModbusType(*type);
+  v.address = *address;
+  v.lowWordFirst = order.value_or(0) == 1;
+  const bool bits = bitTable(v.table);
+  if (bits && v.type != ModbusType::Boolean)
+    r.fail("TYPE", "a coil or discrete input holds only a Boolean");
+  if (bit && (v.type != ModbusType::Boolean || v.table != ModbusTable::Holding))
+    r.fail("BIT", "Bit is for a Boolean in a holding register");
+  if (order && v.type != ModbusType::Long && v.type != ModbusType::Single)
+    r.fail("WORDORDER", "WordOrder is for Long and Single");
+  if (v.type == ModbusType::String && !registers) r.missing("Registers for its String");
+  if (registers && v.type != ModbusType::String) r.fail("REGISTERS", "Registers is for a String");
+  if (r.failed) return std::nullopt;
+  v.bit = bit.value_or(-1);
+  v.registers = v.type == ModbusType::String                                 ? *registers
+                : v.type == ModbusType::Long || v.type == ModbusType::Single ? 2
+                                                                             : 1;
+  if (v.address + v.registers > 65536) {
+    r.fail("ADDRESS", "the variable runs past address 65535");
+    return std::nullopt;
+  }
+  return v;
+}
+
+bool overlap(const ModbusVariable& a, const ModbusVariable& b) {
+  if (a.table != b.table) return false;
+  if (a.address + a.registers <= b.address || b.address + b.registers <= a.address) return false;
+  // Two different bits of one register share it.
+  return a.bit < 0 || b.bit < 0 || a.bit == b.bit;
+}
+
+}  // namespace
+
+const ModbusVariable* ModbusMap::find(std::string_view name) const {
+  for (const ModbusVariable& v : variables)
+    if (v.name == name) return &v;
+  return nullptr;
+}
+
+bool writable(ModbusTable table) {
+  return table == ModbusTable::Holding || table == ModbusTable::Coil;
+}
+
+bool bitTable(ModbusTable table) {
+  return table == ModbusTable::Coil || table == ModbusTable::Discrete;
+}
+
+const char* tableName(ModbusTable table) {
+  return kTables[int(table)].name;
+}
+
+ParsedMap parseModbusMap(std::string_view text) {
+  ParsedMap out;
+  bool connection = false;
+  for (const Section& s : sectionsOf(text, out.findings)) {
+    if (equalsIgnoringCase(s.name, "Connection")) {
+      if (connection) {
+        out.findings.push_back({s.line, "second [Connection]"});
+        continue;
+      }
+      connection = true;
+      out.map.connection = connectionOf(s, out.findings);
+      continue;
+    }
+    if (out.map.find(s.name)) {
+      out.findings.push_back({s.line, "second section for " + s.name});
+      continue;
+    }
+    auto v = variableOf(s, out.findings);
+    if (!v) continue;
+    for (const ModbusVariable& other : out.map.variables)
+      if (overlap(*v, other))
+        out.findings.push_back({v->line, v->name + " overlaps " + other.name + " (line " +
+                                             std::to_string(other.line) + ")"});
+    out.map.variables.push_back(std::move(*v));
+  }
+  if (!connection) out.findings.push_back({0, "no [Connection] section"});
+  return out;
+}
+
+}  // namespace orlenta::runtime

@@ -1,0 +1,255 @@
+#include "runtime/controller/modbus_variables.h"
+
+#include <algorithm>
+
+#include "runtime/controller/modbus_codec.h"
+
+namespace orlenta::runtime {
+
+namespace {
+
+constexpr const char* kSource = "ModbusVariables";
+// What one request may carry: registers within every function's limit (23 writes 121), bits
+// within a multiple-coil write's.
+constexpr int kMaxRegisters = 120;
+constexpr int kMaxBits = 1968;
+
+// Changed variables next to each other in one block: one write for each run.
+struct Run {
+  int first, end;
+};
+
+std::vector<Run> runsOf(std::vector<const ModbusVariable*> vars, int blockAddress) {
+  std::sort(vars.begin(), vars.end(), [](auto* a, auto* b) { return a->address < b->address; });
+  std::vector<Run> runs;
+  for (const ModbusVariable* v : vars) {
+    const int first = v->address - blockAddress, end = first + v->registers;
+    if (!runs.empty() && first <= runs.back().end)
+      runs.back().end = std::max(runs.back().end, end);
+    else
+      runs.push_back({first, end});
+  }
+  return runs;
+}
+
+}  // namespace
+
+ModbusVariables::ModbusVariables(ModbusMap map, std::shared_ptr<VariableAccess> rest,
+                                 Faults& faults, Clock clock)
+    : map_(std::move(map)),
+      rest_(std::move(rest)),
+      faults_(faults),
+      clock_(std::move(clock)),
+      link_(map_.connection) {
+  buildBlocks();
+}
+
+void ModbusVariables::buildBlocks() {
+  std::vector<const ModbusVariable*> sorted;
+  for (const ModbusVariable& v : map_.variables) sorted.push_back(&v);
+  std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) {
+    return std::pair(a->table, a->address) < std::pair(b->table, b->address);
+  });
+  for (const ModbusVariable* v : sorted) {
+    const int limit = bitTable(v->table) ? kMaxBits : kMaxRegisters;
+    const int end = v->address + v->registers;
+    if (blocks_.empty() || blocks_.back().table != v->table ||
+        v->address > blocks_.back().address + blocks_.back().count ||
+        end - blocks_.back().address > limit)
+      blocks_.push_back({v->table, v->address, 0, {}, false, false});
+    Block& b = blocks_.back();
+    b.count = std::max(b.count, end - b.address);
+    placed_[v->name] = {v, blocks_.size() - 1, v->address - b.address};
+  }
+  for (Block& b : blocks_) b.known.assign(static_cast<size_t>(b.count), 0);
+}
+
+const ModbusVariables::Place* ModbusVariables::place(const std::string& name) const {
+  auto it = placed_.find(name);
+  return it == placed_.end() ? nullptr : &it->second;
+}
+
+template <class Request>
+void ModbusVariables::request(Request&& r) {
+  if (state_ == State::Offline)
+    throw Failure(err::kDeviceIo,
+                  "The controller " + map_.connection.host + ":" +
+                      std::to_string(map_.connection.port) + " is offline",
+                  kSource);
+  try {
+    if (!link_.connected()) link_.connect();
+    state_ = State::Online;
+    r();
+  } catch (const Failure&) {
+    goOffline();
+    throw;
+  }
+}
+
+void ModbusVariables::goOffline() {
+  link_.close();
+  state_ = State::Offline;
+  wait_ = wait_.count() == 0 ? kFirstWait : std::min(wait_ * 2, kLongestWait);
+  retryAt_ = clock_() + wait_;
+}
+
+bool ModbusVariables::reconnectWhenDue() noexcept {
+  if (state_ != State::Offline || clock_() < retryAt_) return false;
+  try {
+    link_.connect();
+    state_ = State::Online;
+    wait_ = std::chrono::milliseconds(0);
+    return true;
+  } catch (...) {
+    goOffline();
+    return false;
+  }
+}
+
+void ModbusVariables::SetValue(const std::string& name, const Variant& value) {
+  const Place* p = place(name);
+  if (!p) return rest_->SetValue(name, value);
+  faults_.check("SetValue", name);
+  if (!writable(p->variable->table))
+    throw Failure(
+        err::kPermissionDenied,
+        name + " is in the controller's read-only " + tableName(p->variable->table) + " table",
+        kSource);
+  std::vector<uint16_t> trial(static_cast<size_t>(p->variable->registers), 0);
+  try {
+    encodeValue(*p->variable, value, trial.data());
+  } catch (const Failure&) {
+    refused_ = true;
+    throw;
+  }
+  auto it = std::find_if(pending_.begin(), pending_.end(),
+                         [&](const auto& kept) { return kept.first == name; });
+  if (it != pending_.end())
+    it->second = value;
+  else
+    pending_.emplace_back(name, value);
+}
+
+Variant ModbusVariables::GetValue(const std::string& name) {
+  const Place* p = place(name);
+  if (!p) return rest_->GetValue(name);
+  faults_.check("GetValue", name);
+  for (const auto& [kept, value] : pending_)
+    if (kept == name) return value;
+  Block& b = blocks_[p->block];
+  if (!b.readThisEvent) {
+    request([&] { link_.read(b.table, b.address, b.count, b.known.data()); });
+    b.readThisEvent = b.everRead = true;
+  }
+  return decodeValue(*p->variable, &b.known[static_cast<size_t>(p->offset)]);
+}
+
+std::optional<Variant> ModbusVariables::known(const std::string& name) const {
+  const Place* p = place(name);
+  if (!p) return std::nullopt;
+  for (const auto& [kept, value] : pending_)
+    if (kept == name) return value;
+  const Block& b = blocks_[p->block];
+  if (!b.everRead) return std::nullopt;
+  return decodeValue(*p->variable, &b.known[static_cast<size_t>(p->offset)]);
+}
+
+// Reads the block as the controller holds it now, writes the variables whose new value
+// differs from what this panel last read, and reads them back.
+void ModbusVariables::saveBlock(Block& b, const std::vector<const Place*>& places,
+                                ControllerSave& out) {
+  // Without a read there is nothing to tell the operator's changes from values the screen
+  // never got (a show while the controller was away): writing them would wipe the controller.
+  if (!b.everRead)
+    throw Failure(err::kDeviceIo,
+                  "The controller's values were never read on this panel: nothing is written "
+                  "to it before a show has read them",
+                  kSource);
+  std::vector<uint16_t> now(b.known.size());
+  request([&] { link_.read(b.table, b.address, b.count, now.data()); });
+  const std::vector<uint16_t>& base = b.known;
+  std::vector<uint16_t> wanted = now;
+  std::vector<const ModbusVariable*> changed;
+  for (const Place* p : places) {
+    const ModbusVariable& v = *p->variable;
+    const size_t at = static_cast<size_t>(p->offset);
+    std::vector<uint16_t> mine(base.begin() + at, base.begin() + at + v.registers);
+    encodeValue(v, known(v.name).value_or(Variant()), mine.data());
+    if (sameValue(v, mine.data(), &base[at])) continue;
+    encodeValue(v, known(v.name).value_or(Variant()), &wanted[at]);
+    if (!sameValue(v, &now[at], &base[at]))
+      out.overwritten.emplace_back(v.name, decodeValue(v, &now[at]));
+    changed.push_back(&v);
+  }
+  if (changed.empty()) {
+    b.known = now;
+    return;
+  }
+  out.unconfirmed.reserve(out.unconfirmed.size() + changed.size());
+  for (const ModbusVariable* v : changed) out.unconfirmed.push_back(v->name);
+  const std::vector<Run> runs = runsOf(changed, b.address);
+  std::vector<uint16_t> back(b.known.size());
+  request([&] {
+    for (size_t i = 0; i + 1 < runs.size(); ++i)
+      link_.write(b.table, b.address + runs[i].first, runs[i].end - runs[i].first,
+                  &wanted[static_cast<size_t>(runs[i].first)]);
+    const Run& last = runs.back();
+    link_.writeAndRead(b.table, b.address + last.first, last.end - last.first,
+                       &wanted[static_cast<size_t>(last.first)], b.address, b.count, back.data());
+  });
+  b.known = back;
+  for (const ModbusVariable* v : changed) {
+    if (!sameValue(*v, &back[static_cast<size_t>(v->address - b.address)],
+                   &wanted[static_cast<size_t>(v->address - b.address)]))
+      continue;
+    out.unconfirmed.erase(std::find(out.unconfirmed.begin(), out.unconfirmed.end(), v->name));
+    out.confirmed.push_back(v->name);
+  }
+  if (!out.failure && !out.unconfirmed.empty())
+    out.failure =
+        Failure(err::kDeviceIo, "The controller does not hold what was written to it", kSource);
+}
+
+ControllerSave ModbusVariables::endEvent() noexcept {
+  ControllerSave out;
+  for (Block& b : blocks_) b.readThisEvent = false;
+  try {
+    if (refused_) {
+      for (const auto& [name, value] : pending_) out.unconfirmed.push_back(name);
+      out.failure = Failure(err::kOverflow,
+                            "A value does not fit its registers in the controller: nothing of "
+                            "this save was written",
+                            kSource);
+    } else {
+      for (size_t i = 0; i < blocks_.size(); ++i) {
+        std::vector<const Place*> places;
+        for (const auto& [name, value] : pending_)
+          if (const Place* p = place(name); p->block == i) places.push_back(p);
+        if (places.empty()) continue;
+        try {
+          saveBlock(blocks_[i], places, out);
+        } catch (const Failure& f) {
+          // What this block and the ones after it kept is not saved.
+          if (!out.failure) out.failure = f;
+          for (const Place* p : places)
+            if (std::find(out.unconfirmed.begin(), out.unconfirmed.end(), p->variable->name) ==
+                    out.unconfirmed.end() &&
+                std::find(out.confirmed.begin(), out.confirmed.end(), p->variable->name) ==
+                    out.confirmed.end())
+              out.unconfirmed.push_back(p->variable->name);
+        }
+      }
+    }
+  } catch (...) {
+    if (!out.failure) out.failure = failure(err::kOutOfMemory);
+  }
+  // Only a confirmed write overwrote anything.
+  std::erase_if(out.overwritten, [&](const auto& o) {
+    return std::find(out.confirmed.begin(), out.confirmed.end(), o.first) == out.confirmed.end();
+  });
+  pending_.clear();
+  refused_ = false;
+  return out;
+}
+
+}  // namespace orlenta::runtime

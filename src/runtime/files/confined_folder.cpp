@@ -1,0 +1,270 @@
+#include "runtime/files/confined_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <deque>
+
+namespace orlenta::runtime {
+
+namespace {
+
+constexpr int kMaxLinks = 40;  // as the kernel allows on one name
+
+// Why a name could not be located, raised inside the walk and turned into a Failure or an
+// answer at its end.
+struct Refusal {
+  int error;
+  bool outside;
+};
+
+[[noreturn]] void refuse(int error, bool outside = false) {
+  throw Refusal{error, outside};
+}
+
+std::deque<std::string> split(const std::string& text) {
+  std::deque<std::string> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t slash = text.find('/', start);
+    if (slash == std::string::npos) slash = text.size();
+    std::string part = text.substr(start, slash - start);
+    if (!part.empty() && part != ".") out.push_back(std::move(part));
+    start = slash + 1;
+  }
+  return out;
+}
+
+std::string readLink(int folder, const std::string& name) {
+  std::string target(PATH_MAX, '\0');
+  const ssize_t n = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+  if (n < 0) refuse(errno);
+  if (static_cast<size_t>(n) >= target.size()) refuse(ENAMETOOLONG);
+  target.resize(static_cast<size_t>(n));
+  return target;
+}
+
+// A folder below `parent`, never through a link that may have taken its place.
+Descriptor openFolder(int parent, const std::string& name) {
+  return Descriptor(::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// A folder just made gets its mode here, not from the umask.
+Descriptor openMadeFolder(int parent, const std::string& name) {
+  Descriptor dir(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (dir.valid()) {
+    if (::fchmod(dir.get(), 0700) != 0 && errno != EPERM && errno != EOPNOTSUPP) refuse(errno);
+    return dir;
+  }
+  return openFolder(parent, name);
+}
+
+}  // namespace
+
+void failFile(int errnoValue, bool outside) {
+  if (outside) throw Failure(err::kPathFileAccess, kLeadsOut, kOwnSource);
+  throw fileFailure(errnoValue, kOwnSource);
+}
+
+void failNotRegular() {
+  throw Failure(err::kPathFileAccess, kNotRegular, kOwnSource);
+}
+
+void requireRegular(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) failFile(errno);
+  if (!S_ISREG(st.st_mode)) failNotRegular();
+}
+
+Descriptor readableFolder(int folder) {
+  return Descriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::vector<std::string> namesIn(int folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::fdopendir(readableFolder(folder).release());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+void writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failFile(n < 0 ? errno : EIO);
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+ConfinedFolder::ConfinedFolder(std::string root) : root_(std::move(root)) {
+  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+  fd_ = Descriptor(::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (char* real = ::realpath(root_.c_str(), nullptr)) {
+    canonical_ = real;
+    ::free(real);
+  }
+}
+
+bool ConfinedFolder::holds(const std::string& path) const {
+  if (root_ == "/") return path.size() > 1 && path.front() == '/';
+  return path.size() > root_.size() + 1 && path.compare(0, root_.size(), root_) == 0 &&
+         path[root_.size()] == '/';
+}
+
+std::vector<std::string> ConfinedFolder::partsBelowRoot(const std::string& path) const {
+  if (!holds(path)) refuse(EXDEV, true);
+  const std::deque<std::string> parts = split(path.substr(root_ == "/" ? 1 : root_.size() + 1));
+  return {parts.begin(), parts.end()};
+}
+
+// The folder below the root that `where` names; each part a real folder, opened without
+// following a link that may have taken its place since.
+Descriptor ConfinedFolder::reopen(const std::vector<std::string>& where) const {
+  if (!fd_.valid()) refuse(ENOENT);
+  Descriptor dir(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+  if (!dir.valid()) refuse(errno);
+  for (const std::string& part : where) {
+    Descriptor next = openFolder(dir.get(), part);
+    if (!next.valid()) refuse(errno);
+    dir = std::move(next);
+  }
+  return dir;
+}
+
+// An absolute link target is inside when it names the root or something below it.
+bool ConfinedFolder::absoluteInside(const std::string& target, std::string& rest) const {
+  for (const std::string& base : {canonical_, root_}) {
+    if (base.empty() || base.front() != '/') continue;
+    if (base == "/") {
+      rest = target;
+      return true;
+    }
+    if (target.compare(0, base.size(), base) == 0 &&
+        (target.size() == base.size() || target[base.size()] == '/')) {
+      rest = target.substr(base.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+ConfinedFolder::Located ConfinedFolder::tryLocate(const std::string& path,
+                                                  bool createFolders) const {
+  Located out;
+  try {
+    out.place = walk(path, createFolders);
+  } catch (const Refusal& r) {
+    out.error = r.error;
+    out.outside = r.outside;
+  }
+  return out;
+}
+
+ConfinedFolder::Place ConfinedFolder::locate(const std::string& path, bool createFolders) const {
+  try {
+    return walk(path, createFolders);
+  } catch (const Refusal& r) {
+    failFile(r.error, r.outside);
+  }
+}
+
+ConfinedFolder::Place ConfinedFolder::walk(const std::string& path, bool createFolders) const {
+  const std::vector<std::string> given = partsBelowRoot(path);
+  std::deque<std::string> todo(given.begin(), given.end());
+  std::vector<std::string> where;
+  Descriptor dir = reopen(where);
+  int links = 0;
+  while (!todo.empty()) {
+    std::string part = std::move(todo.front());
+    todo.pop_front();
+    if (part == "..") {
+      if (where.empty()) refuse(EXDEV, true);
+      where.pop_back();
+      dir = reopen(where);
+      continue;
+    }
+    struct stat st {};
+    const bool found = ::fstatat(dir.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!found && errno != ENOENT) refuse(errno);
+    if (found && S_ISLNK(st.st_mode)) {
+      if (++links > kMaxLinks) refuse(ELOOP);
+      std::string target = readLink(dir.get(), part);
+      if (target.empty()) refuse(ENOENT);
+      if (target.front() == '/') {
+        std::string rest;
+        if (!absoluteInside(target, rest)) refuse(EXDEV, true);
+        target = rest;
+        where.clear();
+        dir = reopen(where);
+      }
+      std::deque<std::string> next = split(target);
+      todo.insert(todo.begin(), next.begin(), next.end());
+      continue;
+    }
+    if (todo.empty()) return {std::move(dir), std::move(part)};
+    if (!found) {
+      // A missing folder on the way: "path not found", not "file not found".
+      if (!createFolders) refuse(ENOTDIR);
+      if (::mkdirat(dir.get(), part.c_str(), 0700) == 0) {
+        dir = openMadeFolder(dir.get(), part);
+      } else {
+        // Made meanwhile by another hand: used as it is, if it is a folder.
+        if (errno != EEXIST) refuse(errno);
+        dir = openFolder(dir.get(), part);
+      }
+    } else {
+      dir = openFolder(dir.get(), part);
+    }
+    if (!dir.valid()) refuse(errno);
+    where.push_back(std::move(part));
+  }
+  refuse(EISDIR);  // the root itself
+}
+
+Descriptor ConfinedFolder::openFile(const std::string& path, int flags, mode_t mode) const {
+  const Place place = locate(path, (flags & O_CREAT) != 0);
+  return openIn(place, flags, mode);
+}
+
+Descriptor ConfinedFolder::openIn(const Place& place, int flags, mode_t mode, bool* created) {
+  const bool create = (flags & O_CREAT) != 0;
+  const int base = (flags & ~(O_CREAT | O_EXCL)) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int folder = place.folder.get();
+  const char* name = place.name.c_str();
+  if (created != nullptr) *created = false;
+  struct stat st {};
+  // Nothing but a regular file is opened at all: opening a device may already do something.
+  if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+    failNotRegular();
+  Descriptor fd(::openat(folder, name, base));
+  if (!fd.valid() && errno == ENOENT && create) {
+    fd = Descriptor(::openat(folder, name, base | O_CREAT | O_EXCL, mode));
+    if (fd.valid()) {
+      if (created != nullptr) *created = true;
+      if (::fchmod(fd.get(), mode) != 0 && errno != EPERM && errno != EOPNOTSUPP) failFile(errno);
+    } else if (errno == EEXIST) {
+      fd = Descriptor(::openat(folder, name, base));
+    }
+  }
+  if (!fd.valid()) failFile(errno);
+  requireRegular(fd.get());
+  return fd;
+}
+
+Descriptor ConfinedFolder::openRoot() const {
+  if (!fd_.valid()) failFile(ENOENT);
+  Descriptor dir = readableFolder(fd_.get());
+  if (!dir.valid()) failFile(errno);
+  return dir;
+}
+
+}  // namespace orlenta::runtime

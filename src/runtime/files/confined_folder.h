@@ -1,0 +1,93 @@
+#pragma once
+// A folder that no file name can lead out of. Every name is resolved one part at a time,
+// relative to the descriptor of the folder opened once, never by checking a path and then
+// opening it: each part is opened with O_NOFOLLOW, and a symbolic link is read and followed
+// by hand only while its target stays inside. A link that leads out is refused, whatever
+// asks for it (read, write, create, remove).
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/failure.h"
+#include "runtime/files/descriptor.h"
+
+namespace orlenta::runtime {
+
+// The description of the failure for a name whose links lead out of the folder.
+inline constexpr const char* kLeadsOut = "Link leads out of the panel folder";
+// The description of the failure for a name that is a folder, FIFO or device.
+inline constexpr const char* kNotRegular = "Not a regular file (a folder, FIFO or device)";
+
+class ConfinedFolder {
+ public:
+  // `root` the folder, as given; a folder that cannot be opened fails every later call.
+  explicit ConfinedFolder(std::string root);
+
+  const std::string& root() const { return root_; }
+  // True for a full path below the root (as "root/...": the form the panel folder gives).
+  bool holds(const std::string& path) const;
+
+  // Where a name stands once every link on the way is followed: its folder, open, and its
+  // own name in it (itself no link). The entry need not exist.
+  struct Place {
+    Descriptor folder;
+    std::string name;
+  };
+  // `path` a full path below the root. Missing folders on the way fail with ENOENT, or are
+  // created owner-only (0700, whatever the umask) when `createFolders`. Throws a Failure:
+  // kLeadsOut for a link that leads out, errno mapped onto the file failures otherwise.
+  Place locate(const std::string& path, bool createFolders = false) const;
+
+  // The result of `locate` without throwing: `error` 0 when located, else its errno (EXDEV
+  // and `outside` when a link leads out of the folder).
+  struct Located {
+    Place place;
+    int error = 0;
+    bool outside = false;
+  };
+  Located tryLocate(const std::string& path, bool createFolders = false) const;
+
+  // Opens the file a full path names: O_NOFOLLOW, O_NONBLOCK (a FIFO never blocks), O_CLOEXEC
+  // added to `flags`; with O_CREAT it is created with `mode`, set explicitly, not through the
+  // umask, and missing folders are created. Anything but a regular file is refused
+  // (kNotRegular).
+  Descriptor openFile(const std::string& path, int flags, mode_t mode = 0600) const;
+
+  // The same in a located place. `created` is told whether the file was made.
+  static Descriptor openIn(const Place& place, int flags, mode_t mode = 0600,
+                           bool* created = nullptr);
+
+  // The folder itself, open for reading (to list or sync it).
+  Descriptor openRoot() const;
+
+ private:
+  std::vector<std::string> partsBelowRoot(const std::string& path) const;
+  Place walk(const std::string& path, bool createFolders) const;
+  Descriptor reopen(const std::vector<std::string>& where) const;
+  bool absoluteInside(const std::string& target, std::string& rest) const;
+
+  std::string root_;
+  std::string canonical_;  // the root with its own links resolved, for absolute link targets
+  Descriptor fd_;
+};
+
+// The failure of a file operation below the folder: kLeadsOut, or errno mapped.
+[[noreturn]] void failFile(int errnoValue, bool outside = false);
+// The failure for a name that is no regular file.
+[[noreturn]] void failNotRegular();
+
+// Refuses (after fstat) a descriptor that is not of a regular file: kNotRegular.
+void requireRegular(int fd);
+
+// A folder's descriptor opened for reading, as syncing it needs; invalid when it cannot be.
+Descriptor readableFolder(int folder);
+// The names in a folder, without "." and ".."; none when it cannot be listed.
+std::vector<std::string> namesIn(int folder);
+
+// Writes all of `text`, going on after a short write or a signal; throws a Failure.
+void writeAll(int fd, std::string_view text);
+
+}  // namespace orlenta::runtime

@@ -1,0 +1,413 @@
+#include "runtime/reports/audit_log.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+#include "base/cp1252.h"
+#include "base/variable_names.h"
+#include "runtime/reports/error_log.h"
+#include "runtime/reports/journal_sink.h"
+#include "runtime/variables/variable_file.h"
+
+namespace orlenta::runtime {
+
+namespace {
+
+constexpr const char* kSource = "AuditLog";
+constexpr std::string_view kOverwroteMark = "overwrote a change made elsewhere";
+
+std::string nowUtc() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
+      1000000;
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  char text[40];
+  const size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+  std::snprintf(text + n, sizeof text - n, ".%06lldZ", static_cast<long long>(micros));
+  return text;
+}
+
+// A field never holds a tab or a line end of its own.
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string unescaped(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+  }
+  return out;
+}
+
+std::string textOf(const std::optional<Variant>& v) {
+  if (!v || v->isEmpty() || v->isNull()) return "";
+  try {
+    return cp1252ToUtf8(toText(*v));
+  } catch (const Failure&) {
+    return "";
+  }
+}
+
+std::vector<std::string_view> fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1)
+    out.push_back(line.substr(start, tab - start));
+  out.push_back(line.substr(start));
+  return out;
+}
+
+// A typed value for reading: a text in quotes, the other types as their value.
+std::string shownValue(std::string_view typed) {
+  if (typed == "-") return "(none)";
+  const size_t blank = typed.find(' ');
+  const std::string_view type = typed.substr(0, blank);
+  const std::string value =
+      blank == std::string_view::npos ? "" : unescaped(typed.substr(blank + 1));
+  if (type == "String") return "\"" + value + "\"";
+  if (blank == std::string_view::npos) return "(" + std::string(type) + ")";
+  return value;
+}
+
+}  // namespace
+
+std::string typedValueText(const Variant& v) {
+  std::string out(typeName(v.type()));
+  if (v.isEmpty() || v.isNull()) return out;
+  try {
+    return out + " " + cp1252ToUtf8(toText(v));
+  } catch (const Failure&) {
+    return out;
+  }
+}
+
+bool isPasswordVariable(std::string_view name) {
+  constexpr std::string_view kPrefix = "parameter<.pass_";
+  if (!name.starts_with(kPrefix) || !name.ends_with(">")) return false;
+  const std::string_view digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - 1);
+  if (digits.empty()) return false;
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::string auditLines(const AuditGroup& g) {
+  const std::string head =
+      escaped(g.time) + "\t" + escaped(g.machine) + "\t" + escaped(g.level) + "\t";
+  std::string out;
+  for (const AuditChange& c : g.changes) {
+    out += head + escaped(cp1252ToUtf8(c.variable)) + "\t";
+    if (c.password)
+      out += "changed";
+    else
+      out += (c.before ? escaped(typedValueText(*c.before)) : "-") + "\t" +
+             escaped(typedValueText(c.after));
+    if (c.overwrote) out += "\t" + std::string(kOverwroteMark);
+    out += "\n";
+  }
+  return out;
+}
+
+std::string keptAuditText(const std::vector<KeptAudit>& groups) {
+  std::string out;
+  for (const KeptAudit& g : groups)
+    out += (g.awaits.empty() ? std::string("=ready") : "=awaits " + g.awaits) + "\n" + g.lines;
+  return out;
+}
+
+std::vector<KeptAudit> parseKeptAudit(std::string_view text) {
+  std::vector<KeptAudit> out;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos)
+      throw Failure(err::kTypeMismatch, "Kept audit records end without a line end", kSource);
+    const std::string_view line = text.substr(start, end - start);
+    if (line == "=ready") {
+      out.push_back({});
+    } else if (line.starts_with("=awaits ") && line.size() > 8) {
+      out.push_back({{}, std::string(line.substr(8))});
+    } else if (!out.empty() && !line.starts_with("=")) {
+      out.back().lines.append(text.substr(start, end + 1 - start));
+    } else {
+      throw Failure(err::kTypeMismatch, "Kept audit records are malformed", kSource);
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string ReadableAudit::line(std::string_view line) {
+  ++number_;
+  if (line.empty()) return "";
+  std::vector<std::string_view> f = fields(line);
+  const bool overwrote = f.size() > 5 && f.back() == kOverwroteMark;
+  if (overwrote) f.pop_back();
+  if (f.size() != 5 && f.size() != 6) {
+    group_.clear();
+    return "(line " + std::to_string(number_) + " cannot be read)\n";
+  }
+  std::string out;
+  const std::string head = std::string(f[0]) + "\t" + std::string(f[1]) + "\t" + std::string(f[2]);
+  if (head != group_) {
+    group_ = head;
+    std::string time = unescaped(f[0]);
+    if (time.size() > 19 && time[10] == 'T')
+      time = time.substr(0, 10) + " " + time.substr(11, 8) + " UTC";
+    const std::string machine = unescaped(f[1]), level = unescaped(f[2]);
+    out += time + "  machine " + (machine.empty() ? "?" : machine) + ", level " +
+           (level.empty() ? "?" : level) + "\n";
+  }
+  out += "  " + unescaped(f[3]) + ": ";
+  if (f.size() == 5)
+    out += "password changed";
+  else
+    out += shownValue(f[4]) + " -> " + shownValue(f[5]);
+  return out + (overwrote ? " (overwrote a change made elsewhere)\n" : "\n");
+}
+
+std::string readableAudit(std::string_view text) {
+  ReadableAudit readable;
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    out += readable.line(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+std::vector<std::string> auditFiles(DiskFiles& disk, const std::string& auditPath) {
+  std::vector<std::string> files = disk.numberedLogs(auditPath);
+  if (disk.exists(auditPath)) files.push_back(auditPath);
+  return files;
+}
+
+bool printAudit(DiskFiles& disk, const std::string& file, std::FILE* out) {
+  auto reader = disk.openForReading(file);
+  if (!reader) return false;
+  ReadableAudit readable;
+  std::string line;
+  try {
+    while (reader->readLine(line)) std::fputs(readable.line(line).c_str(), out);
+  } catch (const Failure&) {
+    return false;
+  }
+  return true;
+}
+
+AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const JournalSink* sink,
+                               std::string what) {
+  return [&disk, path = std::move(errorLogPath), sink, what = std::move(what)](const Failure& f) {
+    ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(), what, false};
+    if (sink != nullptr) sink->report(record);
+    const std::string line = logLine(nowUtc().substr(0, 19) + "Z", record);
+    std::fputs(("orlenta: " + line).c_str(), stderr);
+    try {
+      if (!path.empty()) disk.append(path, line, kErrorLogRotation);
+    } catch (const Failure&) {
+      // The disk that refused the audit refuses the log as well: standard error has it.
+    }
+  };
+}
+
+AuditedVariables::AuditedVariables(std::shared_ptr<VariableAccess> inner, Current current,
+                                   DiskFiles& disk, std::string auditPath, AuditReporter report)
+    : inner_(std::move(inner)),
+      current_(std::move(current)),
+      disk_(disk),
+      path_(std::move(auditPath)),
+      report_(std::move(report)) {}
+
+namespace {
+
+bool same(const std::optional<Variant>& a, const Variant& b) {
+  return a && *a == b && a->type() == b.type();
+}
+
+}  // namespace
+
+void AuditedVariables::SetValue(const std::string& name, const Variant& value) {
+  if (procedure) procedure_ = procedure();
+  std::optional<Variant> before = current_(name);
+  inner_->SetValue(name, value);
+  std::optional<Variant> after = current_(name);
+  if (!after || same(before, *after)) return;
+  ++version_;
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (it->variable != name) continue;
+    // Changed again before it was saved: one change from the first value to the last.
+    if (it->password) return;
+    if (same(it->before, *after)) {
+      pending_.erase(it);
+    } else {
+      it->after = std::move(*after);
+    }
+    return;
+  }
+  AuditChange change{name, isPasswordVariable(name), std::nullopt, Variant()};
+  if (!change.password) {
+    change.before = std::move(before);
+    change.after = std::move(*after);
+  }
+  pending_.push_back(std::move(change));
+}
+
+bool AuditedVariables::endSave(bool saved) noexcept {
+  if (!saved) return true;
+  try {
+    if (!pending_.empty()) {
+      freeze("");
+      if (unwritten_.size() >= kKeptGroups) unwritten_.erase(unwritten_.begin());
+      // Both files hold it now: it needs no write any more.
+      unwritten_.push_back({auditLines(*frozen_), ""});
+      if (sink_ != nullptr) sink_->audit(*frozen_);
+      pending_.clear();
+      frozen_.reset();
+      ++version_;
+    }
+    releaseCarried();
+    if (unwritten_.empty()) return true;
+    // After a failed append the file may end in part of a line: start on a fresh one.
+    std::string text = failedBefore_ ? "\n" : "";
+    for (const KeptAudit& g : unwritten_) text += g.lines;
+    failedBefore_ = true;
+    disk_.append(path_, text, rotation);
+    failedBefore_ = false;
+    reported_.reset();
+    unwritten_.clear();
+    return true;
+  } catch (const Failure& f) {
+    tell(Failure(f.number(), f.description(), kSource));
+  } catch (const std::exception&) {
+    tell(failure(err::kOutOfMemory));
+  }
+  return false;
+}
+
+// The pending changes as the group the journal gets, with the time of the save that takes them.
+void AuditedVariables::freeze(const std::string& awaits) {
+  if (pending_.empty()) {
+    frozen_.reset();
+    return;
+  }
+  // Changed, or written again after a write that failed: the group of this save, whose write
+  // of the control's file holds them all.
+  if (!frozen_ || frozenVersion_ != version_ || (!awaits.empty() && awaits != frozenAwaits_)) {
+    frozen_ = AuditGroup{nowUtc(), textOf(current_(vars::kAktuelleMaschine)),
+                         textOf(current_(vars::kPasswortStufe)), pending_};
+    frozenVersion_ = version_;
+    frozenAwaits_ = awaits;
+  }
+}
+
+// Groups of the last run whose control file has been written since go to the audit first.
+void AuditedVariables::releaseCarried() {
+  if (!std::exchange(carriedDue_, false) || carried_.empty()) return;
+  for (KeptAudit& g : carried_) g.awaits.clear();
+  unwritten_.insert(unwritten_.begin(), carried_.begin(), carried_.end());
+  carried_.clear();
+}
+
+std::string AuditedVariables::journalPart(const std::string& awaits) {
+  freeze(awaits);
+  if (!awaits.empty())
+    for (KeptAudit& g : carried_) g.awaits = awaits;
+  std::vector<KeptAudit> groups = carried_;
+  groups.insert(groups.end(), unwritten_.begin(), unwritten_.end());
+  if (frozen_) groups.push_back({auditLines(*frozen_), frozenAwaits_});
+  return keptAuditText(groups);
+}
+
+size_t AuditedVariables::resume(std::string_view kept,
+                                const std::string& controlFileMark) noexcept {
+  try {
+    if (kept.empty()) return 0;
+    const std::vector<KeptAudit> groups = parseKeptAudit(kept);
+    // A group already appended stands at the end of the audit file: every append after it
+    // came with a journal record of its own.
+    const std::string audit = disk_.readContents(path_).value_or(std::string());
+    std::string text;
+    size_t appended = 0;
+    for (const KeptAudit& g : groups) {
+      if (!g.awaits.empty() && g.awaits != controlFileMark) {
+        carried_.push_back(g);
+      } else if (audit.find(g.lines) == std::string::npos) {
+        unwritten_.push_back({g.lines, ""});
+        text += g.lines;
+        ++appended;
+      }
+    }
+    if (text.empty()) return 0;
+    if (!audit.empty() && audit.back() != '\n') text.insert(0, "\n");
+    failedBefore_ = true;
+    disk_.append(path_, text, rotation);
+    failedBefore_ = false;
+    unwritten_.clear();
+    return appended;
+  } catch (const Failure& f) {
+    tell(Failure(f.number(), f.description(), kSource));
+  } catch (const std::exception&) {
+    tell(failure(err::kOutOfMemory));
+  }
+  return 0;
+}
+
+void AuditedVariables::drop(const std::string& variable) {
+  ++version_;
+  std::erase_if(pending_, [&](const AuditChange& c) { return c.variable == variable; });
+}
+
+void AuditedVariables::markOverwritten(const std::string& variable, const Variant& held) {
+  ++version_;
+  for (AuditChange& c : pending_)
+    if (c.variable == variable) {
+      c.overwrote = true;
+      if (!c.password) c.before = held;
+    }
+}
+
+// A save tried again and again on the same fault reports it once, not at every event.
+void AuditedVariables::tell(const Failure& f) noexcept {
+  try {
+    std::pair<int32_t, std::string> cause{f.number(), f.description()};
+    if (reported_ == cause) return;
+    reported_ = std::move(cause);
+    if (report_) report_(f);
+  } catch (...) {
+  }
+}
+
+}  // namespace orlenta::runtime

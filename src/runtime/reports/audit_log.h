@@ -1,0 +1,188 @@
+#pragma once
+// The change audit: who changed which process variable, and when. Every SetValue that changes
+// a variable's value becomes one record of the audit file in the panel folder; the changes of
+// one save share one time stamp, the machine and the operator's password level. A password
+// variable records only that it changed, never a value, not even hashed.
+//
+// The file is only ever appended to, one line a record, tab-separated and UTF-8:
+//
+//   TIME  MACHINE  LEVEL  VARIABLE  OLD  NEW      a value: "Boolean True", "-" when it was new
+//   TIME  MACHINE  LEVEL  VARIABLE  changed       a password
+//
+// A change that overwrote one made elsewhere (in the controller, by another panel or the
+// controller itself) ends in one more field, "overwrote a change made elsewhere"; its old
+// value is the one it overwrote.
+//
+// A change is recorded only once its save has put it into both files, Variables.txt and
+// Program.ini; a save that failed records nothing and its changes wait for the next one that
+// succeeds. So that a crash between the files and the audit loses no record, the records of a
+// save ride in the process-variable journal with its values (journalPart), and the next start
+// appends those the audit file lacks (resume). A file that cannot be written is reported on
+// standard error and in the error log, once for each cause until the cause changes or a write
+// succeeds; it never keeps the settings themselves from being saved.
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/failure.h"
+#include "base/variant.h"
+#include "platform/services.h"
+#include "runtime/files/disk_files.h"
+
+namespace orlenta::runtime {
+
+inline constexpr const char* kAuditFile = "Log\\Audit.log";
+
+struct AuditChange {
+  std::string variable;
+  bool password = false;          // then neither value is kept
+  std::optional<Variant> before;  // nullopt: the variable did not exist
+  Variant after;
+  bool overwrote = false;  // a change made elsewhere
+};
+
+struct AuditGroup {
+  std::string time;  // UTC, ISO 8601 with microseconds
+  std::string machine, level;
+  std::vector<AuditChange> changes;
+};
+
+class JournalSink;
+
+// A group of audit lines kept in the process-variable journal until the audit file holds it.
+struct KeptAudit {
+  std::string lines;  // as the audit file gets them
+  // The mark of the contents the control's own file (Program.ini) gets from the write that
+  // puts the group there as well; "": the group needs no such write.
+  std::string awaits;
+  bool operator==(const KeptAudit&) const = default;
+};
+// Their text in the journal: "=ready" or "=awaits MARK", each on a line before its lines.
+std::string keptAuditText(const std::vector<KeptAudit>& groups);
+// Throws Failure 13 when the text is none of keptAuditText's.
+std::vector<KeptAudit> parseKeptAudit(std::string_view text);
+
+// "Boolean True", "String abc", "Null": the type, then the value's display form in UTF-8.
+std::string typedValueText(const Variant& value);
+
+// "parameter<.pass_N>" for any number N.
+bool isPasswordVariable(std::string_view name);
+
+// The file's lines for one group.
+std::string auditLines(const AuditGroup& group);
+
+// The audit file as an operator reads it: one block per save, one line per change. One line
+// at a time, holding nothing but the current save's head, so that a file of any size reads
+// in the same memory.
+class ReadableAudit {
+ public:
+  // The readable text of the file's next line (empty for an empty line).
+  std::string line(std::string_view fileLine);
+
+ private:
+  std::string group_;
+  size_t number_ = 0;
+};
+std::string readableAudit(std::string_view fileText);
+
+// Where the audit grows: once a file is this large the next save starts a new one, and the
+// old one is kept, numbered ("Audit.000001.log" and on, oldest first). None is ever dropped.
+inline constexpr Rotation kAuditRotation{10 * 1024 * 1024, 0};
+
+// The files of the audit in the order they were written: the numbered ones, then the current.
+std::vector<std::string> auditFiles(DiskFiles& disk, const std::string& auditPath);
+// Prints one audit file readably as it reads it; false when it cannot be read.
+bool printAudit(DiskFiles& disk, const std::string& file, std::FILE* out);
+
+// Told every failure to write the audit: by default standard error and the error log.
+using AuditReporter = std::function<void(const Failure&)>;
+// `sink`, when given, gets a copy of each such report for the system journal; `what` goes into
+// the log line as the reported procedure.
+AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath,
+                               const JournalSink* sink = nullptr,
+                               std::string what = "audit not written");
+
+// The process-variable access the control is given: every call goes on to the store; a
+// change is kept until a save has written it. Changes of one variable made before that are
+// one change, so that what waits stays bounded while the disk is full.
+class AuditedVariables : public VariableAccess {
+ public:
+  // `current` reads a variable as it stands, without the store's own operations, so that
+  // the audit neither adds calls nor trips a fault armed for GetValue.
+  using Current = std::function<std::optional<Variant>(const std::string& name)>;
+  AuditedVariables(std::shared_ptr<VariableAccess> inner, Current current, DiskFiles& disk,
+                   std::string auditPath, AuditReporter report);
+
+  void SetValue(const std::string& name, const Variant& value) override;
+  Variant GetValue(const std::string& name) override { return inner_->GetValue(name); }
+
+  // `saved`: the save put the changes into both files. Then the changes since the last such
+  // save go to the audit file as one group; otherwise they wait. Never throws; false when
+  // they could not be written: they were reported (unless the last failure had the same
+  // cause) and are tried again, with their own time stamp, at the next save.
+  bool endSave(bool saved = true) noexcept;
+  // Before endSave, for a store that saves by itself (the controller): a change it did not
+  // take is no change; one that overwrote a value changed elsewhere records that value.
+  void drop(const std::string& variable);
+  void markOverwritten(const std::string& variable, const Variant& held);
+  size_t pending() const { return pending_.size(); }
+
+  // The groups the journal must hold with the save being made: those not yet appended, and
+  // the changes pending as one group, which keeps the time stamp it gets here for as long as
+  // they stay as they are. `awaits`: the mark of the contents the control's file is to get,
+  // when the save is the master's part of a write of that file (or one that failed).
+  std::string journalPart(const std::string& awaits);
+  // At start, with the groups the journal held and the mark of the control file's contents:
+  // appends those that the audit file lacks and whose save was complete; one whose control
+  // file never got its write waits for the next write of it. Never throws. Returns how many
+  // it appended.
+  size_t resume(std::string_view kept, const std::string& controlFileMark) noexcept;
+  // The control's file has been written: the groups that waited for it go to the audit file.
+  void controlFileWritten() { carriedDue_ = true; }
+  // Each group of changes also goes to this journal, once, when its save has written both files.
+  void copyTo(const JournalSink* sink) { sink_ = sink; }
+
+  // Names the procedure making each change, e.g. [&] { return ctx.currentProcedure(); }.
+  std::function<std::string()> procedure;
+  // The procedure that made the latest change since the last call; empty: none did.
+  std::string takeProcedure() { return std::exchange(procedure_, {}); }
+  size_t unwritten() const { return unwritten_.size(); }
+
+  // How many unwritten groups are kept while the disk stays full.
+  static constexpr size_t kKeptGroups = 1000;
+  Rotation rotation = kAuditRotation;
+
+ private:
+  void tell(const Failure& f) noexcept;
+
+  std::shared_ptr<VariableAccess> inner_;
+  Current current_;
+  DiskFiles& disk_;
+  std::string path_;
+  AuditReporter report_;
+  void freeze(const std::string& awaits);
+  void releaseCarried();
+
+  std::vector<AuditChange> pending_;
+  // Bumped at every change of pending_: a frozen group of an older one is out of date.
+  size_t version_ = 0;
+  std::optional<AuditGroup> frozen_;
+  size_t frozenVersion_ = 0;
+  std::string frozenAwaits_;
+  std::vector<KeptAudit> unwritten_;
+  // From the journal of the last run: waiting for the control's file to be written.
+  std::vector<KeptAudit> carried_;
+  bool carriedDue_ = false;
+  std::string procedure_;
+  bool failedBefore_ = false;
+  std::optional<std::pair<int32_t, std::string>> reported_;  // the cause last reported
+  const JournalSink* sink_ = nullptr;
+};
+
+}  // namespace orlenta::runtime

@@ -1,0 +1,74 @@
+#include "runtime/reports/error_log.h"
+
+#include <ctime>
+
+#include "base/failure.h"
+#include "base/variant.h"
+#include "runtime/reports/journal_sink.h"
+
+namespace orlenta::runtime {
+
+namespace {
+
+std::string nowUtc() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+// Keeps a report on one line whatever its texts hold.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string logLine(const std::string& time, const ReportRecord& r) {
+  return time + " ErrMessage number=" + invariantNumber(r.number) + " description=\"" +
+         oneLine(r.description) + "\" source=\"" + oneLine(r.source) + "\" text=\"" +
+         oneLine(r.text) + "\" created=" + (r.created ? "true" : "false") + "\n";
+}
+
+void ErrorLog::ErrMessage(double number, const std::string& description, const std::string& source,
+                          const std::string& reportText, bool created) {
+  faults_.check("ErrMessage");
+  ReportRecord record{number, description, source, reportText, created};
+  journal_.add(record);
+  if (sink_ != nullptr) sink_->report(record);
+  const std::string line = logLine(nowUtc(), record);
+  if (stream_ != nullptr) {
+    std::fputs(line.c_str(), stream_);
+    std::fflush(stream_);
+  }
+  if (!path_.empty()) append(line);
+}
+
+void ErrorLog::CloseMe() {
+  faults_.check("CloseMe");
+  ++journal_.closed;
+  if (!path_.empty()) append(nowUtc() + " CloseMe\n");
+}
+
+// Opened for each line, so that nothing stays open between reports and a closed server
+// leaves nothing behind.
+void ErrorLog::append(const std::string& line) {
+  try {
+    disk_.append(path_, line, kErrorLogRotation);
+  } catch (const Failure& f) {
+    throw Failure(f.number(), f.description(), "ErrMessageServer");
+  }
+}
+
+}  // namespace orlenta::runtime

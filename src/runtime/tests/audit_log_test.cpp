@@ -1,0 +1,342 @@
+#include "runtime/reports/audit_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/variable_names.h"
+#include "runtime/files/disk_files.h"
+#include "runtime/tests/test_folders.h"
+#include "runtime/variables/variable_journal.h"
+#include "runtime/variables/variable_store.h"
+#include "session/panel_runtime.h"
+
+namespace orlenta::runtime {
+namespace {
+
+using disk_test::linesOf;
+using disk_test::readFile;
+using disk_test::TempFolder;
+
+// The store as the host has it, and the audited access the control is given.
+struct AuditedStore {
+  explicit AuditedStore(const std::string& auditPath, AuditReporter report = {})
+      : store(std::make_shared<VariableStore>(disk, "/nonexistent/Variables.txt", faults)),
+        audited(
+            store, [this](const std::string& n) { return store->find(n); }, disk, auditPath,
+            report ? std::move(report) : [this](const Failure& f) { failures.push_back(f); }) {
+    store->assign(vars::kAktuelleMaschine, Variant(int16_t{3}));
+    store->assign(vars::kPasswortStufe, Variant(int16_t{4}));
+    store->assign(vars::tastatur(2), Variant::boolean(false));
+    store->assign(vars::passwort(2), Variant("old-secret"));
+  }
+  DiskFiles disk;
+  Faults faults;
+  std::shared_ptr<VariableStore> store;
+  AuditedVariables audited;
+  std::vector<Failure> failures;
+};
+
+TEST(AuditTest, OneSaveIsOneGroupOfTheChangesOnly) {
+  TempFolder folder;
+  AuditedStore s(folder / "Log/Audit.log");
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));       // no change
+  s.audited.SetValue(vars::schluessel(1, 1), Variant::boolean(true));  // new
+  s.audited.SetValue(vars::passwort(2), Variant("new-secret"));
+  s.audited.SetValue(vars::passwort(3), Variant(""));  // new, empty
+  EXPECT_EQ(s.audited.pending(), 4u);
+  ASSERT_TRUE(s.audited.endSave());
+
+  const std::vector<std::string> lines = linesOf(readFile(folder / "Log/Audit.log"));
+  ASSERT_EQ(lines.size(), 4u);
+  const std::string time = lines[0].substr(0, lines[0].find('\t'));
+  EXPECT_EQ(time.size(), std::string("2026-12-22T15:40:01.123456Z").size());
+  const std::string head = time + "\t3\t4\t";
+  EXPECT_EQ(lines[0], head + "parameter<.pass_2_tast>\tBoolean False\tBoolean True");
+  EXPECT_EQ(lines[1], head + "parameter<.pass_1_schl_1>\t-\tBoolean True");
+  EXPECT_EQ(lines[2], head + "parameter<.pass_2>\tchanged");
+  EXPECT_EQ(lines[3], head + "parameter<.pass_3>\tchanged");
+  EXPECT_EQ(toText(*s.store->find(vars::passwort(2))), "new-secret");
+  EXPECT_EQ(disk_test::permissions(folder / "Log/Audit.log"), 0600u);
+}
+
+TEST(AuditTest, NeverWritesAPassword) {
+  TempFolder folder;
+  AuditedStore s(folder / "Audit.log");
+  s.audited.SetValue(vars::passwort(2), Variant("new-secret"));
+  s.audited.SetValue(vars::passwort(5), Variant(int16_t{4711}));
+  ASSERT_TRUE(s.audited.endSave());
+  const std::string text = readFile(folder / "Audit.log");
+  for (const char* secret : {"secret", "4711"})
+    EXPECT_EQ(text.find(secret), std::string::npos) << text;
+  // An audit with nothing in it would pass the above: each change has its record.
+  const std::vector<std::string> lines = linesOf(text);
+  ASSERT_EQ(lines.size(), 2u) << text;
+  EXPECT_TRUE(lines[0].ends_with("\tparameter<.pass_2>\tchanged")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with("\tparameter<.pass_5>\tchanged")) << lines[1];
+}
+
+TEST(AuditTest, AppendsEverySaveAndNeverRewrites) {
+  TempFolder folder;
+  disk_test::writeFile(folder / "Audit.log", "earlier\tline\n");
+  AuditedStore s(folder / "Audit.log");
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  s.audited.endSave();
+  EXPECT_TRUE(s.audited.endSave());  // nothing changed: nothing written
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(false));
+  s.audited.endSave();
+  const std::vector<std::string> lines = linesOf(readFile(folder / "Audit.log"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "earlier\tline");
+  EXPECT_NE(lines[1].substr(0, 27), lines[2].substr(0, 27));  // two time stamps
+}
+
+TEST(AuditTest, AFailingSetValueLeavesNoRecordAndStillFails) {
+  TempFolder folder;
+  AuditedStore s(folder / "Audit.log");
+  s.faults.failNext("SetValue", vars::tastatur(2));
+  EXPECT_THROW(s.audited.SetValue(vars::tastatur(2), Variant::boolean(true)), Failure);
+  EXPECT_EQ(s.audited.pending(), 0u);
+}
+
+TEST(AuditTest, ReadsCurrentValuesWithoutTheStoresOperations) {
+  TempFolder folder;
+  AuditedStore s(folder / "Audit.log");
+  s.faults.failAlways("GetValue");
+  s.faults.recording = true;
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  EXPECT_TRUE(s.audited.endSave());
+  ASSERT_FALSE(s.faults.calls().empty());
+  for (const Call& c : s.faults.calls()) EXPECT_NE(c.operation, "GetValue");
+}
+
+// A device at the audit's path is never opened (it stands in for a full disk here): the
+// failure is reported, the changes kept for the next save.
+TEST(AuditTest, AnUnwritableAuditIsReportedAndNeverBlocksTheSave) {
+  AuditedStore s("/dev/full");
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  EXPECT_FALSE(s.audited.endSave());
+  ASSERT_EQ(s.failures.size(), 1u);
+  EXPECT_EQ(s.failures[0].description(), kNotRegular);
+  EXPECT_EQ(s.audited.unwritten(), 1u);
+  EXPECT_EQ(s.store->find(vars::tastatur(2)), Variant::boolean(true));
+}
+
+// Every event retries the audit; a fault that stays is told once, a new cause again, and after
+// a write that succeeded the same fault counts as new.
+TEST(AuditTest, AFaultIsReportedOncePerCauseUntilAWriteSucceeds) {
+  TempFolder folder;
+  const std::filesystem::path log = folder / "Log", audit = log / "Audit.log";
+  std::filesystem::create_directory(log);
+  ASSERT_EQ(::mkfifo(audit.c_str(), 0600), 0);
+  AuditedStore s(audit);
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(s.audited.endSave());
+  ASSERT_EQ(s.failures.size(), 1u);
+  EXPECT_EQ(s.failures[0].description(), kNotRegular);
+
+  std::filesystem::remove_all(log);
+  disk_test::writeFile(log, "a file where the folder belongs\n");
+  EXPECT_FALSE(s.audited.endSave());
+  EXPECT_FALSE(s.audited.endSave());
+  ASSERT_EQ(s.failures.size(), 2u);
+  EXPECT_EQ(s.failures[1].number(), err::kPathNotFound);
+
+  std::filesystem::remove(log);
+  EXPECT_TRUE(s.audited.endSave());
+  std::filesystem::remove(audit);
+  ASSERT_EQ(::mkfifo(audit.c_str(), 0600), 0);
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(false));
+  EXPECT_FALSE(s.audited.endSave());
+  EXPECT_EQ(s.failures.size(), 3u);
+}
+
+TEST(AuditTest, AReadOnlyFolderIsReportedToTheErrorLogAndTheGroupWrittenLater) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "Log");
+  std::filesystem::create_directory(folder / "Locked");
+  const int rc = disk_test::asUnprivileged(folder, [&] {
+    ::chmod((folder / "Locked").c_str(), 0500);
+    DiskFiles logs;
+    AuditedStore s(folder / "Locked/Audit.log", reportToErrorLog(logs, folder / "Log/Errors.log"));
+    s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+    if (s.audited.endSave()) return 1;
+    if (readFile(folder / "Log/Errors.log").find("Permission denied") == std::string::npos)
+      return 2;
+    ::chmod((folder / "Locked").c_str(), 0700);
+    s.audited.SetValue(vars::tastatur(3), Variant::boolean(true));
+    if (!s.audited.endSave()) return 3;
+    const auto lines = linesOf(readFile(folder / "Locked/Audit.log"));
+    if (lines.size() != 3 || !lines[0].empty()) return 4;  // a fresh line after the failure
+    return lines[1].substr(0, 27) != lines[2].substr(0, 27) ? 0 : 5;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
+// A save that did not reach both files records nothing; its changes wait, one per variable
+// from its first value to its last, and go out with the next save that succeeds.
+TEST(AuditTest, AFailedSaveRecordsNothingAndItsChangesWaitForTheNextSave) {
+  TempFolder folder;
+  AuditedStore s(folder / "Audit.log");
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  s.audited.SetValue(vars::passwort(2), Variant("first"));
+  s.audited.SetValue(vars::schluessel(1, 1), Variant::boolean(true));
+  EXPECT_TRUE(s.audited.endSave(false));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Audit.log"));
+  s.audited.SetValue(vars::passwort(2), Variant("second"));
+  s.audited.SetValue(vars::schluessel(1, 1), Variant::boolean(false));  // back again
+  s.audited.SetValue(vars::schluessel(1, 1), Variant::boolean(true));
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(false));  // back to the saved value
+  EXPECT_TRUE(s.audited.endSave(false));
+  EXPECT_EQ(s.audited.pending(), 2u);
+  ASSERT_TRUE(s.audited.endSave(true));
+  const std::vector<std::string> lines = linesOf(readFile(folder / "Audit.log"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].ends_with("\tparameter<.pass_2>\tchanged")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with("\tparameter<.pass_1_schl_1>\t-\tBoolean True")) << lines[1];
+  EXPECT_EQ(s.failures.size(), 0u);
+}
+
+TEST(AuditTest, NamesTheProcedureOfTheLatestChange) {
+  TempFolder folder;
+  AuditedStore s(folder / "Audit.log");
+  std::string running = "WerteSchreiben";
+  s.audited.procedure = [&] { return running; };
+  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
+  EXPECT_EQ(s.audited.takeProcedure(), "WerteSchreiben");
+  EXPECT_EQ(s.audited.takeProcedure(), "");
+}
+
+TEST(AuditTest, PasswordVariablesAreTheLevelPasswordsOnly) {
+  struct Case {
+    const char* name;
+    bool password;
+  } cases[] = {{"parameter<.pass_1>", true},       {"parameter<.pass_12>", true},
+               {"parameter<.pass_1_tast>", false}, {"parameter<.pass_>", false},
+               {"parameter<.pass_x>", false},      {"Ch-1.intern<.passwort>", false}};
+  for (const Case& c : cases) EXPECT_EQ(isPasswordVariable(c.name), c.password) << c.name;
+}
+
+TEST(AuditTest, PrintsTheFileOneBlockPerSave) {
+  const std::string file =
+      "2026-12-22T15:40:01.000001Z\t3\t4\tparameter<.pass_2_tast>\tBoolean False\tBoolean True\n"
+      "2026-12-22T15:40:01.000001Z\t3\t4\tparameter<.pass_2>\tchanged\n"
+      "broken\n"
+      "2026-12-22T15:41:00.000002Z\t3\t5\tCh-1.intern<.ocxname>\t-\tString a\\tb\n";
+  EXPECT_EQ(readableAudit(file),
+            "2026-12-22 15:40:01 UTC  machine 3, level 4\n"
+            "  parameter<.pass_2_tast>: False -> True\n"
+            "  parameter<.pass_2>: password changed\n"
+            "(line 3 cannot be read)\n"
+            "2026-12-22 15:41:00 UTC  machine 3, level 5\n"
+            "  Ch-1.intern<.ocxname>: (none) -> \"a\tb\"\n");
+}
+
+}  // namespace
+}  // namespace orlenta::runtime
+
+namespace orlenta::runtime {
+namespace {
+
+TEST(AuditTest, APanelAuditsWhatTheControlSetsAndNotTheHostsOwnWrites) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "Parameter");
+  PanelRuntime rt(folder.path());
+  rt.variables->assign(vars::kPasswortStufe, Variant(int16_t{2}));  // the host's own
+  rt.objects.createVariableAccess()->SetValue(vars::tastatur(1), Variant::boolean(true));
+  EXPECT_TRUE(rt.saveVariables());
+  const std::vector<std::string> lines = linesOf(readFile(folder / "Log/Audit.log"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\t\t2\tparameter<.pass_1_tast>\t-\tBoolean True"), std::string::npos)
+      << lines[0];
+}
+
+// A panel in a folder of its own, killed (in effect) after its OK wrote Program.ini but before
+// the audit: the files are put back as the kill left them once it is gone.
+class KilledBeforeTheAudit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(folder / "Parameter");
+    std::filesystem::create_directory(folder / "Log");
+  }
+  // One change of each kind and the control's write of Program.ini; no audit after it.
+  void saveWithoutAudit(const std::string& ini = "[Password1]\r\nKeyboard=true\r\n") {
+    PanelRuntime rt(folder.path());
+    auto access = rt.objects.createVariableAccess();
+    access->SetValue(vars::tastatur(1), Variant::boolean(true));
+    access->SetValue(vars::passwort(2), Variant("new-secret"));
+    try {
+      rt.platform().files->replaceContents(programIni(), ini);
+    } catch (const Failure&) {
+      // Program.ini could not be written: the change waits for the next write of it.
+    }
+    journalLeft = readFile(journal());
+    auditLeft = audit();
+  }
+  // The folder as the kill left it.
+  void asKilled() {
+    disk_test::writeFile(journal(), journalLeft);
+    disk_test::writeFile(folder / "Log/Audit.log", auditLeft);
+  }
+  std::string programIni() const { return folder / "Parameter/Program.ini"; }
+  std::filesystem::path journal() const { return folder / "Parameter/Variables.journal"; }
+  std::string audit() const {
+    return std::filesystem::exists(folder / "Log/Audit.log") ? readFile(folder / "Log/Audit.log")
+                                                             : "";
+  }
+  TempFolder folder;
+  std::string journalLeft, auditLeft;
+};
+
+TEST_F(KilledBeforeTheAudit, TheNextStartAppendsTheSavesRecordsOnce) {
+  saveWithoutAudit();
+  EXPECT_EQ(auditLeft, "");
+  // The journal carries the records, the password only as changed.
+  const std::string kept = readJournal(journalLeft).audit;
+  EXPECT_NE(kept.find("parameter<.pass_1_tast>\t-\tBoolean True\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("parameter<.pass_2>\tchanged\n"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("secret"), std::string::npos) << kept;
+  asKilled();
+  { PanelRuntime again(folder.path()); }
+  const std::string completed = audit();
+  EXPECT_EQ(linesOf(completed).size(), 2u) << completed;
+  EXPECT_EQ(completed, parseKeptAudit(kept).at(0).lines);
+  // Killed again before the journal was folded: nothing is appended twice.
+  disk_test::writeFile(journal(), journalLeft);
+  { PanelRuntime third(folder.path()); }
+  EXPECT_EQ(audit(), completed);
+  EXPECT_EQ(readFile(journal()), "");
+}
+
+TEST_F(KilledBeforeTheAudit, ASaveWhoseProgramIniWasNotWrittenWaitsForTheNextWrite) {
+  std::filesystem::create_directory(programIni());  // the write fails
+  saveWithoutAudit();
+  asKilled();
+  std::filesystem::remove(programIni());
+  {
+    PanelRuntime again(folder.path());
+    EXPECT_EQ(audit(), "") << "recorded ahead of Program.ini";
+    again.objects.createVariableAccess()->SetValue(vars::tastatur(2), Variant::boolean(true));
+    again.platform().files->replaceContents(programIni(), "[Password1]\r\n");
+    EXPECT_TRUE(again.saveVariables());
+  }
+  const std::vector<std::string> lines = linesOf(audit());
+  ASSERT_EQ(lines.size(), 3u) << audit();
+  EXPECT_NE(lines[0].find("parameter<.pass_1_tast>"), std::string::npos);
+  EXPECT_NE(lines[2].find("parameter<.pass_2_tast>"), std::string::npos);
+}
+
+// A journal written before its records carried audit records reads as it did.
+TEST(AuditTest, AnOlderJournalHasNoAuditRecordsAndAnAuditPartIsNoVariable) {
+  const std::string older = journalRecord("Boolean a = True\n");
+  EXPECT_EQ(older.substr(0, older.find('\n')).find(' ', 1), 9u);
+  const JournalContents read =
+      readJournal(older + journalRecord("Boolean b = True\n", "=ready\nx\n"));
+  EXPECT_EQ(read.changes.size(), 2u);
+  EXPECT_EQ(read.audit, "=ready\nx\n");
+  EXPECT_EQ(readJournal(journalRecord("", "=ready\nx\n") + older).audit, "");
+}
+
+}  // namespace
+}  // namespace orlenta::runtime

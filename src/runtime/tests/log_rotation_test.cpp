@@ -1,0 +1,102 @@
+// Logs that grow without bound fill the panel's disk; the audit must still never lose a line.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "runtime/files/disk_files.h"
+#include "runtime/files/panel_lock.h"
+#include "runtime/reports/audit_log.h"
+#include "runtime/tests/test_folders.h"
+
+namespace orlenta::runtime {
+namespace {
+
+namespace fs = std::filesystem;
+using disk_test::readFile;
+using disk_test::TempFolder;
+
+std::string line(int i) {
+  return "line " + std::to_string(i) + "\n";
+}
+
+TEST(LogRotation, AKeptLogMovesAsideAndTheOldestGoes) {
+  TempFolder folder;
+  DiskFiles disk(folder.path());
+  const Rotation rotation{20, 2};
+  for (int i = 1; i <= 8; ++i) disk.append(folder / "Log/E.log", line(i), rotation);
+  // Two lines (14 bytes) fit under 20; the third starts the next file.
+  EXPECT_EQ(readFile(folder / "Log/E.log"), line(7) + line(8));
+  EXPECT_EQ(readFile(folder / "Log/E.log.1"), line(5) + line(6));
+  EXPECT_EQ(readFile(folder / "Log/E.log.2"), line(3) + line(4));
+  EXPECT_FALSE(fs::exists(folder / "Log/E.log.3"));
+  EXPECT_EQ(disk_test::permissions(folder / "Log/E.log"), 0600u);
+}
+
+TEST(LogRotation, TheAuditIsNumberedAndReadInTheOrderWritten) {
+  TempFolder folder;
+  DiskFiles disk(folder.path());
+  const Rotation rotation{20, 0};
+  const std::string audit = folder / "Log/Audit.log";
+  for (int i = 1; i <= 25; ++i) disk.append(audit, line(i), rotation);
+  const std::vector<std::string> files = auditFiles(disk, audit);
+  ASSERT_EQ(files.size(), 13u);
+  EXPECT_EQ(files.front(), folder / "Log/Audit.000001.log");
+  EXPECT_EQ(files[9], folder / "Log/Audit.000010.log");
+  EXPECT_EQ(files.back(), audit);
+  std::string all;
+  for (const std::string& f : files) all += readFile(f);
+  std::string expected;
+  for (int i = 1; i <= 25; ++i) expected += line(i);
+  EXPECT_EQ(all, expected) << "no line lost, none twice";
+}
+
+TEST(LogRotation, ALargeAppendStillGoesIntoOneFile) {
+  TempFolder folder;
+  DiskFiles disk(folder.path());
+  const std::string big(100, 'x');
+  disk.append(folder / "A.log", big, {20, 0});
+  disk.append(folder / "A.log", "y", {20, 0});
+  EXPECT_EQ(readFile(folder / "A.000001.log"), big);
+  EXPECT_EQ(readFile(folder / "A.log"), "y");
+}
+
+TEST(AuditReading, PrintsEveryFileInOrder) {
+  TempFolder folder;
+  DiskFiles disk(folder.path());
+  const std::string audit = folder / "Log/Audit.log";
+  const std::string first = "2026-12-22T15:40:01.000001Z\t3\t4\tparameter<.pass_2>\tchanged\n";
+  const std::string second = "2026-12-22T15:41:01.000001Z\t3\t5\tparameter<.pass_1>\tchanged\n";
+  disk.append(audit, first, {10, 0});
+  disk.append(audit, second, {10, 0});
+  std::string printed;
+  for (const std::string& f : auditFiles(disk, audit)) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = ::open_memstream(&text, &size);
+    EXPECT_TRUE(printAudit(disk, f, out));
+    std::fclose(out);
+    printed += std::string(text, size);
+    std::free(text);
+  }
+  EXPECT_EQ(printed, readableAudit(first + second));
+}
+
+TEST(PanelLock, ASecondLockOnTheFolderIsRefusedUntilTheFirstGoes) {
+  TempFolder folder;
+  const ConfinedFolder confined(folder.path());
+  auto first = std::make_unique<PanelLock>(confined);
+  try {
+    PanelLock second(confined);
+    ADD_FAILURE() << "two locks on one folder";
+  } catch (const Failure& f) {
+    EXPECT_NE(f.description().find(folder.path()), std::string::npos) << f.description();
+    EXPECT_NE(f.description().find("in use"), std::string::npos) << f.description();
+  }
+  first.reset();
+  EXPECT_NO_THROW(PanelLock again(confined));
+  EXPECT_EQ(disk_test::permissions(folder / kLockFile), 0600u);
+}
+
+}  // namespace
+}  // namespace orlenta::runtime

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/failure.h"
+#include "runtime/controller/modbus_codec.h"
+#include "runtime/controller/modbus_map.h"
+#include "runtime/tests/test_folders.h"
+#include "session/panel_runtime.h"
+
+namespace orlenta::runtime {
+namespace {
+
+constexpr const char* kConnection = "[Connection]\nHost=10.0.0.7\n";
+
+TEST(ModbusMap, ReadsConnectionDefaultsAndEveryKindOfVariable) {
+  const ParsedMap p = parseModbusMap(
+      "; a comment\r\n[Connection]\r\nHost=plc.local\r\nTimeoutMs=250\r\n"
+      "[parameter<.pass_1>]\r\nTable=holding\r\nAddress=10\r\nType=String\r\nRegisters=5\r\n"
+      "[parameter<.pass_1_tast>]\r\ntable=Holding\r\naddress=15\r\ntype=boolean\r\nbit=3\r\n"
+      "[counter]\nTable=input\nAddress=0\nType=Long\nWordOrder=LowFirst\n"
+      "[lamp]\nTable=coil\nAddress=0\nType=Boolean\n");
+  ASSERT_TRUE(p.findings.empty()) << p.findings.front().message;
+  EXPECT_EQ(p.map.connection.host, "plc.local");
+  EXPECT_EQ(p.map.connection.port, 502);
+  EXPECT_EQ(p.map.connection.unit, 1);
+  EXPECT_EQ(p.map.connection.timeoutMs, 250);
+  ASSERT_EQ(p.map.variables.size(), 4u);
+  const ModbusVariable* pass = p.map.find("parameter<.pass_1>");
+  ASSERT_NE(pass, nullptr);
+  EXPECT_EQ(pass->registers, 5);
+  EXPECT_EQ(p.map.find("parameter<.pass_1_tast>")->bit, 3);
+  EXPECT_EQ(p.map.find("counter")->registers, 2);
+  EXPECT_TRUE(p.map.find("counter")->lowWordFirst);
+  EXPECT_EQ(p.map.find("lamp")->table, ModbusTable::Coil);
+}
+
+struct BadMap {
+  const char* name;
+  std::string text;
+  int line;
+  const char* says;
+};
+
+void PrintTo(const BadMap& m, std::ostream* os) {
+  *os << m.name;
+}
+
+class ModbusMapFindings : public ::testing::TestWithParam<BadMap> {};
+
+TEST_P(ModbusMapFindings, NameTheLineAndWhatIsWrong) {
+  const ParsedMap p = parseModbusMap(GetParam().text);
+  ASSERT_FALSE(p.findings.empty());
+  EXPECT_EQ(p.findings.front().line, GetParam().line);
+  EXPECT_NE(p.findings.front().message.find(GetParam().says), std::string::npos)
+      << p.findings.front().message;
+}
+
+const std::string kVar = "[v]\nTable=holding\nAddress=0\nType=Integer\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModbusMapFindings,
+    ::testing::Values(
+        BadMap{"no_connection", kVar, 0, "no [Connection]"},
+        BadMap{"no_host", "[Connection]\nPort=502\n", 1, "no Host"},
+        BadMap{"malformed_line", std::string(kConnection) + "Host\n", 3, "neither"},
+        BadMap{"entry_before_section", "Host=x\n" + std::string(kConnection), 1, "neither"},
+        BadMap{"port_out_of_range", "[Connection]\nHost=a\nPort=70000\n", 3, "Port must"},
+        BadMap{"unknown_table",
+               std::string(kConnection) + "[v]\nTable=flash\nAddress=0\nType=Integer\n", 4,
+               "unknown table"},
+        BadMap{"unknown_type",
+               std::string(kConnection) + "[v]\nTable=holding\nAddress=0\nType=Double\n", 6,
+               "unknown type"},
+        BadMap{"string_without_registers",
+               std::string(kConnection) + "[v]\nTable=holding\nAddress=0\nType=String\n", 3,
+               "no Registers"},
+        BadMap{"overlap",
+               std::string(kConnection) +
+                   "[a]\nTable=holding\nAddress=0\nType=String\nRegisters=4\n"
+                   "[b]\nTable=holding\nAddress=3\nType=Integer\n",
+               8, "overlaps a"},
+        BadMap{"same_bit_twice",
+               std::string(kConnection) + "[a]\nTable=holding\nAddress=0\nType=Boolean\nBit=1\n"
+                                          "[b]\nTable=holding\nAddress=0\nType=Boolean\nBit=1\n",
+               8, "overlaps a"},
+        BadMap{"bit_of_a_number",
+               std::string(kConnection) + "[v]\nTable=holding\nAddress=0\nType=Integer\nBit=2\n", 7,
+               "Bit is for"},
+        BadMap{"coil_with_text",
+               std::string(kConnection) + "[v]\nTable=coil\nAddress=0\nType=String\nRegisters=2\n",
+               6, "only a Boolean"},
+        BadMap{"past_the_end",
+               std::string(kConnection) + "[v]\nTable=holding\nAddress=65535\nType=Long\n", 5,
+               "runs past"},
+        BadMap{"unknown_key", std::string(kConnection) + kVar + "Scale=10\n", 7, "unknown key"},
+        BadMap{"second_section", std::string(kConnection) + kVar + kVar, 7, "second section"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ModbusMap, DifferentBitsOfOneRegisterDoNotOverlap) {
+  const ParsedMap p = parseModbusMap(std::string(kConnection) +
+                                     "[a]\nTable=holding\nAddress=0\nType=Boolean\nBit=0\n"
+                                     "[b]\nTable=holding\nAddress=0\nType=Boolean\nBit=15\n");
+  EXPECT_TRUE(p.findings.empty());
+}
+
+ModbusVariable variable(ModbusType type, int registers = 1) {
+  ModbusVariable v;
+  v.type = type;
+  v.registers = registers;
+  return v;
+}
+
+TEST(ModbusCodec, TextsAreCp1252HighByteFirstPaddedWithNul) {
+  const ModbusVariable v = variable(ModbusType::String, 3);
+  std::vector<uint16_t> cells(3, 0xFFFF);
+  encodeValue(v,
+              std::string("\xE4"
+                          "bc"),
+              cells.data());  // "äbc" in the code page
+  EXPECT_EQ(cells, (std::vector<uint16_t>{0xE462, 0x6300, 0x0000}));
+  EXPECT_EQ(decodeValue(v, cells.data()), Variant(std::string("\xE4"
+                                                              "bc")));
+  encodeValue(v, std::string("sechs6"), cells.data());  // exactly full
+  EXPECT_EQ(decodeValue(v, cells.data()), Variant(std::string("sechs6")));
+}
+
+TEST(ModbusCodec, ATextTooLongIsRefusedAndNothingChanges) {
+  const ModbusVariable v = variable(ModbusType::String, 2);
+  std::vector<uint16_t> cells{1, 2};
+  try {
+    encodeValue(v, std::string("geheim"), cells.data());
+    FAIL() << "not refused";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), err::kOverflow);
+    EXPECT_EQ(f.description().find("geheim"), std::string::npos);
+  }
+  EXPECT_EQ(cells, (std::vector<uint16_t>{1, 2}));
+  EXPECT_THROW(encodeValue(v, std::string("a\0b", 3), cells.data()), Failure);
+}
+
+TEST(ModbusCodec, NumbersBooleansAndBitsRoundTrip) {
+  std::vector<uint16_t> cells(2, 0);
+  ModbusVariable l = variable(ModbusType::Long, 2);
+  encodeValue(l, int32_t{-70000}, cells.data());
+  EXPECT_EQ(cells, (std::vector<uint16_t>{0xFFFE, 0xEE90}));
+  l.lowWordFirst = true;
+  EXPECT_EQ(decodeValue(l, cells.data()), Variant(int32_t{static_cast<int32_t>(0xEE90FFFE)}));
+  const ModbusVariable s = variable(ModbusType::Single, 2);
+  encodeValue(s, 2.5f, cells.data());
+  EXPECT_EQ(decodeValue(s, cells.data()), Variant(2.5f));
+  const ModbusVariable i = variable(ModbusType::Integer);
+  encodeValue(i, int16_t{-2}, cells.data());
+  EXPECT_EQ(cells[0], 0xFFFE);
+  EXPECT_THROW(encodeValue(i, int32_t{70000}, cells.data()), Failure);
+
+  ModbusVariable bit = variable(ModbusType::Boolean);
+  bit.bit = 2;
+  cells[0] = 0x8001;
+  encodeValue(bit, Variant::boolean(true), cells.data());
+  EXPECT_EQ(cells[0], 0x8005);  // the register's other bits stay
+  EXPECT_EQ(decodeValue(bit, cells.data()), Variant::boolean(true));
+  encodeValue(bit, Variant::boolean(false), cells.data());
+  EXPECT_EQ(cells[0], 0x8001);
+  const uint16_t a = 0x0004, b = 0xFFFB;
+  EXPECT_FALSE(sameValue(bit, &a, &b));
+  const uint16_t c = 0x0005;
+  EXPECT_TRUE(sameValue(bit, &a, &c));
+}
+
+TEST(ModbusMap, AMapWithFindingsStopsThePanelNamingFileAndLine) {
+  disk_test::TempFolder f;
+  std::filesystem::create_directories(f / "Parameter");
+  disk_test::writeFile(f / "Parameter/Modbus.ini", "[Connection]\nHost=127.0.0.1\nPort=x\n");
+  try {
+    PanelRuntime rt(f.path());
+    FAIL() << "the panel started";
+  } catch (const Failure& e) {
+    EXPECT_NE(e.description().find("Modbus.ini:3: Port must be a number"), std::string::npos)
+        << e.description();
+  }
+  // Without a map the panel runs on its file store alone.
+  std::filesystem::remove(f / "Parameter/Modbus.ini");
+  EXPECT_EQ(PanelRuntime(f.path()).controller, nullptr);
+}
+
+}  // namespace
+}  // namespace orlenta::runtime

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "base/failure.h"
+#include "runtime/files/panel_folder.h"
+#include "runtime/reports/error_log.h"
+#include "session/panel_runtime.h"
+
+namespace orlenta::runtime {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/orlenta-panel-XXXXXX";
+    root = mkdtemp(name);
+    fs::create_directories(root / "Standard");
+    fs::create_directories(root / "Parameter");
+    std::ofstream(root / "Standard" / "Empty_1280.gif") << "x";
+  }
+  void TearDown() override { fs::remove_all(root); }
+  void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+  fs::path root;
+};
+
+TEST_F(TempFolder, ResolvePathMatchesFoldersAndFilesWithoutRegardToCase) {
+  PanelFolder folder(root.string() + "/");
+  const std::pair<const char*, const char*> cases[] = {
+      {"standard\\empty_1280.gif", "Standard/Empty_1280.gif"},
+      {"STANDARD\\EMPTY_1280.GIF", "Standard/Empty_1280.gif"},
+      {"Standard/Empty_1280.gif", "Standard/Empty_1280.gif"},
+      {"standard\\new.ini", "Standard/new.ini"},
+      {"Missing\\Sub\\File.txt", "Missing/Sub/File.txt"},
+      {"Standard\\..\\Parameter\\.\\Program.ini", "Parameter/Program.ini"},
+  };
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(folder.resolve(name), (root / expected).string()) << name;
+}
+
+// Letter case is matched only inside: a folder behind a link that leads out is never listed.
+TEST_F(TempFolder, ResolvePathMatchesCaseOnlyInsideThePanelFolder) {
+  const fs::path outside = root.string() + "-outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "File.TXT") << "x";
+  fs::create_symlink(outside, root / "Ext");
+  fs::create_symlink("Standard", root / "Inside");
+  PanelFolder folder(root.string());
+  EXPECT_EQ(folder.resolve("ext\\file.txt"), (root / "Ext/file.txt").string());
+  EXPECT_EQ(folder.resolve("inside\\empty_1280.GIF"), (root / "Inside/Empty_1280.gif").string());
+  fs::remove_all(outside);
+}
+
+TEST_F(TempFolder, ResolvePathRefusesNamesOutsideThePanelFolder) {
+  Faults faults;
+  DiskFiles disk;
+  VariableStore store(disk, (root / "v.txt").string(), faults);
+  PanelFolder folder(root.string());
+  FolderServices services(folder, store, faults);
+  for (const std::string& name :
+       {std::string("..\\..\\etc\\passwd"), std::string("/etc/passwd"),
+        std::string("\\etc\\passwd"), std::string(".."), std::string("Standard\\..\\..\\x"),
+        std::string("C:\\Windows\\win.ini"), std::string("a\0b", 3)}) {
+    EXPECT_FALSE(folder.resolve(name)) << name;
+    try {
+      services.ResolvePath(name);
+      ADD_FAILURE() << name;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number(), err::kBadFileName);
+    }
+  }
+}
+
+TEST_F(TempFolder, QueryPermissionAnswersFromTheSetting) {
+  Faults faults;
+  DiskFiles disk;
+  VariableStore store(disk, (root / "v.txt").string(), faults);
+  PanelFolder folder(root.string());
+  FolderServices services(folder, store, faults);
+  EXPECT_FALSE(services.QueryPermission());
+  store.assign(hostvars::kBearbeitungErlaubt, Variant::boolean(true));
+  EXPECT_TRUE(services.QueryPermission());
+  store.assign(hostvars::kBearbeitungErlaubt, Variant(int16_t{0}));
+  EXPECT_FALSE(services.QueryPermission());
+  faults.failNext("QueryPermission");
+  EXPECT_THROW(services.QueryPermission(), Failure);
+}
+
+TEST_F(TempFolder, RuntimeLoadsItsVariablesAndRefusesAnUnreadableFile) {
+  write("Parameter/Variables.txt",
+        "Integer Ch-1.intern<.passwort> = 3\nString Ch-1.intern<.sprache> = \"en\"\n");
+  {
+    PanelRuntime rt(root.string());
+    EXPECT_EQ(toInteger(rt.variables->GetValue("Ch-1.intern<.passwort>")), 3);
+    EXPECT_EQ(rt.language(), "en");
+    rt.variables->SetValue("x", Variant("y"));
+    EXPECT_TRUE(rt.saveVariables());
+  }
+  write("Parameter/Variables.txt", "garbage\n");
+  EXPECT_THROW(PanelRuntime rt(root.string()), Failure);
+  std::ifstream in(root / "Parameter/Variables.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "garbage\n");
+  EXPECT_THROW(PanelRuntime rt((root / "nothing").string()), Failure);
+}
+
+TEST_F(TempFolder, ErrorLogAppendsEveryReportAndCloses) {
+  const std::string log = (root / "Log" / "ErrMessages.log").string();
+  ReportJournal journal;
+  Faults faults;
+  DiskFiles disk(root.string());
+  ErrorLog server(disk, log, journal, faults, nullptr);
+  server.ErrMessage(6, "Overflow", "XOrlenta", "###U:### ###B:false### ###F:0###WerteLesen", true);
+  server.ErrMessage(53, "File not found", "PanelServices", "###U:###x", false);
+  server.CloseMe();
+  ASSERT_EQ(journal.reports.size(), 2u);
+  EXPECT_EQ(journal.closed, 1);
+  std::ifstream in(log);
+  std::string first, second, third;
+  std::getline(in, first);
+  std::getline(in, second);
+  std::getline(in, third);
+  EXPECT_NE(first.find("number=6 description=\"Overflow\" source=\"XOrlenta\" "
+                       "text=\"###U:### ###B:false### ###F:0###WerteLesen\" created=true"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(second.find("created=false"), std::string::npos);
+  EXPECT_NE(third.find("CloseMe"), std::string::npos);
+}
+
+TEST(ErrorLog, UnwritableLogFailsTheCallAfterRecordingIt) {
+  ReportJournal journal;
+  Faults faults;
+  DiskFiles disk;
+  ErrorLog server(disk, "/proc/orlenta-no-such/log", journal, faults, nullptr);
+  EXPECT_THROW(server.ErrMessage(1, "d", "s", "t", true), Failure);
+  EXPECT_EQ(journal.reports.size(), 1u);
+}
+
+}  // namespace
+}  // namespace orlenta::runtime

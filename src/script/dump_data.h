@@ -1,0 +1,106 @@
+#pragma once
+// What a driver tells about the panel for each kind of dump: plain data, turned into JSON in
+// one place (dump_json.h), so that every driver prints exactly the same dumps.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/variant.h"
+#include "control/instance/instance.h"
+#include "control/support/context.h"
+
+namespace orlenta::script {
+
+struct VarsInspection {
+  std::vector<std::pair<std::string, Variant>> vars;  // any order; dumped sorted by name
+};
+
+struct VarInspection {
+  std::string name;
+  std::optional<Variant> value;  // nullopt: not in the store
+};
+
+struct FileInspection {
+  std::string name;  // as the script gave it
+  bool exists = false;
+  std::string bytes;
+};
+
+struct FooterKeyInspection {
+  int key = 0;
+  bool enabled = false;
+  int32_t code = 0;
+  int32_t colour = 0;
+  std::string picture;  // the file name the control gave the key
+};
+
+struct FooterInspection {
+  std::vector<FooterKeyInspection> keys;  // 1 to 11
+};
+
+struct ElementInspection {
+  std::string name;
+  std::optional<int> index;
+  bool line = false;
+  // Left, Top, Width, Height in twips; for lines X1, Y1, X2, Y2.
+  std::array<Variant, 4> geometry;
+  bool enabled = true;
+  bool visible = true;
+  // Each only where the element has it.
+  std::optional<std::string> caption;
+  std::optional<std::string> text;  // a language-text key
+  // The picture shown, below the panel folder with "/" separators; nullopt inside: none.
+  std::optional<std::optional<std::string>> picture;
+  std::optional<Variant> fontSize;
+  std::optional<std::string> fontClass;
+  std::optional<Variant> alignment;
+};
+
+// The input line's state; it never tells its text.
+struct InputInspection {
+  bool visible = false;
+  size_t length = 0;
+};
+
+struct FigureInspection {
+  bool rectangle = false;
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int32_t colour = 0;
+};
+
+struct SurfaceInspection {
+  float width = 0, height = 0;
+  std::optional<std::string> picture;     // below the panel folder, as for elements
+  std::vector<FigureInspection> figures;  // in the order drawn
+};
+
+// The instance state without the passwords, and the process-wide resolution values.
+struct StateInspection {
+  StateInspection(const InstanceState& s, const ResolutionValues& values)
+      : state(s), resolution(values) {
+    // Passwords never reach a dump, not even a copy that is not printed.
+    state.Passwort.fill(std::string());
+  }
+  InstanceState state;
+  ResolutionValues resolution;
+};
+
+struct ReportInspection {
+  double number = 0;
+  std::string description, source, text;
+  bool created = false;
+};
+
+struct ReportsInspection {
+  std::vector<ReportInspection> reports;
+  int closed = 0;  // CloseMe calls
+};
+
+struct MessagesInspection {
+  std::vector<std::string> messages;
+};
+
+}  // namespace orlenta::script

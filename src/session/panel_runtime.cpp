@@ -1,0 +1,249 @@
+#include "session/panel_runtime.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "base/failure.h"
+#include "control/support/procedure.h"
+
+namespace orlenta::runtime {
+
+namespace {
+
+constexpr const char* kProgramIniFile = "Parameter\\Program.ini";
+
+// What tells the contents a write gives the control's file from any other: checksum and size.
+std::string contentsMark(std::string_view contents) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  crc = crc32_z(crc, reinterpret_cast<const Bytef*>(contents.data()), contents.size());
+  char mark[48];
+  std::snprintf(mark, sizeof mark, "%08lx:%zu", static_cast<unsigned long>(crc), contents.size());
+  return mark;
+}
+
+// Folding the journal is housekeeping: when it fails the journal simply stays.
+void compactVariables(VariableStore& store) noexcept {
+  try {
+    store.compact();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orlenta: process variables not folded into %s: %s\n",
+                 store.path().c_str(), e.what());
+  }
+}
+
+// The folder is opened here first: a folder the user may not read or enter is named as such,
+// not as the first file in it that then cannot be opened.
+std::string checkedFolder(const std::string& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    throw Failure(err::kPathNotFound, "Panel folder not found: " + folder, "PanelRuntime");
+  if (auto why = unreadablePanelFolder(folder))
+    throw Failure(err::kPathFileAccess, *why, "PanelRuntime");
+  return folder;
+}
+
+// The controller's variables when the folder holds a map for them; a map with findings
+// stops the panel as an unreadable variable file does.
+std::shared_ptr<ModbusVariables> controllerOf(const PanelFolder& folder, FileStore& files,
+                                              std::shared_ptr<VariableStore> store,
+                                              Faults& faults) {
+  const auto path = folder.resolve(kModbusMapFile);
+  if (!path || !files.exists(*path)) return nullptr;
+  auto reader = files.openForReading(*path);
+  if (!reader)
+    throw Failure(err::kPathFileAccess, "Controller map cannot be read: " + *path, "PanelRuntime");
+  std::string text, line;
+  while (reader->readLine(line)) text += line + "\n";
+  ParsedMap parsed = parseModbusMap(text);
+  if (!parsed.findings.empty()) {
+    const MapFinding& f = parsed.findings.front();
+    throw Failure(err::kPathFileAccess,
+                  "Controller map " + *path + ":" + std::to_string(f.line) + ": " + f.message,
+                  "PanelRuntime");
+  }
+  return std::make_shared<ModbusVariables>(std::move(parsed.map), std::move(store), faults);
+}
+
+std::shared_ptr<VariableAccess> accessOf(const std::shared_ptr<VariableStore>& store,
+                                         const std::shared_ptr<ModbusVariables>& controller) {
+  if (controller) return controller;
+  return store;
+}
+
+}  // namespace
+
+std::optional<std::string> unreadablePanelFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator listed(folder, ec);
+  if (!ec && ::access(folder.c_str(), X_OK) != 0) ec.assign(errno, std::generic_category());
+  if (!ec) return std::nullopt;
+  return "Panel folder cannot be read: " + folder + ": " + ec.message();
+}
+
+std::shared_ptr<VariableAccess> PanelObjects::createVariableAccess() {
+  faults_.check("CreateObject", "VariableAccess");
+  return variables_;
+}
+
+std::shared_ptr<PanelServices> PanelObjects::createPanelServices() {
+  faults_.check("CreateObject", "PanelServices");
+  return panel_;
+}
+
+std::shared_ptr<ErrMessageServer> PanelObjects::createErrMessageServer() {
+  faults_.check("CreateObject", "ErrMessageServer");
+  ++serversCreated;
+  return std::make_shared<ErrorLog>(disk_, logPath_, journal_, faults_, errorStream, journalSink);
+}
+
+void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
+                         std::shared_ptr<PanelServices> panel) {
+  if (variables) variables_ = std::move(variables);
+  if (panel) panel_ = std::move(panel);
+}
+
+PanelRuntime::PanelRuntime(const std::string& root)
+    : disk(checkedFolder(root)),
+      lock(disk.folder()),
+      folder(root),
+      variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
+      controller(controllerOf(folder, disk, variables, faults)),
+      audited(std::make_shared<AuditedVariables>(
+          accessOf(variables, controller),
+          [store = variables.get(), controller = controller.get()](const std::string& n) {
+            return controller && controller->maps(n) ? controller->known(n) : store->find(n);
+          },
+          disk, *folder.resolve(kAuditFile),
+          reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink))),
+      services(std::make_shared<FolderServices>(folder, *variables, faults)),
+      objects(audited, services, disk, *folder.resolve(kErrorLogFile), journal, faults) {
+  audited->copyTo(&journalSink);
+  objects.journalSink = &journalSink;
+  audited->procedure = [this] { return ctx_ != nullptr ? ctx_->currentProcedure() : ""; };
+  // Variables.txt is the master copy: it is written before any file of the control's own, and
+  // a master that cannot be written keeps that file from being written ahead of it. The
+  // control reports the failure with its write.
+  controlFiles.beforeWrite = [this](const std::string&, const std::string& contents) {
+    try {
+      awaitedMark_ = contentsMark(contents);
+      writing_ = true;
+      variables->save();
+      writing_ = false;
+      wroteControlFile_ = true;
+    } catch (...) {
+      writing_ = false;
+      reportedByControl_ = true;
+      throw;
+    }
+  };
+  // The audit records of a save ride in its journal record, marked with the contents the
+  // control's file gets after it; those a crash kept from the audit file are appended at the
+  // next start, before any fold.
+  variables->auditPart = [this] {
+    const bool awaited = writing_ || controlFiles.behind();
+    return audited->journalPart(awaited ? awaitedMark_ : "");
+  };
+  variables->load();
+  const auto programIni = folder.resolve(kProgramIniFile);
+  const auto iniNow = programIni ? disk.readContents(*programIni) : std::nullopt;
+  audited->resume(variables->journalAudit(), iniNow ? contentsMark(*iniNow) : "none");
+  if (variables->compactionDue()) compactVariables(*variables);
+}
+
+PanelRuntime::~PanelRuntime() {
+  if (!variables->unsaved() && !variables->journalEmpty()) compactVariables(*variables);
+}
+
+Platform PanelRuntime::platform() {
+  Platform p;
+  p.objects = &objects;
+  p.files = &controlFiles;
+  return p;
+}
+
+bool PanelRuntime::saveVariables() noexcept {
+  // A message box of this save runs an event loop, which may ask for another save.
+  if (saving_) return false;
+  saving_ = true;
+  const bool controllerSaved = saveToController();
+  std::optional<Failure> failed;
+  try {
+    variables->save();
+  } catch (const Failure& f) {
+    failed = f;
+  } catch (const std::exception& e) {
+    failed = Failure(err::kInternal, e.what(), "PanelRuntime");
+  }
+  const bool iniFailed = controlFiles.takeFailure();
+  const bool eventRunning = ctx_ != nullptr && !ctx_->running.empty();
+  if (std::exchange(wroteControlFile_, false) && !controlFiles.behind())
+    audited->controlFileWritten();
+  audited->endSave(!failed && !controlFiles.behind() && !eventRunning);
+  const std::string procedure = audited->takeProcedure();
+  // A retry of changes already reported is not reported again; new changes are.
+  const bool reported = std::exchange(reportedByControl_, false);
+  const bool tell = failed && (!procedure.empty() || !failedBefore_);
+  if (tell && !reported) notSaved(*failed, procedure);
+  failedBefore_ = failed.has_value();
+  if ((tell || iniFailed) && ctx_ != nullptr) tellOperator(kNotSavedText, kNotSavedFallback);
+  saving_ = false;
+  return !failed && controllerSaved;
+}
+
+void PanelRuntime::notSaved(const Failure& f, const std::string& procedure) noexcept {
+  try {
+    if (ctx_ != nullptr) {
+      ErrMessage(*ctx_, f.number(), f.description(), f.source(),
+                 procedure.empty() ? "saveVariables" : procedure);
+      return;
+    }
+    std::fprintf(stderr, "orlenta: process variables not saved to %s: %s\n",
+                 variables->path().c_str(), f.description().c_str());
+  } catch (...) {
+  }
+}
+
+// The controller's part of a save: only what it confirmed goes to the audit; a change made
+// elsewhere that the save overwrote is marked there and told, as is a save it did not take.
+bool PanelRuntime::saveToController() noexcept {
+  if (!controller) return true;
+  const ControllerSave save = controller->endEvent();
+  for (const std::string& name : save.unconfirmed) audited->drop(name);
+  for (const auto& [name, held] : save.overwritten) audited->markOverwritten(name, held);
+  if (!save.overwritten.empty()) tellOperator(kControllerOverwroteText, kControllerOverwroteText);
+  if (!save.failure) return true;
+  reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink,
+                   "controller not saved")(*save.failure);
+  tellOperator(kControllerNotSavedText, kControllerNotSavedText);
+  return false;
+}
+
+// The operator's message box shows the language text, or `fallback` where the panel has none;
+// a box that cannot be shown leaves the error log and standard error to tell it.
+void PanelRuntime::tellOperator(const char* textKey, const char* fallback) noexcept {
+  try {
+    MessageBoxes* boxes = ctx_ != nullptr ? &ctx_->messages() : operatorMessages;
+    if (boxes == nullptr) return;
+    const std::optional<std::string> text = languageTexts().text(textKey);
+    boxes->showMessage(text && !text->empty() ? *text : fallback);
+  } catch (...) {
+  }
+}
+
+std::string PanelRuntime::language() const {
+  const auto value = variables->find(hostvars::kSprache);
+  return languageCode(value ? &*value : nullptr);
+}
+
+LanguageTexts PanelRuntime::languageTexts() {
+  auto path = folder.resolve(languageFile(language()));
+  if (!path) return {};
+  return LanguageTexts::read(disk, *path);
+}
+
+}  // namespace orlenta::runtime

@@ -1,0 +1,147 @@
+#pragma once
+// Everything of the runtime that one panel folder needs, without any toolkit: the files, the
+// process-variable store, the panel services, the error-message server and the fault hooks.
+// A host adds its screen, its message boxes and its pictures and runs the control on it.
+//
+//   runtime::PanelRuntime rt("/srv/panel");   // throws when the variable file is unusable
+//   Platform p = rt.platform();               // the host fills in screen, messages, pictures
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "control/support/context.h"
+#include "model/faults.h"
+#include "platform/services.h"
+#include "runtime/controller/modbus_variables.h"
+#include "runtime/files/checked_files.h"
+#include "runtime/files/disk_files.h"
+#include "runtime/files/language_texts.h"
+#include "runtime/files/panel_folder.h"
+#include "runtime/files/panel_lock.h"
+#include "runtime/reports/audit_log.h"
+#include "runtime/reports/error_log.h"
+#include "runtime/reports/journal_sink.h"
+#include "runtime/reports/save_notice.h"
+#include "runtime/variables/variable_store.h"
+
+namespace orlenta::runtime {
+
+class PanelObjects : public ObjectFactory {
+ public:
+  PanelObjects(std::shared_ptr<VariableAccess> variables, std::shared_ptr<PanelServices> panel,
+               DiskFiles& disk, std::string logPath, ReportJournal& journal, Faults& faults)
+      : variables_(std::move(variables)),
+        panel_(std::move(panel)),
+        disk_(disk),
+        logPath_(std::move(logPath)),
+        journal_(journal),
+        faults_(faults) {}
+  // Fault operation "CreateObject", argument the object's name.
+  std::shared_ptr<VariableAccess> createVariableAccess() override;
+  std::shared_ptr<PanelServices> createPanelServices() override;
+  std::shared_ptr<ErrMessageServer> createErrMessageServer() override;
+
+  // An application that embeds the screen gives it process variables and panel services of
+  // its own (a permission, say) in place of the panel folder's; before the control starts.
+  // nullptr keeps the folder's.
+  void embed(std::shared_ptr<VariableAccess> variables, std::shared_ptr<PanelServices> panel);
+
+  int serversCreated = 0;
+  // Where reports go besides the log file; nullptr: nowhere.
+  std::FILE* errorStream = stderr;
+  // The system journal, which gets a copy of every report; nullptr: none.
+  const JournalSink* journalSink = nullptr;
+
+ private:
+  std::shared_ptr<VariableAccess> variables_;
+  std::shared_ptr<PanelServices> panel_;
+  DiskFiles& disk_;
+  std::string logPath_;
+  ReportJournal& journal_;
+  Faults& faults_;
+};
+
+// "Panel folder cannot be read: DIR: why" for a folder the user may not list or enter, so
+// that it is named as the cause rather than the first file in it; nullopt when it can be read.
+std::optional<std::string> unreadablePanelFolder(const std::string& folder);
+
+class PanelRuntime {
+ public:
+  // Locks the folder and loads its process-variable file, and folds its journal into it when
+  // the journal has grown large. Throws a Failure when the folder is no folder, another panel
+  // runs on it, or the variable file cannot be read.
+  explicit PanelRuntime(const std::string& folder);
+  // Folds the journal into the variable file when everything is saved, so that a panel
+  // builder finds every value in the variable file after the panel ends.
+  ~PanelRuntime();
+  PanelRuntime(const PanelRuntime&) = delete;
+  PanelRuntime& operator=(const PanelRuntime&) = delete;
+
+  // The services part of the Platform; the host sets screen, component, messages, pictures.
+  Platform platform();
+
+  // The host's context, or nullptr: a failed save is then reported through its error
+  // reporter, under the name of the procedure that made the changes, and the operator is told
+  // in its message boxes; without one it goes to standard error only.
+  void attach(Context* ctx) { ctx_ = ctx; }
+
+  // After every event: saves the process variables when they changed (OK has saved them
+  // already, before Program.ini), and then audits the changes once both files hold them (never
+  // while a procedure still runs). A failure is reported and the next save tries again; a
+  // failed write of the control's own (Program.ini) in the event is told to the operator as
+  // well. Returns false when it could not save the variables.
+  bool saveVariables() noexcept;
+
+  // The host's timer: connects to the controller again when that is due. True when that
+  // changed whether the controller is offline.
+  bool tickController() noexcept { return controller && controller->reconnectWhenDue(); }
+  bool controllerOffline() const { return controller && controller->offline(); }
+
+  // The texts of the language named by the language variable ("de" when none is set).
+  std::string language() const;
+  LanguageTexts languageTexts();
+
+  // The full path of a relative panel file, without faults; nullopt when refused.
+  std::optional<std::string> resolve(const std::string& name) const { return folder.resolve(name); }
+
+  // Off until the host enables it (under systemd, or asked to).
+  JournalSink journalSink;
+  Faults faults;
+  // Every file of the panel, no name leading out of the folder.
+  DiskFiles disk;
+  // The folder's one writer, for as long as the runtime lives.
+  PanelLock lock;
+  CheckedFiles files{disk, faults};
+  // What the control writes through (Program.ini): the variables are saved first, and a
+  // failed write is remembered.
+  WatchedFiles controlFiles{files};
+  PanelFolder folder;
+  std::shared_ptr<VariableStore> variables;
+  // With Parameter\Modbus.ini, the variables it maps live in the machine's controller.
+  std::shared_ptr<ModbusVariables> controller;
+  // What the control is given of the store: every change it makes goes to the audit file.
+  std::shared_ptr<AuditedVariables> audited;
+  std::shared_ptr<FolderServices> services;
+  ReportJournal journal;
+  PanelObjects objects;
+  // Where the operator is told when no control context is attached; nullptr: nowhere.
+  MessageBoxes* operatorMessages = nullptr;
+
+ private:
+  bool saveToController() noexcept;
+  void tellOperator(const char* textKey, const char* fallback) noexcept;
+  void notSaved(const Failure& failure, const std::string& procedure) noexcept;
+
+  Context* ctx_ = nullptr;
+  // While the master saves ahead of a write of the control's file: the mark of what that
+  // write gives the file, kept while the write has failed.
+  bool writing_ = false;
+  std::string awaitedMark_;
+  bool wroteControlFile_ = false;
+  bool saving_ = false;
+  bool failedBefore_ = false;
+  bool reportedByControl_ = false;
+};
+
+}  // namespace orlenta::runtime

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# scripts/check-layers on small trees of its own: a downward include passes; an include that
+# points up fails even where it makes no loop; a layer including a tests/ folder, and a folder in
+# no layer, fail too.
+set -euo pipefail
+check="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+tree() {  # tree NAME FILE:INCLUDE ...: a src/ of header files, each including one header
+  local root="$work/$1"; shift
+  mkdir -p "$root/src/base" "$root/src/control/layout"
+  echo '#pragma once' > "$root/src/base/value.h"
+  echo '#pragma once' > "$root/src/control/layout/design.h"
+  for pair in "$@"; do
+    mkdir -p "$root/src/$(dirname "${pair%%:*}")"
+    printf '#pragma once\n#include "%s"\n' "${pair#*:}" > "$root/src/${pair%%:*}"
+  done
+  echo "$root"
+}
+
+expect() {  # expect STATUS TEXT ROOT
+  local status=0 out
+  out=$("$check" --root "$3" 2>&1) || status=$?
+  if [ "$status" -ne "$1" ]; then
+    echo "check-layers on $3 exited $status, not $1: $out"; exit 1
+  fi
+  if ! grep -qF -- "$2" <<<"$out"; then
+    echo "check-layers on $3 did not say '$2': $out"; exit 1
+  fi
+}
+
+expect 0 "every include points down" "$(tree down control/layout/design.h:base/value.h)"
+expect 1 "base includes control/layout" "$(tree up base/value.h:control/layout/design.h)"
+expect 1 "includes the tests of model/tests" "$(tree tests model/a.h:model/tests/fixture.h)"
+expect 1 "is in no layer" "$(tree stray gadgets/a.h:base/value.h)"
+expect 0 "every include points down" "$(tree testsup model/tests/t.cpp:hosts/qt/x.h)"
+echo "check-layers behaves on all five trees"
