@@ -55,8 +55,12 @@ std::shared_ptr<ModbusVariables> controllerOf(const PanelFolder& folder, FileSto
   const auto path = folder.resolve(kModbusMapFile);
   if (!path || !files.exists(*path)) return nullptr;
   auto reader = files.openForReading(*path);
-  if (!reader)
-    throw Failure(err::kPathFileAccess, "Controller map cannot be read: " + *path, "PanelRuntime");
+  if (!reader) {
+    const std::string why = files.whyUnreadable(*path);
+    throw Failure(err::kPathFileAccess,
+                  "Controller map cannot be read: " + *path + (why.empty() ? "" : ": " + why),
+                  "PanelRuntime");
+  }
   std::string text, line;
   while (reader->readLine(line)) text += line + "\n";
   ParsedMap parsed = parseModbusMap(text);

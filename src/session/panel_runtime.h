@@ -24,6 +24,7 @@
 #include "runtime/reports/journal_sink.h"
 #include "runtime/reports/save_notice.h"
 #include "runtime/variables/variable_store.h"
+#include "session/folder_services.h"
 
 namespace orlenta::runtime {
 

@@ -5,6 +5,7 @@
 
 #include "base/failure.h"
 #include "base/line_splitter.h"
+#include "runtime/files/file_limits.h"
 #include "runtime/variables/variable_file.h"
 #include "runtime/variables/variable_journal.h"
 #include "runtime/variables/variable_store.h"
@@ -270,6 +271,21 @@ TEST_F(Journal, ASaveAppendsWhatChangedAndTheFileStaysUntilFolded) {
   EXPECT_EQ(journal(), "");
   EXPECT_EQ(parseVariableFile(files.files[store.path()]), v);
   EXPECT_EQ(reloaded(), v);
+}
+
+// A panel that runs for years without a restart: its journal is folded before the next start
+// would refuse it as too large.
+TEST_F(Journal, ASaveFoldsAJournalThatWouldOutgrowTheVariableFilesLimit) {
+  const std::string value(kMiB, 'x');
+  while (journal().size() <= kVariableFileLimit.bytes)
+    journal() += journalRecord("String v1 = \"" + value + "\"\n");
+  store.load();
+  store.SetValue("v2", Variant("two"));
+  store.save();
+  EXPECT_EQ(journal(), "");
+  const VariableMap v = parseVariableFile(files.files[store.path()]);
+  EXPECT_EQ(v.at("v1"), Variant(value));
+  EXPECT_EQ(v.at("v2"), Variant("two"));
 }
 
 struct CutShort {

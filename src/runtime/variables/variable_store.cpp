@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/failure.h"
+#include "runtime/files/file_limits.h"
 #include "runtime/variables/variable_journal.h"
 
 namespace orlenta::runtime {
@@ -108,6 +109,12 @@ void VariableStore::save() {
   std::string body;
   for (const std::string& name : changedNames_) appendVariableLine(body, name, *values_.find(name));
   const std::string record = journalRecord(body, audit);
+  // The journal never outgrows what the next start reads: a save that would take it past the
+  // variable file's limit folds it instead.
+  if (journalBytes_ + record.size() > kVariableFileLimit.bytes) {
+    compact();
+    return;
+  }
   try {
     files_.appendDurably(journalPath_, record);
   } catch (...) {
