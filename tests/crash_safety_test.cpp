@@ -27,7 +27,7 @@
 #include <set>
 #include <thread>
 
-#include "runtime/reports/save_notice.h"
+#include "runtime/reports/not_saved_text.h"
 #include "runtime/tests/test_folders.h"
 #include "session/panel_runtime.h"
 #include "tests/disk_panel.h"

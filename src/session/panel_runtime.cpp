@@ -133,7 +133,7 @@ PanelRuntime::PanelRuntime(const std::string& root)
   // file of the control's own, and a master that did not confirm the save or cannot be written
   // keeps that file from being written ahead of it. The control reports the failure with its
   // write. The controller goes first, so that the journal's audit part holds only what it took.
-  controlFiles.beforeWrite = [this](const std::string&, const std::string& contents) {
+  controlFiles.saveMastersFirst = [this](const std::string&, const std::string& contents) {
     if (!saveToController()) {
       controllerFailed_ = true;
       throw Failure(err::kDeviceIo,

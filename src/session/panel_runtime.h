@@ -17,12 +17,13 @@
 #include "runtime/files/checked_files.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/files/language_texts.h"
+#include "runtime/files/masters_first_files.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/files/panel_lock.h"
 #include "runtime/reports/audit_log.h"
 #include "runtime/reports/error_log.h"
 #include "runtime/reports/journal_sink.h"
-#include "runtime/reports/save_notice.h"
+#include "runtime/reports/not_saved_text.h"
 #include "runtime/variables/variable_store.h"
 #include "session/folder_services.h"
 
@@ -116,7 +117,7 @@ class PanelRuntime {
   CheckedFiles files{disk, faults};
   // What the control writes through (Program.ini): the variables are saved first, and a
   // failed write is remembered.
-  WatchedFiles controlFiles{files};
+  MastersFirstFiles controlFiles{files};
   PanelFolder folder;
   std::shared_ptr<VariableStore> variables;
   // With Parameter\Modbus.ini, the variables it maps live in the machine's controller.

@@ -1,12 +1,12 @@
-#include "runtime/reports/save_notice.h"
+#include "runtime/files/masters_first_files.h"
 
 #include <utility>
 
 namespace orlenta::runtime {
 
-void WatchedFiles::replaceContents(const std::string& path, const std::string& contents) {
+void MastersFirstFiles::replaceContents(const std::string& path, const std::string& contents) {
   try {
-    if (beforeWrite) beforeWrite(path, contents);
+    if (saveMastersFirst) saveMastersFirst(path, contents);
     files_.replaceContents(path, contents);
   } catch (...) {
     failed_ = true;
@@ -16,13 +16,13 @@ void WatchedFiles::replaceContents(const std::string& path, const std::string& c
   behind_.erase(path);
 }
 
-void WatchedFiles::writeRefused(const std::string& path) {
+void MastersFirstFiles::writeRefused(const std::string& path) {
   failed_ = true;
   if (!path.empty()) behind_.insert(path);
   files_.writeRefused(path);
 }
 
-bool WatchedFiles::takeFailure() {
+bool MastersFirstFiles::takeFailure() {
   return std::exchange(failed_, false);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// A failed save never passes for a saved one. OK saves the process variables (the master
-// copy) and then the control's own Program.ini, and every event saves the variables again if
-// they changed; when a write fails, the operator is told in a modal message box, a language
-// text that never holds a value, and the audit waits until both files hold the changes.
+// The control's own files (Program.ini) are written only after their masters: before each
+// write the masters are saved (the controller and the process variables), and a master that
+// did not take the save keeps the file from being written ahead of it. A failed write never
+// passes for a saved one: it is remembered, so that the operator is told and the audit waits.
 
 #include <functional>
 #include <optional>
@@ -14,16 +14,12 @@
 
 namespace orlenta::runtime {
 
-// The language text of the message, and what it says where the panel has none.
-inline constexpr const char* kNotSavedText = "Standard.15001";
-inline constexpr const char* kNotSavedFallback = "The settings were not saved.";
-
 // The file store the control writes through: passes everything on and remembers the writes
-// that failed. `beforeWrite` runs before every write, given the file and the contents it is
-// to get; when it throws, the write fails with its failure and the file stays as it is.
-class WatchedFiles : public FileStore {
+// that failed. `saveMastersFirst` runs before every write, given the file and the contents it
+// is to get; when it throws, the write fails with its failure and the file stays as it is.
+class MastersFirstFiles : public FileStore {
  public:
-  explicit WatchedFiles(FileStore& files) : files_(files) {}
+  explicit MastersFirstFiles(FileStore& files) : files_(files) {}
   std::unique_ptr<LineReader> openForReading(const std::string& path) override {
     return files_.openForReading(path);
   }
@@ -38,7 +34,7 @@ class WatchedFiles : public FileStore {
   // True while a file's last write failed: it holds older settings than the control.
   bool behind() const { return !behind_.empty(); }
 
-  std::function<void(const std::string& path, const std::string& contents)> beforeWrite;
+  std::function<void(const std::string& path, const std::string& contents)> saveMastersFirst;
 
  private:
   FileStore& files_;
