@@ -95,10 +95,10 @@ int run(const app::Options& options) {
   qt::PanelHost::Options hostOptions;
   hostOptions.answerMessages = !options.screenshot.isEmpty();
   // Under systemd standard error is the journal, which gets each report with its fields.
-  if (options.journal && runtime::JournalSink::standardErrorIsJournal())
+  if (options.journal && runtime::SystemJournal::standardErrorIsJournal())
     hostOptions.errorStream = nullptr;
   qt::PanelHost host(folder.toStdString(), hostOptions);
-  if (options.journal) host.runtime().journalSink.enable(folder.toStdString());
+  if (options.journal) host.runtime().systemJournal.enable(folder.toStdString());
   for (const app::Setting& s : options.settings)
     host.variables().assign(s.variable, settingValue(s));
   host.saveVariables();
@@ -136,7 +136,7 @@ int start(int argc, char** argv) {
   int status = 0;
   auto options = app::parseOptions(arguments, status);
   if (!options) return status;
-  options->journal = options->journal || runtime::JournalSink::underSystemd();
+  options->journal = options->journal || runtime::SystemJournal::underSystemd();
   const auto runtimeFolder = app::useRuntimeFolder();
   if (options->check || options->audit) {
     app::releaseStopSignals();

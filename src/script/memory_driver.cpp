@@ -182,7 +182,7 @@ StateInspection MemoryDriver::state() {
 }
 
 ReportsInspection MemoryDriver::reports() {
-  return inspectReports(rt_.journal);
+  return inspectReports(rt_.received);
 }
 
 MessagesInspection MemoryDriver::messages() {

@@ -31,8 +31,8 @@ FileInspection inspectFile(runtime::PanelRuntime& rt, const std::string& name) {
   return {name, true, std::move(*bytes)};
 }
 
-ReportsInspection inspectReports(const runtime::ReportJournal& journal) {
-  return inspectReports(journal.reports, journal.closed);
+ReportsInspection inspectReports(const runtime::ReceivedReports& received) {
+  return inspectReports(received.reports, received.closed);
 }
 
 std::optional<std::string> shownPicture(const runtime::PanelRuntime& rt, const std::string& path) {

@@ -15,7 +15,7 @@ VarInspection inspectVar(const runtime::VariableStore& variables, const std::str
 // A panel file by its relative name, as the panel reads it: nothing from outside the folder,
 // nothing but a file.
 FileInspection inspectFile(runtime::PanelRuntime& rt, const std::string& name);
-ReportsInspection inspectReports(const runtime::ReportJournal& journal);
+ReportsInspection inspectReports(const runtime::ReceivedReports& received);
 // A full path below the panel folder as the dumps show it ("Orlenta/Key_1280.gif").
 std::optional<std::string> shownPicture(const runtime::PanelRuntime& rt, const std::string& path);
 

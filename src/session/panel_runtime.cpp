@@ -102,7 +102,8 @@ std::shared_ptr<PanelServices> PanelObjects::createPanelServices() {
 std::shared_ptr<ErrMessageServer> PanelObjects::createErrMessageServer() {
   faults_.check("CreateObject", "ErrMessageServer");
   ++serversCreated;
-  return std::make_shared<ErrorLog>(disk_, logPath_, journal_, faults_, errorStream, journalSink);
+  return std::make_shared<ErrorLog>(disk_, logPath_, received_, faults_, errorStream,
+                                    systemJournal);
 }
 
 void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
@@ -123,11 +124,11 @@ PanelRuntime::PanelRuntime(const std::string& root)
             return controller && controller->maps(n) ? controller->known(n) : store->find(n);
           },
           disk, *folder.resolve(kAuditFile),
-          reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink))),
+          reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
-      objects(audited, services, disk, *folder.resolve(kErrorLogFile), journal, faults) {
-  audited->copyTo(&journalSink);
-  objects.journalSink = &journalSink;
+      objects(audited, services, disk, *folder.resolve(kErrorLogFile), received, faults) {
+  audited->copyTo(&systemJournal);
+  objects.systemJournal = &systemJournal;
   audited->procedure = [this] { return ctx_ != nullptr ? ctx_->currentProcedure() : ""; };
   // The masters (the controller for what it maps, and Variables.txt) are written before any
   // file of the control's own, and a master that did not confirm the save or cannot be written
@@ -233,7 +234,7 @@ bool PanelRuntime::saveToController() noexcept {
   for (const auto& [name, held] : save.overwritten) audited->markOverwritten(name, held);
   tellOverwritten_ = tellOverwritten_ || !save.overwritten.empty();
   if (!save.failure) return true;
-  reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink,
+  reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal,
                    "controller not saved")(*save.failure);
   tellNotSavedInController_ = true;
   return false;

@@ -9,7 +9,7 @@
 #include "base/cp1252.h"
 #include "base/variable_names.h"
 #include "runtime/reports/error_log.h"
-#include "runtime/reports/journal_sink.h"
+#include "runtime/reports/system_journal.h"
 #include "runtime/variables/variable_file.h"
 
 namespace orlenta::runtime {
@@ -228,7 +228,7 @@ bool printAudit(DiskFiles& disk, const std::string& file, std::FILE* out) {
   return true;
 }
 
-AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const JournalSink* sink,
+AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const SystemJournal* sink,
                                std::string what) {
   return [&disk, path = std::move(errorLogPath), sink, what = std::move(what)](const Failure& f) {
     ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(), what, false};
