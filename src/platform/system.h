@@ -65,9 +65,6 @@ class FileStore {
   // new contents, never a mixture, also after a crash. Throws a Failure and leaves the old
   // contents when it cannot.
   virtual void replaceContents(const std::string& path, const std::string& contents) = 0;
-  // A rewrite its caller would not even try (the file could not be read, and a rewrite would
-  // lose what it holds): counts as a failed write where the store watches its writes.
-  virtual void refused(const std::string& /*path*/, const std::string& /*why*/) {}
   // The whole file; nullopt when it cannot be opened. Throws a Failure when reading fails. A
   // store without a faster way gives its lines, each ended by LF.
   virtual std::optional<std::string> readContents(const std::string& path) {
@@ -93,6 +90,10 @@ class FileStore {
     (void)path;
     return false;
   }
+  // A write that the caller gave up before it reached the store, because writing would lose
+  // what the file holds (it could not be read); `path` is empty when it could not even be
+  // named. A store that watches its writes counts it as a failed one.
+  virtual void writeRefused(const std::string& path) { (void)path; }
   // Why a file that stands under the name cannot be read ("Not a regular file", "Permission
   // denied", ...), for a clear failure; empty when it can be or the store cannot tell.
   virtual std::string whyUnreadable(const std::string& path) {

@@ -61,7 +61,7 @@ PanelWidget::PanelWidget(const Options& options, QWidget* parent)
     return;
   }
   qt::PanelHost& host = *session_->host;
-  host.runtime().journal.copy = [report = options.report](const std::string& line) {
+  host.runtime().received.copy = [report = options.report](const std::string& line) {
     const QString text = QString::fromStdString(line).trimmed();
     if (!report) {
       qCWarning(panelReports).noquote() << text;

@@ -9,7 +9,7 @@
 #include "base/cp1252.h"
 #include "base/variable_names.h"
 #include "runtime/reports/error_log.h"
-#include "runtime/reports/journal_sink.h"
+#include "runtime/reports/system_journal.h"
 #include "runtime/variables/variable_file.h"
 
 namespace orlenta::runtime {
@@ -228,18 +228,19 @@ bool printAudit(DiskFiles& disk, const std::string& file, std::FILE* out) {
   return true;
 }
 
-AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const JournalSink* sink,
+AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const SystemJournal* sink,
                                std::string what) {
   return [&disk, path = std::move(errorLogPath), sink, what = std::move(what)](const Failure& f) {
     ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(), what, false};
     if (sink != nullptr) sink->report(record);
     const std::string line = logLine(nowUtc().substr(0, 19) + "Z", record);
-    std::fputs(("orlenta: " + line).c_str(), stderr);
+    // The log first: standard error may be a pipe nobody reads any more, or block.
     try {
       if (!path.empty()) disk.append(path, line, kErrorLogRotation);
     } catch (const Failure&) {
       // The disk that refused the audit refuses the log as well: standard error has it.
     }
+    std::fputs(("orlenta: " + line).c_str(), stderr);
   };
 }
 

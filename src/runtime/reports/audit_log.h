@@ -53,7 +53,7 @@ struct AuditGroup {
   std::vector<AuditChange> changes;
 };
 
-class JournalSink;
+class SystemJournal;
 
 // A group of audit lines kept in the process-variable journal until the audit file holds it.
 struct KeptAudit {
@@ -105,7 +105,7 @@ using AuditReporter = std::function<void(const Failure&)>;
 // `sink`, when given, gets a copy of each such report for the system journal; `what` goes into
 // the log line as the reported procedure.
 AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath,
-                               const JournalSink* sink = nullptr,
+                               const SystemJournal* sink = nullptr,
                                std::string what = "audit not written");
 
 // The process-variable access the control is given: every call goes on to the store; a
@@ -146,7 +146,7 @@ class AuditedVariables : public VariableAccess {
   // The control's file has been written: the groups that waited for it go to the audit file.
   void controlFileWritten() { carriedDue_ = true; }
   // Each group of changes also goes to this journal, once, when its save has written both files.
-  void copyTo(const JournalSink* sink) { sink_ = sink; }
+  void copyTo(const SystemJournal* sink) { sink_ = sink; }
 
   // Names the procedure making each change, e.g. [&] { return ctx.currentProcedure(); }.
   std::function<std::string()> procedure;
@@ -182,7 +182,7 @@ class AuditedVariables : public VariableAccess {
   std::string procedure_;
   bool failedBefore_ = false;
   std::optional<std::pair<int32_t, std::string>> reported_;  // the cause last reported
-  const JournalSink* sink_ = nullptr;
+  const SystemJournal* sink_ = nullptr;
 };
 
 }  // namespace orlenta::runtime
