@@ -69,7 +69,7 @@ endforeach()
 
 # The core without CMake: built with the flags of orlenta-core.pc, run on a copy of the sample.
 find_program(pkg_config pkg-config REQUIRED)
-set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/share/pkgconfig)
 execute_process(COMMAND ${pkg_config} --cflags --libs orlenta-core
                 RESULT_VARIABLE rc OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT rc EQUAL 0)

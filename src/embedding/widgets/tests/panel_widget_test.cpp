@@ -10,11 +10,13 @@
 #include <QVBoxLayout>
 #include <filesystem>
 #include <memory>
+#include <regex>
 
 #include "base/variable_names.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
+#include "tests/controller_process.h"
 
 namespace orlenta {
 namespace {
@@ -136,6 +138,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenSave{"TheMastersJournal", "Parameter/Variables.journal", "Variables"},
                       BrokenSave{"ProgramIni", "Parameter/Program.ini", "Program.ini"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The machine's controller (the simulated one) goes away while the screen runs: the save is not
+// confirmed, and the widget says that the controller is offline.
+TEST_F(PanelWidgetTest, AControllerThatGoesIsOfflineAndItsSaveFailed) {
+  const std::string map = ORLENTA_SOURCE_DIR "/panel/Parameter/Modbus.ini.example";
+  proof::ControllerProcess controller(map, ORLENTA_SOURCE_DIR "/panel/Parameter/Variables.txt");
+  disk_test::writeFile(folder / "Parameter/Modbus.ini",
+                       std::regex_replace(disk_test::readFile(map), std::regex("Port=5020"),
+                                          "Port=" + std::to_string(controller.port())));
+  open();
+  EXPECT_TRUE(panel->controllerOnline());
+  QSignalSpy online(panel, &PanelWidget::controllerOnlineChanged);
+  QSignalSpy saved(panel, &PanelWidget::saved);
+  QSignalSpy failed(panel, &PanelWidget::saveFailed);
+  controller.kill();
+  enterPassword("1357");
+  touch("Fußzeile(10)");
+  EXPECT_EQ(saved.count(), 0);
+  ASSERT_GE(failed.count(), 1);
+  EXPECT_TRUE(failed.last().at(0).toString().contains("controller"))
+      << failed.last().at(0).toString().toStdString();
+  // Waited for as a condition, never for a time.
+  QTRY_VERIFY_WITH_TIMEOUT(!panel->controllerOnline(), 60000);
+  ASSERT_EQ(online.count(), 1);
+  EXPECT_FALSE(online.at(0).at(0).toBool());
+}
 
 TEST_F(PanelWidgetTest, ANewLevelWaitsForThePendingChanges) {
   open();
