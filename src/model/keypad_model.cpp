@@ -199,7 +199,13 @@ KeypadLayout keypadLayoutOf(std::string_view displayConfig) {
 KeypadModel::KeypadModel(KeypadLayout layout, std::string_view language)
     : layout_(layout),
       pages_(layout == KeypadLayout::Numeric ? std::vector<std::vector<KeypadKey>>{numericPage()}
-                                             : fullPages(language)) {}
+                                             : fullPages(language)) {
+  // Row by row, left to right: the order the dumps list them in.
+  for (auto& page : pages_)
+    std::sort(page.begin(), page.end(), [](const KeypadKey& a, const KeypadKey& b) {
+      return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+}
 
 int KeypadModel::columns() const {
   return layout_ == KeypadLayout::Numeric ? kNumericColumns : kFullColumns;

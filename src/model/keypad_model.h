@@ -18,6 +18,9 @@
 
 namespace orlenta::runtime {
 
+// The panel's setting that turns the keypad on (Boolean), beside the host's own option.
+inline constexpr const char* kKeypadVariable = "Ch-1.param_client<.tastenfeld>";
+
 enum class KeypadLayout { Full, Numeric };
 
 // "full" or "numeric", any letter case; nullopt for anything else.
@@ -65,7 +68,7 @@ class KeypadModel {
   // shift), or "Shift", "Symbols", "Backspace", "Enter", "Escape", "Left", "Right".
   std::string text(const KeypadKey& key) const;
   // The texts of every key on every page, the pages in order, each once without and, where
-  // shift changes it, once with shift.
+  // shift changes it, once with shift; a page's keys row by row, left to right.
   std::vector<std::string> allTexts() const;
 
   // The keys an operator touches, in order, from the current state, to press the key named

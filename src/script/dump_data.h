@@ -65,6 +65,19 @@ struct InputInspection {
   size_t length = 0;
 };
 
+// The on-screen keypad: whether the panel has one, whether it stands, for which level, its
+// layout, its title and the texts of every key on every page (model/keypad_model.h).
+struct KeypadInspection {
+  bool present = false;
+  bool shown = false;
+  int level = 0;
+  std::string layout = "full";
+  std::string title;
+  size_t page = 0;
+  bool shift = false;
+  std::vector<std::string> keys;
+};
+
 struct FigureInspection {
   bool rectangle = false;
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;

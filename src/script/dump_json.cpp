@@ -134,6 +134,14 @@ Json toJson(const InputInspection& in) {
   return Json{{"visible", in.visible}, {"length", in.length}};
 }
 
+// Texts stand as UTF-8; the keys' texts are the characters they type.
+Json toJson(const KeypadInspection& in) {
+  Json keypad{{"present", in.present}, {"shown", in.shown},  {"level", in.level},
+              {"layout", in.layout},   {"title", in.title},  {"page", in.page},
+              {"shift", in.shift},     {"keys", in.keys}};
+  return Json{{"keypad", keypad}};
+}
+
 Json toJson(const SurfaceInspection& in) {
   Json figures = Json::array();
   for (const auto& f : in.figures) figures.push_back(figureJson(f));
@@ -214,6 +222,8 @@ Json inspect(ScriptDriver& driver, const Query& q) {
       return toJson(driver.reports());
     case Dump::Messages:
       return toJson(driver.messages());
+    case Dump::Keypad:
+      return toJson(driver.keypad());
   }
   return nullptr;
 }

@@ -7,6 +7,9 @@
 #include "base/cp1252.h"
 #include "control/layout/design_layout.h"
 #include "model/appearance.h"
+#include "model/display_config_entry.h"
+#include "runtime/files/language_texts.h"
+#include "runtime/files/panel_folder.h"
 #include "script/host_dumps.h"
 
 namespace orlenta::script {
@@ -102,6 +105,17 @@ void MemoryDriver::start() {
   else
     site_ = mp_.createSite();
   control_ = std::make_unique<Orlenta>(ctx_, site_->container());
+  if (!keypad_) {
+    const auto& values = mp_.variables->values;
+    const auto setting = values.find(runtime::kKeypadVariable);
+    bool wanted = false;
+    try {
+      wanted = setting != values.end() && toBoolean(setting->second) != 0;
+    } catch (const Failure&) {
+      // A setting that names no Boolean leaves the keypad off, as on the panel.
+    }
+    if (wanted) keypad_.emplace(runtime::KeypadLayout::Full, "de");
+  }
   control_->Initialize();
   afterEvent();
 }
@@ -177,7 +191,78 @@ void MemoryDriver::press(Key k) {
   afterEvent();
 }
 
+std::optional<std::string> MemoryDriver::displayConfig() const {
+  const std::string wanted = lowered(resolve(runtime::kDisplayConfigFile));
+  for (const auto& [name, bytes] : mp_.files.files)
+    if (lowered(name) == wanted) return bytes;
+  return std::nullopt;
+}
+
+void MemoryDriver::followInputLine() {
+  const bool shown = keypad_ && site_ != nullptr && site_->input->shown();
+  if (shown && !keypadShown_) {
+    const auto& values = mp_.variables->values;
+    const auto language = values.find(runtime::hostvars::kSprache);
+    const auto config = displayConfig();
+    keypad_.emplace(config ? runtime::keypadLayoutOf(*config) : runtime::KeypadLayout::Full,
+                    runtime::languageCode(language == values.end() ? nullptr : &language->second));
+    keypadLevel_ = control_ != nullptr ? control_->state().GewaehlteStufe : 0;
+  }
+  keypadShown_ = shown;
+}
+
+std::optional<std::string> MemoryDriver::touchKeypad(const std::string& name) {
+  if (!keypad_) return "the panel has no keypad (Ch-1.param_client<.tastenfeld>)";
+  if (!keypadShown_) return "the keypad is not shown";
+  const auto path = keypad_->pathTo(name);
+  if (path.empty()) return "no key of the keypad gives it";
+  using S = runtime::KeypadStroke::Kind;
+  for (const runtime::KeypadKey& k : path) {
+    const auto stroke = keypad_->press(k);
+    if (!stroke) continue;
+    switch (stroke->kind) {
+      case S::Character:
+        type(std::u32string(1, stroke->character));
+        break;
+      case S::Backspace:
+        press(Key::Backspace);
+        break;
+      case S::Enter:
+        press(Key::Enter);
+        break;
+      case S::Escape:
+        press(Key::Escape);
+        break;
+      case S::Left:
+        press(Key::Left);
+        break;
+      case S::Right:
+        press(Key::Right);
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+KeypadInspection MemoryDriver::keypad() {
+  KeypadInspection in;
+  if (!keypad_) return in;
+  in.present = true;
+  in.shown = keypadShown_;
+  in.level = keypadLevel_;
+  in.layout = std::string(runtime::keypadLayoutName(keypad_->layout()));
+  const auto& texts = site_->language->texts;
+  const auto text = texts.find(runtime::kKeypadTitleText);
+  in.title = runtime::keypadTitle(
+      keypadLevel_, text == texts.end() ? std::nullopt : std::optional<std::string>(text->second));
+  in.page = keypad_->page();
+  in.shift = keypad_->shift();
+  in.keys = keypad_->allTexts();
+  return in;
+}
+
 void MemoryDriver::afterEvent() {
+  followInputLine();
   if (!files_.takeFailure()) return;
   std::optional<std::string> text;
   if (site_ != nullptr) {

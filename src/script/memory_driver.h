@@ -11,6 +11,7 @@
 
 #include "control/shell/orlenta.h"
 #include "hosts/memory/memory_platform.h"
+#include "model/keypad_model.h"
 #include "runtime/reports/save_notice.h"
 #include "script/script_driver.h"
 
@@ -41,6 +42,7 @@ class MemoryDriver : public ScriptDriver {
   void touch(const std::string& element, std::optional<int> index) override;
   void type(const std::u32string& text) override;
   void press(Key key) override;
+  std::optional<std::string> touchKeypad(const std::string& key) override;
   std::optional<std::string> screenshot(const std::string& file) override;
 
   VarsInspection vars() override;
@@ -53,6 +55,7 @@ class MemoryDriver : public ScriptDriver {
   StateInspection state() override;
   ReportsInspection reports() override;
   MessagesInspection messages() override;
+  KeypadInspection keypad() override;
 
  private:
   class PanelPictures;
@@ -66,6 +69,9 @@ class MemoryDriver : public ScriptDriver {
   memory::MemoryKey* focusedKey();
   // What the host does after every event: tells the operator of a failed write.
   void afterEvent();
+  // The keypad stands while the input line is shown; it opens on its first page.
+  void followInputLine();
+  std::optional<std::string> displayConfig() const;
 
   memory::MemoryPlatform mp_;
   std::unique_ptr<PanelPictures> pictures_;
@@ -73,6 +79,10 @@ class MemoryDriver : public ScriptDriver {
   Context ctx_;
   std::unique_ptr<memory::MemorySite> site_;
   std::unique_ptr<Orlenta> control_;
+  // The on-screen keypad, when Ch-1.param_client<.tastenfeld> asks for one at start.
+  std::optional<runtime::KeypadModel> keypad_;
+  bool keypadShown_ = false;
+  int keypadLevel_ = 0;
 };
 
 }  // namespace orlenta::script

@@ -45,11 +45,11 @@ TEST_F(KeypadTest, StandsWhileTheInputLineIsOpenAndTypesAsTheKeyboardDoes) {
 
   tap("Right");  // the cursor to the end of the starting text "2222"
   for (int i = 0; i < 4; ++i) tap("Right");
-  for (int i = 0; i < 4; ++i) tap("Back");
+  for (int i = 0; i < 4; ++i) tap("Backspace");
   EXPECT_EQ(host->inputLine().length(), 0u);
   tap("7");
   tap("Shift");
-  tap("q");  // shifted once: "Q"
+  tap("Q");  // shifted once: the key shows and types "Q", then "q" again
   tap("q");
   EXPECT_EQ(host->inputLine().length(), 3u);
   EXPECT_EQ(host->keyboardTarget(), host->widget("PseudoTaste"));  // the focus never moved
