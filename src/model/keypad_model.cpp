@@ -111,9 +111,8 @@ std::vector<std::pair<char32_t, char32_t>> otherCharacters(const std::vector<Key
   auto present = [&](char32_t c) { return std::find(all.begin(), all.end(), c) != all.end(); };
   std::vector<std::pair<char32_t, char32_t>> keys;
   for (char32_t c : all) {
-    const bool capitalOfAnother = std::any_of(all.begin(), all.end(), [&](char32_t lower) {
-      return lower != c && upperOf(lower) == c;
-    });
+    const bool capitalOfAnother = std::any_of(
+        all.begin(), all.end(), [&](char32_t lower) { return lower != c && upperOf(lower) == c; });
     if (capitalOfAnother) continue;
     const char32_t upper = upperOf(c);
     keys.emplace_back(c, present(upper) ? upper : c);

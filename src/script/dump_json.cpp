@@ -136,8 +136,8 @@ Json toJson(const InputInspection& in) {
 
 // Texts stand as UTF-8; the keys' texts are the characters they type.
 Json toJson(const KeypadInspection& in) {
-  Json keypad{{"present", in.present}, {"shown", in.shown},  {"level", in.level},
-              {"layout", in.layout},   {"title", in.title},  {"page", in.page},
+  Json keypad{{"present", in.present}, {"shown", in.shown}, {"level", in.level},
+              {"layout", in.layout},   {"title", in.title}, {"page", in.page},
               {"shift", in.shift},     {"keys", in.keys}};
   return Json{{"keypad", keypad}};
 }

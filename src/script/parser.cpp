@@ -43,8 +43,8 @@ constexpr std::array<std::pair<std::string_view, Dump>, 11> kDumps = {{
 }};
 
 // The keypad's keys that are no character, as `touch keypad` names them.
-constexpr std::array<std::string_view, 7> kKeypadKeys = {"Enter", "Escape", "Backspace", "Shift",
-                                                         "Symbols", "Left", "Right"};
+constexpr std::array<std::string_view, 7> kKeypadKeys = {"Enter",   "Escape", "Backspace", "Shift",
+                                                         "Symbols", "Left",   "Right"};
 
 constexpr std::array<std::string_view, 5> kFooterMembers = {"enabled", "code", "colour", "picture",
                                                             "readcolour"};

@@ -194,7 +194,7 @@ void Keypad::place() {
   const QWidget* surface = parentWidget();
   const int top = line->geometry().bottom() + 1 + kGap;
   const int bottom = footer != nullptr && footer->isVisible() ? footer->geometry().top() - kGap
-                                                               : surface->height();
+                                                              : surface->height();
   const int height = std::max(bottom - top, 4 * 48 + 3 * kSpacing + 2 * kGap);
   const bool numeric = model_.layout() == runtime::KeypadLayout::Numeric;
   const int left = numeric ? line->x() : 0;

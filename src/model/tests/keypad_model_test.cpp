@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, EveryCharacter, testing::Values("de", "en", 
 
 TEST(KeypadModel, GermanLettersAndTheEuroStandOnThePageThatOpensAndShiftGivesCapitals) {
   KeypadModel m(KeypadLayout::Full, "de");
-  for (const char* own : {"ä", "ö", "ü", "ß", "€", "z", " "}) EXPECT_EQ(m.pathTo(own).size(), 1u) << own;
+  for (const char* own : {"ä", "ö", "ü", "ß", "€", "z", " "})
+    EXPECT_EQ(m.pathTo(own).size(), 1u) << own;
   const auto path = m.pathTo("Ä");
   ASSERT_EQ(path.size(), 2u);
   EXPECT_EQ(path[0].kind, KeypadKey::Kind::Shift);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <fstream>
 
 #include "base/variable_names.h"
 #include "hosts/qt/keypad.h"
@@ -78,6 +79,46 @@ TEST_F(KeypadTest, ShowsNoTextOfItsOwn) {
   }
   for (QPushButton* b : keypad->findChildren<QPushButton*>())
     EXPECT_LE(b->text().size(), 3) << b->text().toStdString();
+}
+
+// Large enough for a gloved finger on the smallest panel, with the title beside the line.
+TEST_F(KeypadTest, KeysAreAtLeast48PixelsAt800x600AndTheTitleNamesTheLevel) {
+  withKeypad({{"parameter<.aufloesung>", Variant(int16_t{800})}});
+  touch("PasswortAusgabe", 3);
+  ASSERT_TRUE(keypad->isVisible());
+  EXPECT_LE(keypad->geometry().bottom(), host->widget("Fußzeile")->geometry().top());
+  for (QPushButton* b : keypad->findChildren<QPushButton*>()) {
+    if (!b->isVisible()) continue;
+    EXPECT_GE(b->height(), 48) << b->objectName().toStdString();
+    EXPECT_GE(b->width(), 48) << b->objectName().toStdString();
+  }
+  EXPECT_TRUE(keypad->title()->isVisible());
+  EXPECT_EQ(keypad->title()->text(), "Passwort der Stufe 3");
+  EXPECT_FALSE(keypad->title()->geometry().intersects(host->inputLine().widget()->geometry()));
+}
+
+// An umlaut and a symbol: the page and the shift are touched first, the characters arrive.
+TEST_F(KeypadTest, ReachesSymbolsAndAccentedCapitalsThroughItsPages) {
+  withKeypad();
+  touch("PasswortAusgabe", 2);
+  for (int i = 0; i < 4; ++i) tap("Backspace");
+  for (const char* text : {"Ä", "#", "é", "€"})
+    for (const std::string& name : keypad->pathTo(text)) tap(QString::fromStdString(name));
+  tap("Enter");
+  EXPECT_EQ(host->control()->state().Passwort(2), "\xC4#\xE9\x80");
+}
+
+TEST_F(KeypadTest, TheDisplayConfigurationAsksForThePinPad) {
+  std::ofstream(folder / "Orlenta/Orlenta.ini", std::ios::app) << "[Keypad]\r\nLayout=numeric\r\n";
+  withKeypad();
+  touch("PasswortAusgabe", 1);
+  EXPECT_EQ(keypad->model().layout(), runtime::KeypadLayout::Numeric);
+  EXPECT_EQ(keypad->key("a"), nullptr);
+  EXPECT_EQ(keypad->key("Shift"), nullptr);
+  for (int i = 0; i < 4; ++i) tap("Backspace");
+  for (const char* k : {"4", "2", "0", "7"}) tap(k);
+  tap("Enter");
+  EXPECT_EQ(host->control()->state().Passwort(1), "4207");
 }
 
 TEST_F(KeypadTest, StaysLeftToRightOnARightToLeftPanel) {
