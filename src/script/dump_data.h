@@ -63,6 +63,7 @@ struct ElementInspection {
 struct InputInspection {
   bool visible = false;
   size_t length = 0;
+  std::string prompt;  // what the line asks for, as shown (UTF-8); empty for nothing
 };
 
 // The on-screen keypad: whether the panel has one, whether it stands, for which level, its

@@ -131,7 +131,7 @@ Json toJson(const ElementInspection& in) {
 }
 
 Json toJson(const InputInspection& in) {
-  return Json{{"visible", in.visible}, {"length", in.length}};
+  return Json{{"visible", in.visible}, {"length", in.length}, {"prompt", in.prompt}};
 }
 
 // Texts stand as UTF-8; the keys' texts are the characters they type.

@@ -305,7 +305,8 @@ ElementInspection MemoryDriver::element(const std::string& name, std::optional<i
 }
 
 InputInspection MemoryDriver::input() {
-  return {site_->input->shown(), site_->input->model.length()};
+  return {site_->input->shown(), site_->input->model.length(),
+          runtime::displayText(site_->input->prompt)};
 }
 
 SurfaceInspection MemoryDriver::surface() {

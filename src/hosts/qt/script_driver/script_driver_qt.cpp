@@ -199,7 +199,8 @@ script::ElementInspection QtScriptDriver::element(const std::string& name,
 }
 
 script::InputInspection QtScriptDriver::input() {
-  return {host_.inputLine().shown(), host_.inputLine().length()};
+  return {host_.inputLine().shown(), host_.inputLine().length(),
+          runtime::displayText(host_.inputLine().prompt)};
 }
 
 script::SurfaceInspection QtScriptDriver::surface() {
