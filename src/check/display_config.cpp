@@ -107,17 +107,20 @@ std::optional<std::string> optionalSectionEntry(std::string_view section, std::s
   const std::string_view v = trimBlanks(value);
   if (equalsIgnoringCase(section, kPasswordsSection)) {
     if (equalsIgnoringCase(key, "MinLength"))
-      return minLengthOf(v) ? "" : "MinLength must be a whole number from 0 to 10 (the longest "
-                                   "password): the policy reads no least length";
+      return minLengthOf(v) ? ""
+                            : "MinLength must be a whole number from 0 to 10 (the longest "
+                              "password): the policy reads no least length";
     if (equalsIgnoringCase(key, "Distinct") || equalsIgnoringCase(key, "Confirm"))
       return isBooleanWord(v) ? "" : std::string(key) + " must be TRUE or FALSE: it reads as FALSE";
-    return "key '" + std::string(key) + "' is never read: [Passwords] has MinLength, Distinct and "
+    return "key '" + std::string(key) +
+           "' is never read: [Passwords] has MinLength, Distinct and "
            "Confirm";
   }
   if (equalsIgnoringCase(section, "Keypad")) {
     if (equalsIgnoringCase(key, "Layout"))
-      return runtime::keypadLayoutNamed(v) ? "" : "Layout must be full or numeric: the keypad "
-                                                  "takes the full layout";
+      return runtime::keypadLayoutNamed(v) ? ""
+                                           : "Layout must be full or numeric: the keypad "
+                                             "takes the full layout";
     return "key '" + std::string(key) + "' is never read: [Keypad] has Layout";
   }
   if (equalsIgnoringCase(section, "Audit")) {

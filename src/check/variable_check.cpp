@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "base/variable_names.h"
 #include "check/folder_files.h"
+#include "check/password_strength.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/variables/variable_journal.h"
 #include "runtime/variables/variable_store.h"
@@ -55,7 +56,8 @@ void overlayJournal(const runtime::PanelFolder& folder, const std::string& varia
   const std::string path = runtime::journalPathOf(variableFile);
   const std::string file = shown(folder, path);
   try {
-    runtime::DiskFiles disk;
+    // Confined to the folder, as every other read of the check: a relative folder works too.
+    runtime::DiskFiles disk(folder.root());
     const auto bytes = disk.readContents(path);
     if (!bytes) {
       if (disk.exists(path)) out.push_back({file, 0, "process-variable journal cannot be read"});
@@ -145,6 +147,13 @@ runtime::VariableMap checkVariables(const runtime::PanelFolder& folder, Findings
                          " that the screen cannot take as " + r.as + " (" + f.description() + ")"});
     }
   }
+  warnWeakPasswords(
+      values,
+      [&](const std::string& name) {
+        const auto found = where.find(name);
+        return found != where.end() ? found->second : Finding{file, 0, ""};
+      },
+      out);
   return values;
 }
 
