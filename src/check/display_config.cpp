@@ -8,6 +8,7 @@
 #include "control/editing/password_policy.h"
 #include "control/ini/ini_line.h"
 #include "model/keypad_model.h"
+#include "runtime/reports/audit_log.h"
 
 namespace orlenta::check {
 
@@ -124,8 +125,12 @@ std::optional<std::string> optionalSectionEntry(std::string_view section, std::s
     return "key '" + std::string(key) + "' is never read: [Keypad] has Layout";
   }
   if (equalsIgnoringCase(section, "Audit")) {
-    if (equalsIgnoringCase(key, "Operator"))
-      return !v.empty() ? "" : "Operator names no variable: the audit records no operator";
+    if (equalsIgnoringCase(key, "Operator")) {
+      if (v.empty()) return "Operator names no variable: the audit records no operator";
+      if (runtime::isPasswordVariable(v))
+        return "Operator names a password: the audit records no operator, never a password";
+      return "";
+    }
     return "key '" + std::string(key) + "' is never read: [Audit] has Operator";
   }
   return std::nullopt;

@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"DistinctNotBoolean", "[Passwords]\nDistinct=yes\n", 2, "TRUE or FALSE"},
         LintCase{"PasswordsUnknownKey", "[passwords]\nMaxLength=8\n", 2, "never read"},
         LintCase{"KeypadLayout", "[Keypad]\nLayout=pin\n", 2, "full or numeric"},
-        LintCase{"AuditNoOperator", "[Audit]\nOperator=\n", 2, "names no variable"}),
+        LintCase{"AuditNoOperator", "[Audit]\nOperator=\n", 2, "names no variable"},
+        LintCase{"AuditPasswordAsOperator", "[Audit]\nOperator=parameter<.pass_2>\n", 2,
+                 "never a password"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LintTest, PassesWhatReadsAsItLooks) {

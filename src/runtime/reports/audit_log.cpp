@@ -7,6 +7,7 @@
 
 #include "base/cp1252.h"
 #include "base/variable_names.h"
+#include "model/display_config_entry.h"
 #include "runtime/reports/error_log.h"
 #include "runtime/reports/journal_sink.h"
 #include "runtime/variables/variable_file.h"
@@ -121,6 +122,12 @@ bool isPasswordVariable(std::string_view name) {
   return true;
 }
 
+std::optional<std::string> operatorVariableOf(std::string_view displayConfig) {
+  auto name = displayConfigEntry(displayConfig, "Audit", "Operator");
+  if (!name || name->empty() || isPasswordVariable(*name)) return std::nullopt;
+  return name;
+}
+
 std::string auditLines(const AuditGroup& g) {
   const std::string head =
       escaped(g.time) + "\t" + escaped(g.machine) + "\t" + escaped(g.level) + "\t";
@@ -133,6 +140,7 @@ std::string auditLines(const AuditGroup& g) {
       out += (c.before ? escaped(typedValueText(*c.before)) : "-") + "\t" +
              escaped(typedValueText(c.after));
     if (c.overwrote) out += "\t" + std::string(kOverwroteMark);
+    if (g.operatorName) out += "\t" + std::string(kOperatorField) + escaped(*g.operatorName);
     out += "\n";
   }
   return out;
@@ -142,6 +150,11 @@ std::string ReadableAudit::line(std::string_view line) {
   ++number_;
   if (line.empty()) return "";
   std::vector<std::string_view> f = fields(line);
+  std::optional<std::string> operatorName;
+  if (f.size() > 5 && f.back().starts_with(kOperatorField)) {
+    operatorName = unescaped(f.back().substr(kOperatorField.size()));
+    f.pop_back();
+  }
   const bool overwrote = f.size() > 5 && f.back() == kOverwroteMark;
   if (overwrote) f.pop_back();
   if (f.size() != 5 && f.size() != 6) {
@@ -149,7 +162,8 @@ std::string ReadableAudit::line(std::string_view line) {
     return "(line " + std::to_string(number_) + " cannot be read)\n";
   }
   std::string out;
-  const std::string head = std::string(f[0]) + "\t" + std::string(f[1]) + "\t" + std::string(f[2]);
+  const std::string head =
+      std::string(f[0]) + "\t" + std::string(f[1]) + "\t" + std::string(f[2]) + "\t" + operatorName.value_or("\n");
   if (head != group_) {
     group_ = head;
     std::string time = unescaped(f[0]);
@@ -157,7 +171,9 @@ std::string ReadableAudit::line(std::string_view line) {
       time = time.substr(0, 10) + " " + time.substr(11, 8) + " UTC";
     const std::string machine = unescaped(f[1]), level = unescaped(f[2]);
     out += time + "  machine " + (machine.empty() ? "?" : machine) + ", level " +
-           (level.empty() ? "?" : level) + "\n";
+           (level.empty() ? "?" : level) +
+           (!operatorName ? "" : ", operator " + (operatorName->empty() ? "?" : *operatorName)) +
+           "\n";
   }
   out += "  " + unescaped(f[3]) + ": ";
   if (f.size() == 5)
@@ -261,7 +277,8 @@ bool AuditedVariables::endSave(bool saved) noexcept {
     if (!pending_.empty()) {
       if (unwritten_.size() >= kKeptGroups) unwritten_.erase(unwritten_.begin());
       unwritten_.push_back({nowUtc(), textOf(current_(vars::kAktuelleMaschine)),
-                            textOf(current_(vars::kPasswortStufe)), std::move(pending_)});
+                            textOf(current_(vars::kPasswortStufe)), std::move(pending_),
+                            operatorName ? operatorName() : std::nullopt});
       pending_.clear();
       if (sink_ != nullptr) sink_->audit(unwritten_.back());
     }
