@@ -13,6 +13,7 @@
 #include "model/faults.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/reports/audit_log.h"
+#include "session/panel_runtime.h"
 
 namespace orlenta::app {
 
@@ -54,6 +55,10 @@ int printAudit(const QString& folder) {
   if (!std::filesystem::is_directory(folder.toStdString(), ec)) {
     std::fprintf(stderr, "orlenta-panel: panel folder not found: %s\n",
                  folder.toLocal8Bit().constData());
+    return 2;
+  }
+  if (const auto why = runtime::unreadablePanelFolder(folder.toStdString())) {
+    std::fprintf(stderr, "orlenta-panel: %s\n", why->c_str());
     return 2;
   }
   // Reads only, so it needs no lock: a running panel may go on appending meanwhile.

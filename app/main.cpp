@@ -81,6 +81,10 @@ int run(const app::Options& options) {
     print("orlenta-panel: running on a copy of the sample panel folder: " + folder +
           " (removed at exit)");
   }
+  if (const auto why = app::missingLanguage(options, folder)) {
+    print("orlenta-panel: " + *why);
+    return 2;
+  }
   // A screenshot opens no box that would wait for an operator: its texts go to standard error.
   qt::PanelHost::Options hostOptions;
   hostOptions.answerMessages = !options.screenshot.isEmpty();

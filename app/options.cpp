@@ -4,8 +4,10 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "base/variable_names.h"
+#include "runtime/files/language_texts.h"
 #include "runtime/files/panel_folder.h"
 
 namespace orlenta::app {
@@ -104,6 +106,14 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
     options.helpAll = true;
     return options;
   }
+  // A folder is named with --panel only: "--check DIR" would otherwise check the sample folder.
+  if (!parser.positionalArguments().isEmpty()) {
+    const QString stray = parser.positionalArguments().first();
+    print("orlenta-panel: unexpected argument '" + stray + "': did you mean --panel " + stray +
+          "?");
+    exitStatus = 2;
+    return std::nullopt;
+  }
   options.panel = parser.value("panel");
   options.screenshot = parser.value("screenshot");
   options.platform = parser.value("platform");
@@ -145,6 +155,19 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
     options.settings.push_back({vars::kArabisch, Kind::Boolean, code == "ar" ? "1" : "0"});
   }
   return options;
+}
+
+std::optional<QString> missingLanguage(const Options& options, const QString& folder) {
+  for (const Setting& s : options.settings) {
+    if (s.variable != runtime::hostvars::kSprache) continue;
+    const std::string file = runtime::languageFile(s.value.toStdString());
+    const auto path = runtime::PanelFolder(folder.toStdString()).resolve(file);
+    std::error_code ec;
+    if (!path || !std::filesystem::is_regular_file(*path, ec))
+      return "--language " + s.value + ": the panel folder has no language file " +
+             QString::fromStdString(file).replace('\\', '/') + " (" + folder + ")";
+  }
+  return std::nullopt;
 }
 
 bool fullScreenPlatform(const QString& platform) {

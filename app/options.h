@@ -40,6 +40,10 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
 // application object. Returns the exit status.
 int printHelpAll(const QStringList& arguments);
 
+// The problem with --language on the folder the panel runs on: a language without its file
+// would show the text keys instead of texts. nullopt when there is none.
+std::optional<QString> missingLanguage(const Options& options, const QString& folder);
+
 // Platforms that own the whole screen of a panel.
 bool fullScreenPlatform(const QString& platform);
 

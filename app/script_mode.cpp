@@ -16,6 +16,7 @@
 #include "hosts/qt/script_driver/script_driver_qt.h"
 #include "runtime/files/folder_links.h"
 #include "script/runner.h"
+#include "session/panel_runtime.h"
 
 namespace orlenta::app {
 
@@ -40,6 +41,11 @@ std::optional<std::string> readScript(const QString& file) {
 std::unique_ptr<QTemporaryDir> copyFolder(const QString& folder) {
   if (!QDir(folder).exists()) {
     say("no panel folder " + folder.toStdString());
+    return nullptr;
+  }
+  // Copied as it stands it would pass for an empty folder.
+  if (const auto why = runtime::unreadablePanelFolder(folder.toStdString())) {
+    say(*why);
     return nullptr;
   }
   auto copy = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orlenta-script-XXXXXX");

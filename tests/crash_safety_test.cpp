@@ -3,7 +3,8 @@
 // file after the event, and folds the journal into the file now and then), Program.ini (written
 // by OK through the INI service), and the audit after both. A child process saves in a loop and
 // is killed with SIGKILL at random moments; afterwards Program.ini must hold one complete
-// version and every variable its old or its new value. A full disk and a read-only folder must
+// version, every variable its old or its new value, and every saved change one audit record
+// (the next start appends one a kill kept from the audit). A full disk and a read-only folder must
 // leave the old contents and report the failure.
 //
 // ORLENTA_SOAK=1 makes the kill loop long (a few hundred kills); the default is short.
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -140,17 +142,33 @@ std::vector<FlagRecord> flagRecords(const std::string& audit) {
   return out;
 }
 
-// Records whose old value is not the new value of the record before: a save whose record a kill
-// between Program.ini and the audit took away.
-int lostRecords(const std::vector<FlagRecord>& records) {
+// What the audit says of the two flags: how many records break the chain (a record whose old
+// value is not the new value of the record before: a save without its record, or one recorded
+// twice), and the step their latest values make.
+struct AuditChain {
+  int breaks = 0;
+  int step = 0;
+};
+
+AuditChain chainOf(const std::vector<FlagRecord>& records) {
   std::map<std::string, bool> now = {{vars::tastatur(1), kLevels[0].tast},
                                      {vars::schluessel(2, 1), kLevels[1].schl1}};
-  int lost = 0;
+  AuditChain chain;
   for (const FlagRecord& r : records) {
-    lost += r.before != now[r.variable];
+    chain.breaks += r.before != now[r.variable];
     now[r.variable] = r.after;
   }
-  return lost;
+  chain.step = stepOf(now[vars::tastatur(1)], now[vars::schluessel(2, 1)]);
+  return chain;
+}
+
+// Lines of the audit that stand there more than once (each line has its own time stamp).
+int repeatedLines(const std::string& audit) {
+  std::map<std::string, int> seen;
+  int repeated = 0;
+  for (const std::string& line : disk_test::linesOf(audit))
+    if (!line.empty()) repeated += seen[line]++ > 0;
+  return repeated;
 }
 
 // How many saves `later` is ahead of `earlier`.
@@ -200,8 +218,7 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
   const std::set<std::string> complete = completeProgramInis();
   std::mt19937 random(20261222);
   const int kills = killCount();
-  int caughtSaving = 0, betweenFiles = 0, journalled = 0;
-  size_t recordsBefore = 0;
+  int caughtSaving = 0, betweenFiles = 0, journalled = 0, completedAtStart = 0;
   std::string iniFound = readFile(f.programIni());
   for (int k = 0; k < kills; ++k) {
     const pid_t child = fork();
@@ -225,28 +242,35 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     journalled += fs::exists(f.journal()) && fs::file_size(f.journal()) > 0;
     // Written in this order: Variables.txt (the master), Program.ini, the audit. A kill leaves
     // Program.ini never ahead of the master: the master's, one save behind it (the save in
-    // flight), or as the child found it (killed in its first save). The audit is never ahead:
-    // the latest record this child wrote names a value both files hold (the save in flight,
-    // if any, changes the other flag).
+    // flight), or as the child found it (killed in its first save).
     const int iniStep = stepOfProgramIni(ini), varStep = stepOfVariables(f.variables());
     ASSERT_TRUE(ahead(varStep, iniStep) <= 1 || ini == iniFound)
         << "kill " << k << ": Program.ini is ahead of Variables.txt";
     iniFound = ini;
     betweenFiles += iniStep != varStep;
-    const std::vector<FlagRecord> records = flagRecords(auditOf(f));
-    if (records.size() > recordsBefore) {
-      const FlagRecord& last = records.back();
-      const bool isKey = last.variable == vars::tastatur(1);
-      const runtime::VariableMap v = storedVariables(f.variables());
-      ASSERT_EQ(toBoolean(v.at(last.variable)) != 0, last.after)
-          << "kill " << k << ": the audit is ahead of Variables.txt";
-      const int step = stepOfProgramIni(ini);
-      ASSERT_EQ(isKey ? (step == 2 || step == 3) : (step == 1 || step == 2), last.after)
-          << "kill " << k << ": the audit is ahead of Program.ini";
-    }
-    recordsBefore = records.size();
+    // Every saved change has exactly one record, and none is ahead of the files. A kill
+    // between Program.ini and the audit leaves the latest save's record in the journal: the
+    // next start appends it (the chain of the next kill shows whether it did). A kill between
+    // the variables and Program.ini leaves it waiting there for the next OK.
+    const std::string audit = auditOf(f);
+    const AuditChain chain = chainOf(flagRecords(audit));
+    ASSERT_EQ(repeatedLines(audit), 0) << "kill " << k << ": a record stands twice";
+    ASSERT_EQ(chain.breaks, 0) << "kill " << k << ": a save lost its record";
+    // A save killed between the files waits in the journal for the next write of Program.ini:
+    // while Program.ini is behind the master, the audit never has the master's latest change.
+    ASSERT_FALSE(varStep != iniStep && chain.step == varStep)
+        << "kill " << k << ": the audit is ahead of Program.ini (steps: variables " << varStep
+        << ", Program.ini " << iniStep << ", audit " << chain.step << ")";
+    completedAtStart += chain.step != iniStep;
   }
-  const int lost = lostRecords(flagRecords(auditOf(f)));
+  // The start after the last kill completes the audit: it then says what Program.ini holds.
+  { runtime::PanelRuntime restart(f.root.string()); }
+  const std::string audit = auditOf(f);
+  const AuditChain chain = chainOf(flagRecords(audit));
+  const int duplicates = repeatedLines(audit), missing = chain.breaks;
+  EXPECT_EQ(duplicates, 0);
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(chain.step, stepOfProgramIni(readFile(f.programIni())));
   size_t leftovers = 0;
   for (const auto& e : fs::directory_iterator(f.root / "Parameter")) {
     const fs::path name = e.path().filename();
@@ -255,9 +279,10 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
   std::printf(
       "\nCrash safety: %d kills, Program.ini changed by %d of them, the journal held changes "
       "after %d, %zu temporary files left in the folder; killed between the variables and "
-      "Program.ini %d times; %d saves without their record (killed between Program.ini and the "
-      "audit); the audit never ahead\n",
-      kills, caughtSaving, journalled, leftovers, betweenFiles, lost);
+      "Program.ini %d times; %d saves whose record the next start appended from the journal; "
+      "%d records twice, %d saves without their record; the audit never ahead\n",
+      kills, caughtSaving, journalled, leftovers, betweenFiles, completedAtStart, duplicates,
+      missing);
   fs::remove_all(f.root);
 }
 
@@ -394,6 +419,9 @@ TEST(CrashSafety, AFullDiskKeepsTheOldContentsAndReportsTheFailure) {
   EXPECT_EQ(result, "");
 }
 
+// What a child returns when it cannot set up what the test needs.
+constexpr const char* kSkipped = "skipped: ";
+
 // Parameter/ read-only while Log/ stays writable: the audit could record the failed save.
 TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
   const MountPoint mountPoint("orlenta-ro-");
@@ -411,7 +439,7 @@ TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
     } else if (getuid() != 0) {
       fs::permissions(parameter, fs::perms::owner_read | fs::perms::owner_exec);
     } else {
-      return std::string();  // root without a mount of its own: nothing is read-only
+      return std::string(kSkipped) + "root ignores modes, and no tmpfs of its own can be mounted";
     }
     return saveMustFailKeepingOldContents(f, [&] {
       if (ownMount) return umount(parameter.c_str()) == 0;
@@ -419,6 +447,7 @@ TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
       return true;
     });
   });
+  if (result.starts_with(kSkipped)) GTEST_SKIP() << result.substr(std::strlen(kSkipped));
   EXPECT_EQ(result, "");
 }
 

@@ -54,7 +54,9 @@ void checkControllerMap(const runtime::PanelFolder& folder, Findings& out) {
     return;
   }
   if (!lines) {
-    if (isFile(folder, path)) out.push_back({file, 0, "controller map cannot be read"});
+    // A FIFO, a device or a folder is no map the panel can take: it names the cause too.
+    if (auto message = cannotRead(folder, path, "controller map"))
+      out.push_back({file, 0, std::move(*message)});
     return;
   }
   std::string text;

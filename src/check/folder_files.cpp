@@ -18,6 +18,14 @@ std::optional<std::vector<std::string>> readLines(const runtime::PanelFolder& fo
   return lines;
 }
 
+std::optional<std::string> cannotRead(const runtime::PanelFolder& folder, const std::string& path,
+                                      const std::string& what) {
+  runtime::DiskFiles disk(folder.root());
+  if (!disk.exists(path)) return std::nullopt;
+  const std::string why = disk.whyUnreadable(path);
+  return what + " cannot be read" + (why.empty() ? "" : ": " + why);
+}
+
 bool isFile(const runtime::PanelFolder& folder, const std::string& path) {
   const runtime::ConfinedFolder confined(folder.root());
   const runtime::ConfinedFolder::Located at = confined.tryLocate(path);

@@ -13,6 +13,10 @@ namespace orlenta::check {
 // cannot be opened. Throws a Failure when reading fails.
 std::optional<std::vector<std::string>> readLines(const runtime::PanelFolder& folder,
                                                   const std::string& path);
+// For a file that could not be opened: "WHAT cannot be read: WHY" (a FIFO, a link that leads
+// out, a file over its size limit, ...); nullopt when nothing stands under the name.
+std::optional<std::string> cannotRead(const runtime::PanelFolder& folder, const std::string& path,
+                                      const std::string& what);
 // A regular file inside the folder stands under the name (links inside followed).
 bool isFile(const runtime::PanelFolder& folder, const std::string& path);
 

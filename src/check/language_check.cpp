@@ -61,6 +61,14 @@ void checkLanguages(const runtime::PanelFolder& folder, const runtime::VariableM
     for (const char* key : kScreenTexts)
       if (!texts.text(key))
         out.push_back({shown(folder, path), 0, std::string("no text for ") + key});
+    // Folders made before the failed-save box had a text of their own still work: the box
+    // then shows the panel's built-in text.
+    if (!texts.text(runtime::kNotSavedText))
+      out.push_back({shown(folder, path), 0,
+                     std::string("no text for ") + runtime::kNotSavedText +
+                         ": the failed-save box shows the built-in text \"" +
+                         runtime::kNotSavedFallback + "\"",
+                     true});
   }
   startLanguage(folder, variables, out);
 }

@@ -10,10 +10,11 @@
 
 namespace orlenta::check {
 
-// The text keys of the screen's captions and of its two messages.
-inline constexpr const char* kScreenTexts[] = {
-    "@Orlenta.0", "@Orlenta.1", "@Brevane.1",     "@Brevane.2",
-    "@Brevane.3", "@Brevane.4", "Standard.15000", runtime::kNotSavedText};
+// The text keys of the screen's captions and of its message when editing is not permitted.
+// The failed-save box has a built-in text: its missing text is only a warning.
+inline constexpr const char* kScreenTexts[] = {"@Orlenta.0",    "@Orlenta.1", "@Brevane.1",
+                                               "@Brevane.2",    "@Brevane.3", "@Brevane.4",
+                                               "Standard.15000"};
 
 // `variables` for the language the panel starts in.
 void checkLanguages(const runtime::PanelFolder& folder, const runtime::VariableMap& variables,

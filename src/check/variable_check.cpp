@@ -56,11 +56,12 @@ void overlayJournal(const runtime::PanelFolder& folder, const std::string& varia
   const std::string path = runtime::journalPathOf(variableFile);
   const std::string file = shown(folder, path);
   try {
-    // Confined to the folder, as every other read of the check: a relative folder works too.
+    // Inside the folder, as the panel reads it: a link that leads out is never followed.
     runtime::DiskFiles disk(folder.root());
     const auto bytes = disk.readContents(path);
     if (!bytes) {
-      if (disk.exists(path)) out.push_back({file, 0, "process-variable journal cannot be read"});
+      if (auto message = cannotRead(folder, path, "process-variable journal"))
+        out.push_back({file, 0, std::move(*message)});
       return;
     }
     for (auto& [name, value] : runtime::readJournal(*bytes).changes) {
@@ -97,11 +98,11 @@ runtime::VariableMap checkVariables(const runtime::PanelFolder& folder, Findings
     return {};
   }
   if (!lines) {
+    auto message = cannotRead(folder, path, "process-variable file");
     out.push_back({file, 0,
-                   runtime::DiskFiles(folder.root()).exists(path)
-                       ? "process-variable file cannot be read"
-                       : "process-variable file is missing: the screen reads every variable "
-                         "as empty"});
+                   message ? std::move(*message)
+                           : "process-variable file is missing: the screen reads every variable "
+                             "as empty"});
     return {};
   }
   // Each line alone, so that every malformed line is named and every variable has its line.

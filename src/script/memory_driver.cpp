@@ -251,10 +251,7 @@ KeypadInspection MemoryDriver::keypad() {
   in.shown = keypadShown_;
   in.level = keypadLevel_;
   in.layout = std::string(runtime::keypadLayoutName(keypad_->layout()));
-  const auto& texts = site_->language->texts;
-  const auto text = texts.find(runtime::kKeypadTitleText);
-  in.title = runtime::keypadTitle(
-      keypadLevel_, text == texts.end() ? std::nullopt : std::optional<std::string>(text->second));
+  in.title = runtime::keypadTitle(keypadLevel_, languageText(runtime::kKeypadTitleText));
   in.page = keypad_->page();
   in.shift = keypad_->shift();
   in.keys = keypad_->allTexts();
@@ -264,12 +261,24 @@ KeypadInspection MemoryDriver::keypad() {
 void MemoryDriver::afterEvent() {
   followInputLine();
   if (!files_.takeFailure()) return;
-  std::optional<std::string> text;
-  if (site_ != nullptr) {
-    const auto& texts = site_->language->texts;
-    if (auto it = texts.find(runtime::kNotSavedText); it != texts.end()) text = it->second;
+  runtime::tellNotSaved(mp_.messages, notSavedText());
+}
+
+// The failed-save text of the loaded folder's language file, as the Qt host reads it; none
+// gives the built-in text.
+std::optional<std::string> MemoryDriver::notSavedText() {
+  return languageText(runtime::kNotSavedText);
+}
+
+std::optional<std::string> MemoryDriver::languageText(const std::string& key) {
+  const auto& values = mp_.variables->values;
+  const auto it = values.find(runtime::hostvars::kSprache);
+  const std::string code = runtime::languageCode(it == values.end() ? nullptr : &it->second);
+  try {
+    return runtime::LanguageTexts::read(mp_.files, resolve(runtime::languageFile(code))).text(key);
+  } catch (...) {
+    return std::nullopt;
   }
-  runtime::tellNotSaved(mp_.messages, text);
 }
 
 std::optional<std::string> MemoryDriver::screenshot(const std::string&) {

@@ -72,6 +72,9 @@ class MemoryDriver : public ScriptDriver {
   // The keypad stands while the input line is shown; it opens on its first page.
   void followInputLine();
   std::optional<std::string> displayConfig() const;
+  std::optional<std::string> notSavedText();
+  // A text of the loaded folder's language file, as the Qt host reads it.
+  std::optional<std::string> languageText(const std::string& key);
 
   memory::MemoryPlatform mp_;
   std::unique_ptr<PanelPictures> pictures_;

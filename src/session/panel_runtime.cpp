@@ -1,5 +1,9 @@
 #include "session/panel_runtime.h"
 
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -13,6 +17,17 @@ namespace orlenta::runtime {
 
 namespace {
 
+constexpr const char* kProgramIniFile = "Parameter\\Program.ini";
+
+// What tells the contents a write gives the control's file from any other: checksum and size.
+std::string contentsMark(std::string_view contents) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  crc = crc32_z(crc, reinterpret_cast<const Bytef*>(contents.data()), contents.size());
+  char mark[48];
+  std::snprintf(mark, sizeof mark, "%08lx:%zu", static_cast<unsigned long>(crc), contents.size());
+  return mark;
+}
+
 // Folding the journal is housekeeping: when it fails the journal simply stays.
 void compactVariables(VariableStore& store) noexcept {
   try {
@@ -23,10 +38,14 @@ void compactVariables(VariableStore& store) noexcept {
   }
 }
 
+// The folder is opened here first: a folder the user may not read or enter is named as such,
+// not as the first file in it that then cannot be opened.
 std::string checkedFolder(const std::string& folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
     throw Failure(err::kPathNotFound, "Panel folder not found: " + folder, "PanelRuntime");
+  if (auto why = unreadablePanelFolder(folder))
+    throw Failure(err::kPathFileAccess, *why, "PanelRuntime");
   return folder;
 }
 
@@ -38,8 +57,12 @@ std::shared_ptr<ModbusVariables> controllerOf(const PanelFolder& folder, FileSto
   const auto path = folder.resolve(kModbusMapFile);
   if (!path || !files.exists(*path)) return nullptr;
   auto reader = files.openForReading(*path);
-  if (!reader)
-    throw Failure(err::kPathFileAccess, "Controller map cannot be read: " + *path, "PanelRuntime");
+  if (!reader) {
+    const std::string why = files.whyUnreadable(*path);
+    throw Failure(err::kPathFileAccess,
+                  "Controller map cannot be read: " + *path + (why.empty() ? "" : ": " + why),
+                  "PanelRuntime");
+  }
   std::string text, line;
   while (reader->readLine(line)) text += line + "\n";
   ParsedMap parsed = parseModbusMap(text);
@@ -59,6 +82,14 @@ std::shared_ptr<VariableAccess> accessOf(const std::shared_ptr<VariableStore>& s
 }
 
 }  // namespace
+
+std::optional<std::string> unreadablePanelFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator listed(folder, ec);
+  if (!ec && ::access(folder.c_str(), X_OK) != 0) ec.assign(errno, std::generic_category());
+  if (!ec) return std::nullopt;
+  return "Panel folder cannot be read: " + folder + ": " + ec.message();
+}
 
 std::shared_ptr<VariableAccess> PanelObjects::createVariableAccess() {
   faults_.check("CreateObject", "VariableAccess");
@@ -104,15 +135,30 @@ PanelRuntime::PanelRuntime(const std::string& root)
   // Variables.txt is the master copy: it is written before any file of the control's own, and
   // a master that cannot be written keeps that file from being written ahead of it. The
   // control reports the failure with its write.
-  controlFiles.beforeWrite = [this] {
+  controlFiles.beforeWrite = [this](const std::string&, const std::string& contents) {
     try {
+      awaitedMark_ = contentsMark(contents);
+      writing_ = true;
       variables->save();
+      writing_ = false;
+      wroteControlFile_ = true;
     } catch (...) {
+      writing_ = false;
       reportedByControl_ = true;
       throw;
     }
   };
+  // The audit records of a save ride in its journal record, marked with the contents the
+  // control's file gets after it; those a crash kept from the audit file are appended at the
+  // next start, before any fold.
+  variables->auditPart = [this] {
+    const bool awaited = writing_ || controlFiles.behind();
+    return audited->journalPart(awaited ? awaitedMark_ : "");
+  };
   variables->load();
+  const auto programIni = folder.resolve(kProgramIniFile);
+  const auto iniNow = programIni ? disk.readContents(*programIni) : std::nullopt;
+  audited->resume(variables->journalAudit(), iniNow ? contentsMark(*iniNow) : "none");
   if (variables->compactionDue()) compactVariables(*variables);
 }
 
@@ -142,6 +188,8 @@ bool PanelRuntime::saveVariables() noexcept {
   }
   const bool iniFailed = controlFiles.takeFailure();
   const bool eventRunning = ctx_ != nullptr && !ctx_->running.empty();
+  if (std::exchange(wroteControlFile_, false) && !controlFiles.behind())
+    audited->controlFileWritten();
   audited->endSave(!failed && !controlFiles.behind() && !eventRunning);
   const std::string procedure = audited->takeProcedure();
   // A retry of changes already reported is not reported again; new changes are.

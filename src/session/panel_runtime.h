@@ -24,6 +24,7 @@
 #include "runtime/reports/journal_sink.h"
 #include "runtime/reports/save_notice.h"
 #include "runtime/variables/variable_store.h"
+#include "session/folder_services.h"
 
 namespace orlenta::runtime {
 
@@ -61,6 +62,10 @@ class PanelObjects : public ObjectFactory {
   ReportJournal& journal_;
   Faults& faults_;
 };
+
+// "Panel folder cannot be read: DIR: why" for a folder the user may not list or enter, so
+// that it is named as the cause rather than the first file in it; nullopt when it can be read.
+std::optional<std::string> unreadablePanelFolder(const std::string& folder);
 
 class PanelRuntime {
  public:
@@ -133,6 +138,11 @@ class PanelRuntime {
   void notSaved(const Failure& failure, const std::string& procedure) noexcept;
 
   Context* ctx_ = nullptr;
+  // While the master saves ahead of a write of the control's file: the mark of what that
+  // write gives the file, kept while the write has failed.
+  bool writing_ = false;
+  std::string awaitedMark_;
+  bool wroteControlFile_ = false;
   bool saving_ = false;
   bool failedBefore_ = false;
   bool reportedByControl_ = false;

@@ -90,12 +90,16 @@ if [ "${2:-}" = --own-journal ]; then
     sleep 0.1
   done
   [ -S /run/systemd/journal/socket ] || { echo "systemd-journald did not start"; exit 1; }
-  session --journal && session service
+  # Each on a line of its own: left of && a failed check would not end the script.
+  session --journal
+  session service
   exit
 fi
 
 if [ -S /run/systemd/journal/socket ] && journalctl -n 0 >/dev/null 2>&1; then
-  session --journal && session service
+  # Each on a line of its own: left of && a failed check would not end the script.
+  session --journal
+  session service
   exit
 fi
 command -v journalctl >/dev/null || skip "no journal runs here and journalctl is not installed"

@@ -5,9 +5,11 @@ add_test(NAME app.no_display
   COMMAND ${ORLENTA_ENV} -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $<TARGET_FILE:orlenta-panel>)
 set_tests_properties(app.no_display PROPERTIES
   PASS_REGULAR_EXPRESSION "no display; run it on a desktop")
+# The exact status: any other, a sanitizer's report among them, fails the test.
+set(expect_status ${PROJECT_SOURCE_DIR}/src/script/tests/expect_status.sh)
 add_test(NAME app.no_display_status
-  COMMAND ${ORLENTA_ENV} -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $<TARGET_FILE:orlenta-panel>)
-set_tests_properties(app.no_display_status PROPERTIES WILL_FAIL TRUE)
+  COMMAND sh ${expect_status} 2 "no display"
+    ${ORLENTA_ENV} -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $<TARGET_FILE:orlenta-panel>)
 foreach(resolution 800 1024 1280)
   add_test(NAME app.screenshot_${resolution}
     COMMAND $<TARGET_FILE:orlenta-panel> --resolution ${resolution}
@@ -15,5 +17,6 @@ foreach(resolution 800 1024 1280)
   set_tests_properties(app.screenshot_${resolution} PROPERTIES
     PASS_REGULAR_EXPRESSION "screen written to .*screenshot-${resolution}.png \\(${resolution} x ")
 endforeach()
-add_test(NAME app.bad_level COMMAND $<TARGET_FILE:orlenta-panel> --level 9 --screenshot x.png)
-set_tests_properties(app.bad_level PROPERTIES WILL_FAIL TRUE)
+add_test(NAME app.bad_level
+  COMMAND sh ${expect_status} 2 "--level takes 0 to 5"
+    $<TARGET_FILE:orlenta-panel> --level 9 --screenshot x.png)

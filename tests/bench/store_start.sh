@@ -3,7 +3,7 @@
 # its own 32 process variables and with 100 000, the rest of a plant's variables added to its
 # Variables.txt (hyperfine, in turns).
 #
-#   bench/store_start.sh [BUILD_DIR]     (default build/release; needs orlenta-panel there)
+#   tests/bench/store_start.sh [BUILD_DIR]     (default build/release; needs orlenta-panel there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"

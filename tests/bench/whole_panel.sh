@@ -2,13 +2,13 @@
 # Whole-process figures of the panel beside a bare Qt window of the same size: start to the
 # first frame written as a PNG (hyperfine), and peak memory (/usr/bin/time, median of 10).
 #
-#   bench/whole_panel.sh [BUILD_DIR]     (default build/release; needs orlenta-panel and
-#                                         bench/bare_window built there)
+#   tests/bench/whole_panel.sh [BUILD_DIR]     (default build/release; needs orlenta-panel and
+#                                         tests/bench/bare_window built there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
 panel="$build/app/orlenta-panel"
-bare="$build/bench/bare_window"
+bare="$build/tests/bench/bare_window"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime"

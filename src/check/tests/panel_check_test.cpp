@@ -105,9 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"MessageMissing",
                  [](auto& p) { replaceIn(p, "Language/de.ini", "15000=", "15009="); },
                  "Language/de.ini: no text for Standard.15000"},
-        Breakage{"NotSavedMessageMissing",
-                 [](auto& p) { replaceIn(p, "Language/de.ini", "15001=", "15009="); },
-                 "Language/de.ini: no text for Standard.15001"},
         Breakage{"StartLanguageMissing",
                  [](auto& p) {
                    replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort>",
@@ -155,10 +152,29 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "Parameter/Variables.journal: process-variable journal cannot be loaded: "
                  "Process-variable journal, byte 0: a record fails its checksum"},
+        Breakage{"JournalLengthPastTheEndBeforeAWholeRecord",
+                 [](auto& p) {
+                   std::string first = runtime::journalRecord("Integer v = 1\n");
+                   first.replace(first.find(' ') + 1, first.find('\n') - first.find(' ') - 1,
+                                 "999");
+                   p.write("Parameter/Variables.journal", first + runtime::journalRecord(""));
+                 },
+                 "Parameter/Variables.journal: process-variable journal cannot be loaded: "
+                 "Process-variable journal, byte 0: a record runs past the end of the journal, "
+                 "and a whole record follows at byte 28"},
         Breakage{"VariableFileMissing", [](auto& p) { p.remove("Parameter/Variables.txt"); },
                  "Parameter/Variables.txt: process-variable file is missing: the screen reads "
                  "every variable as empty"}),
     [](const auto& info) { return info.param.name; });
+
+// Folders older than the failed-save box's text keep checking clean: the box has a built-in.
+TEST_F(PanelFixture, AFolderWithoutTheFailedSaveTextIsOnlyWarned) {
+  replaceIn(*this, "Language/de.ini", "15001=", "15009=");
+  EXPECT_EQ(printed(),
+            "Language/de.ini: warning: no text for Standard.15001: the failed-save box shows the "
+            "built-in text \"The settings were not saved.\"\n");
+  EXPECT_EQ(exitStatus(check()), 0);
+}
 
 TEST_F(PanelFixture, NamesEveryMalformedLineOfTheVariableFile) {
   std::string text = disk_test::readFile(folder / "Parameter/Variables.txt");

@@ -98,8 +98,7 @@ class MemoryLanguage : public MemoryElement, public LanguageSelector {
   using MemoryElement::MemoryElement;
   // Fault operation "text", argument the key. A key without a text gives the key itself.
   Variant text(const std::string& key) override;
-  std::map<std::string, std::string> texts{{"Standard.15000", "Editing is not permitted"},
-                                           {"Standard.15001", "The settings were not saved"}};
+  std::map<std::string, std::string> texts{{"Standard.15000", "Editing is not permitted"}};
 };
 
 class MemorySurface : public runtime::SurfaceModel {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "hosts/qt/host_env.h"
+#include "hosts/qt/key_translation.h"
 #include "model/element_state.h"
 #include "model/key_controls.h"
 #include "platform/elements.h"
@@ -144,13 +145,5 @@ class QtLanguage : public QtElement, public LanguageSelector {
   // Fault operation "text", argument the key. A key without a text gives the key itself.
   Variant text(const std::string& key) override;
 };
-
-// The KeyDown code and shift state of a Qt key; 0 for a key that has none.
-int16_t keyCodeOf(int key);
-// The Qt key that gives a KeyDown code: the first of Qt's keys keyCodeOf maps to it.
-int qtKeyOf(int16_t keyCode);
-int16_t shiftStateOf(Qt::KeyboardModifiers modifiers);
-// The KeyPress codes of a key event's text, in Windows-1252; none for a character outside it.
-std::vector<int16_t> keyPressCodesOf(const QKeyEvent& event);
 
 }  // namespace orlenta::qt

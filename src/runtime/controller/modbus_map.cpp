@@ -1,9 +1,11 @@
 #include "runtime/controller/modbus_map.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <map>
 #include <optional>
+#include <unordered_set>
 
 #include "base/text.h"
 
@@ -49,17 +51,35 @@ struct Section {
   std::map<std::string, std::pair<std::string, int>> entries;
 };
 
+// A comment runs from a ";" with a blank (or the line's start) before it to the end of the
+// line, on a section line as on an entry line, so that a commented map can be copied as it
+// stands. A ";" glued to a value is left in it, and the entry is a finding: no value of the
+// map holds one, so it is a comment that lost its blank.
+std::string_view withoutComment(std::string_view line) {
+  for (size_t at = line.find(';'); at != std::string_view::npos; at = line.find(';', at + 1))
+    if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') {
+      line = line.substr(0, at);
+      // The blanks that set the comment off, tabs among them, go with it.
+      while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+      return line;
+    }
+  return line;
+}
+
 std::vector<Section> sectionsOf(std::string_view text, std::vector<MapFinding>& findings) {
   std::vector<Section> sections;
   int lineNo = 0;
   for (size_t start = 0; start <= text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = trimBlanks(text.substr(start, end - start));
-    if (!line.empty() && line.back() == '\r') line = trimBlanks(line.substr(0, line.size() - 1));
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     start = end + 1;
     ++lineNo;
-    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    line = trimBlanks(line);
+    if (line.empty() || line.front() == '#') continue;
+    line = trimBlanks(withoutComment(line));
+    if (line.empty()) continue;
     if (line.front() == '[' && line.back() == ']' && line.size() > 2) {
       sections.push_back({std::string(trimBlanks(line.substr(1, line.size() - 2))), lineNo, {}});
       continue;
@@ -69,10 +89,13 @@ std::vector<Section> sectionsOf(std::string_view text, std::vector<MapFinding>& 
       findings.push_back({lineNo, "neither a [section] nor a Key=Value line in a section"});
       continue;
     }
+    const std::string_view value = trimBlanks(line.substr(eq + 1));
+    if (value.find(';') != std::string_view::npos) {
+      findings.push_back({lineNo, "a \";\" inside the value: a comment needs a blank before it"});
+      continue;
+    }
     const std::string key = upperCase(trimBlanks(line.substr(0, eq)));
-    if (!sections.back()
-             .entries.emplace(key, std::pair{std::string(trimBlanks(line.substr(eq + 1))), lineNo})
-             .second)
+    if (!sections.back().entries.emplace(key, std::pair{std::string(value), lineNo}).second)
       findings.push_back(
           {lineNo, "second " + std::string(trimBlanks(line.substr(0, eq))) + " in the section"});
   }
@@ -184,12 +207,58 @@ std::optional<ModbusVariable> variableOf(const Section& s, std::vector<MapFindin
   return v;
 }
 
-bool overlap(const ModbusVariable& a, const ModbusVariable& b) {
-  if (a.table != b.table) return false;
-  if (a.address + a.registers <= b.address || b.address + b.registers <= a.address) return false;
-  // Two different bits of one register share it.
-  return a.bit < 0 || b.bit < 0 || a.bit == b.bit;
-}
+// The variables already placed at each address of each table, so that a new one meets only
+// its own addresses' earlier variables, not the whole map: the first whole-register variable
+// at an address and the first on each of its bits are all an overlap needs to name the
+// earliest variable a new one overlaps.
+class Occupancy {
+ public:
+  static constexpr int kNone = -1;
+
+  // The index of the earliest placed variable that `v` overlaps; kNone when it overlaps none.
+  int firstOverlapping(const ModbusVariable& v) const {
+    const std::vector<Slot>& slots = table(v.table);
+    if (slots.empty()) return kNone;
+    int first = kNone;
+    auto consider = [&first](int i) {
+      if (i != kNone && (first == kNone || i < first)) first = i;
+    };
+    for (int a = v.address; a < v.address + v.registers; ++a) {
+      const Slot& s = slots[static_cast<size_t>(a)];
+      consider(s.whole);
+      if (v.bit >= 0) {
+        consider(s.bits[static_cast<size_t>(v.bit)]);
+      } else {
+        for (int i : s.bits) consider(i);
+      }
+    }
+    return first;
+  }
+
+  void place(const ModbusVariable& v, int index) {
+    std::vector<Slot>& slots = table(v.table);
+    if (slots.empty()) slots.resize(65536);
+    for (int a = v.address; a < v.address + v.registers; ++a) {
+      Slot& s = slots[static_cast<size_t>(a)];
+      int& at = v.bit >= 0 ? s.bits[static_cast<size_t>(v.bit)] : s.whole;
+      if (at == kNone) at = index;
+    }
+  }
+
+ private:
+  struct Slot {
+    int whole = kNone;
+    std::array<int, 16> bits = filled();
+    static std::array<int, 16> filled() {
+      std::array<int, 16> a{};
+      a.fill(kNone);
+      return a;
+    }
+  };
+  std::vector<Slot>& table(ModbusTable t) { return tables_[static_cast<size_t>(t)]; }
+  const std::vector<Slot>& table(ModbusTable t) const { return tables_[static_cast<size_t>(t)]; }
+  std::array<std::vector<Slot>, 4> tables_;
+};
 
 }  // namespace
 
@@ -214,6 +283,10 @@ const char* tableName(ModbusTable table) {
 ParsedMap parseModbusMap(std::string_view text) {
   ParsedMap out;
   bool connection = false;
+  // The names of the variables taken so far, and where they lie: each section costs the same
+  // however long the map is.
+  std::unordered_set<std::string> names;
+  Occupancy occupancy;
   for (const Section& s : sectionsOf(text, out.findings)) {
     if (equalsIgnoringCase(s.name, "Connection")) {
       if (connection) {
@@ -224,16 +297,22 @@ ParsedMap parseModbusMap(std::string_view text) {
       out.map.connection = connectionOf(s, out.findings);
       continue;
     }
-    if (out.map.find(s.name)) {
+    if (!names.insert(s.name).second) {
       out.findings.push_back({s.line, "second section for " + s.name});
       continue;
     }
     auto v = variableOf(s, out.findings);
-    if (!v) continue;
-    for (const ModbusVariable& other : out.map.variables)
-      if (overlap(*v, other))
-        out.findings.push_back({v->line, v->name + " overlaps " + other.name + " (line " +
-                                             std::to_string(other.line) + ")"});
+    if (!v) {
+      names.erase(s.name);
+      continue;
+    }
+    const int index = static_cast<int>(out.map.variables.size());
+    if (const int other = occupancy.firstOverlapping(*v); other != Occupancy::kNone) {
+      const ModbusVariable& o = out.map.variables[static_cast<size_t>(other)];
+      out.findings.push_back(
+          {v->line, v->name + " overlaps " + o.name + " (line " + std::to_string(o.line) + ")"});
+    }
+    occupancy.place(*v, index);
     out.map.variables.push_back(std::move(*v));
   }
   if (!connection) out.findings.push_back({0, "no [Connection] section"});

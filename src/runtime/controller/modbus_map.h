@@ -11,6 +11,10 @@
 //   Bit=3                    a Boolean as one bit (0 to 15) of a holding register
 //   WordOrder=HighFirst      Long and Single: HighFirst (default) or LowFirst
 //
+// A ";" with a blank before it (or at the start of a line) begins a comment to the end of the
+// line, after a section as after a value; a line starting with "#" is a comment too. A ";"
+// glued to a value is a finding, never part of it.
+//
 // Strings are Windows-1252, two bytes a register, high byte first, padded with NUL.
 
 #include <cstdint>

@@ -80,6 +80,10 @@ void requireRegular(int fd) {
   if (!S_ISREG(st.st_mode)) failNotRegular();
 }
 
+void requireSingleLink(const struct stat& st) {
+  if (st.st_nlink > 1) throw Failure(err::kPathFileAccess, kHardLinked, kOwnSource);
+}
+
 Descriptor readableFolder(int folder) {
   return Descriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }

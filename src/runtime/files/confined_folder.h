@@ -5,6 +5,7 @@
 // by hand only while its target stays inside. A link that leads out is refused, whatever
 // asks for it (read, write, create, remove).
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -20,6 +21,9 @@ namespace orlenta::runtime {
 inline constexpr const char* kLeadsOut = "Link leads out of the panel folder";
 // The description of the failure for a name that is a folder, FIFO or device.
 inline constexpr const char* kNotRegular = "Not a regular file (a folder, FIFO or device)";
+// The description of the failure for a file to be appended to that has more than one name: a
+// hard link may lead out of the folder, or be a backup's copy, and is never written through.
+inline constexpr const char* kHardLinked = "File has more than one hard link";
 
 class ConfinedFolder {
  public:
@@ -81,6 +85,8 @@ class ConfinedFolder {
 
 // Refuses (after fstat) a descriptor that is not of a regular file: kNotRegular.
 void requireRegular(int fd);
+// Refuses a file (its fstat) that has more than one name: kHardLinked.
+void requireSingleLink(const struct stat& st);
 
 // A folder's descriptor opened for reading, as syncing it needs; invalid when it cannot be.
 Descriptor readableFolder(int folder);

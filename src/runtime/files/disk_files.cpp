@@ -10,6 +10,7 @@
 #include <random>
 
 #include "base/failure.h"
+#include "runtime/files/file_limits.h"
 
 namespace orlenta::runtime {
 
@@ -26,8 +27,9 @@ bool usableName(const std::string& path) {
 
 class DiskLineReader : public LineReader {
  public:
-  DiskLineReader(int fd, off_t size)
+  DiskLineReader(int fd, off_t size, const ReadLimit& limit)
       : fd_(fd),
+        limit_(limit),
         left_(static_cast<uint64_t>(size)),
         chunk_(std::clamp<uint64_t>(left_, 1, DiskFiles::kReadChunk)),
         buffer_(new char[chunk_]) {}
@@ -43,6 +45,7 @@ class DiskLineReader : public LineReader {
       const void* cr = std::memchr(begin, '\r', lf - pos_);
       const size_t stop = cr != nullptr ? static_cast<const char*>(cr) - buffer_.get() : lf;
       line.append(begin, stop - pos_);
+      if (line.size() > limit_.line) failLineTooLong(limit_);
       if (stop == end_) {
         pos_ = end_;
         continue;
@@ -88,6 +91,7 @@ class DiskLineReader : public LineReader {
   }
 
   Descriptor fd_;
+  ReadLimit limit_;
   uint64_t left_;
   size_t chunk_;
   std::unique_ptr<char[]> buffer_;
@@ -219,13 +223,24 @@ void applyKept(int fd, const Keep& keep) {
 
 DiskFiles::DiskFiles(std::string root) : folder_(std::move(root)) {}
 
+Descriptor DiskFiles::openWithin(const std::string& path, uint64_t limit, off_t& size) const {
+  Descriptor fd = folder_.openFile(path, O_RDONLY);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail(errno);
+  ReadLimit within = readLimitFor(path);
+  within.bytes = std::min(within.bytes, limit);
+  if (static_cast<uint64_t>(st.st_size) > within.bytes)
+    failTooLarge(within, static_cast<uint64_t>(st.st_size));
+  size = st.st_size;
+  return fd;
+}
+
 std::unique_ptr<LineReader> DiskFiles::openForReading(const std::string& path) {
   if (!usableName(path)) return nullptr;
   try {
-    Descriptor fd = folder_.openFile(path, O_RDONLY);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return nullptr;
-    return std::make_unique<DiskLineReader>(fd.release(), st.st_size);
+    off_t size = 0;
+    Descriptor fd = openWithin(path, UINT64_MAX, size);
+    return std::make_unique<DiskLineReader>(fd.release(), size, readLimitFor(path));
   } catch (const Failure&) {
     return nullptr;
   }
@@ -234,7 +249,8 @@ std::unique_ptr<LineReader> DiskFiles::openForReading(const std::string& path) {
 std::optional<std::string> DiskFiles::readAll(const std::string& path, size_t limit) {
   if (!usableName(path)) return std::nullopt;
   try {
-    const Descriptor fd = folder_.openFile(path, O_RDONLY);
+    off_t size = 0;
+    const Descriptor fd = openWithin(path, limit, size);
     std::string bytes;
     char chunk[64 * 1024];
     for (;;) {
@@ -242,6 +258,7 @@ std::optional<std::string> DiskFiles::readAll(const std::string& path, size_t li
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return std::nullopt;
       if (n == 0) return bytes;
+      // A file that grew since it was opened is held to the limit too.
       if (bytes.size() + static_cast<size_t>(n) > limit) return std::nullopt;
       bytes.append(chunk, static_cast<size_t>(n));
     }
@@ -253,15 +270,14 @@ std::optional<std::string> DiskFiles::readAll(const std::string& path, size_t li
 std::optional<std::string> DiskFiles::readContents(const std::string& path) {
   if (!usableName(path)) return std::nullopt;
   Descriptor fd;
+  off_t size = 0;
   try {
-    fd = folder_.openFile(path, O_RDONLY);
+    fd = openWithin(path, UINT64_MAX, size);
   } catch (const Failure&) {
     return std::nullopt;
   }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) fail(errno);
   // One read as a rule: the file as long as it was when opened.
-  std::string contents(static_cast<size_t>(st.st_size), '\0');
+  std::string contents(static_cast<size_t>(size), '\0');
   size_t got = 0;
   while (got < contents.size()) {
     const ssize_t n = ::read(fd.get(), contents.data() + got, contents.size() - got);
@@ -284,6 +300,7 @@ void DiskFiles::appendDurably(const std::string& path, const std::string& bytes)
   const Descriptor fd = ConfinedFolder::openIn(in, O_WRONLY | O_APPEND | O_CREAT, 0600, &created);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) fail(errno);
+  requireSingleLink(st);
   try {
     writeAll(fd.get(), bytes);
     if (::fsync(fd.get()) != 0) fail(errno);
@@ -329,7 +346,8 @@ bool DiskFiles::exists(const std::string& path) {
 std::string DiskFiles::whyUnreadable(const std::string& path) {
   if (!usableName(path)) return standardDescription(err::kBadFileName);
   try {
-    folder_.openFile(path, O_RDONLY);
+    off_t size = 0;
+    openWithin(path, UINT64_MAX, size);
     return {};
   } catch (const Failure& f) {
     return f.description();

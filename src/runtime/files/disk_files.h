@@ -34,12 +34,12 @@ class DiskFiles : public FileStore {
   const ConfinedFolder& folder() const { return folder_; }
 
   // nullptr for anything but a regular file inside the folder that can be opened for reading
-  // (a FIFO or a device is never opened for it). The file is read as long as it was when
-  // opened.
+  // (a FIFO or a device is never opened for it) and is no larger than the limit of its kind
+  // (file_limits.h). The file is read as long as it was when opened.
   std::unique_ptr<LineReader> openForReading(const std::string& path) override;
 
   // The bytes of a regular file inside the folder; nullopt when it cannot be read or holds
-  // more than `limit` bytes.
+  // more than `limit` bytes or the limit of its kind.
   std::optional<std::string> readAll(const std::string& path, size_t limit);
 
   // Writes a temporary file in the same folder, fsyncs it, renames it over the file and
@@ -52,21 +52,24 @@ class DiskFiles : public FileStore {
   // Failures map errno onto the file failures.
   void replaceContents(const std::string& path, const std::string& contents) override;
 
-  // A regular file inside the folder, in one read of its length when it was opened.
+  // A regular file inside the folder within the limit of its kind, in one read of its length
+  // when it was opened.
   std::optional<std::string> readContents(const std::string& path) override;
 
   // O_APPEND, one write and an fsync, inside the folder; a new file is owner-only and its
   // folder is fsynced too, so that its name survives a power cut. A failing write or fsync
-  // cuts the file back to where it ended.
+  // cuts the file back to where it ended. A file with a second name (a hard link) is refused
+  // (kHardLinked) and nothing is appended: the other name may lie outside the folder.
   void appendDurably(const std::string& path, const std::string& bytes) override;
 
   bool exists(const std::string& path) override;
   // The description of the failure opening the file for reading meets: kLeadsOut,
-  // kNotRegular, "Permission denied", ...
+  // kNotRegular, "Permission denied", "File too large", ...
   std::string whyUnreadable(const std::string& path) override;
 
   // Appends with O_APPEND and fsyncs; a new file is owner-only (0600) and missing folders
-  // are created owner-only (0700), whatever the umask. Rotates first when the append would
+  // are created owner-only (0700), whatever the umask. A file with a second name is refused,
+  // as appendDurably refuses it. Rotates first when the append would
   // take the file past the limit. Throws a Failure when it cannot.
   void append(const std::string& path, const std::string& text, const Rotation& rotation = {});
 
@@ -74,6 +77,9 @@ class DiskFiles : public FileStore {
   std::vector<std::string> numberedLogs(const std::string& path);
 
  private:
+  // The file open for reading, its size checked against `limit` and its kind's limit.
+  Descriptor openWithin(const std::string& path, uint64_t limit, off_t& size) const;
+
   ConfinedFolder folder_;
 };
 

@@ -88,7 +88,9 @@ void DiskFiles::append(const std::string& path, const std::string& text, const R
   bool created = false;
   Descriptor fd = ConfinedFolder::openIn(in, O_WRONLY | O_APPEND | O_CREAT, 0600, &created);
   struct stat st {};
-  if (rotation.limit > 0 && ::fstat(fd.get(), &st) == 0 && st.st_size > 0 &&
+  if (::fstat(fd.get(), &st) != 0) failFile(errno);
+  requireSingleLink(st);
+  if (rotation.limit > 0 && st.st_size > 0 &&
       static_cast<uint64_t>(st.st_size) + text.size() > rotation.limit) {
     fd.reset();
     if (rotation.keep > 0)
@@ -96,6 +98,8 @@ void DiskFiles::append(const std::string& path, const std::string& text, const R
     else
       numberAside(dir.get(), place.name);
     fd = ConfinedFolder::openIn(in, O_WRONLY | O_APPEND | O_CREAT, 0600, &created);
+    if (::fstat(fd.get(), &st) != 0) failFile(errno);
+    requireSingleLink(st);
   }
   writeAll(fd.get(), text);
   if (::fsync(fd.get()) != 0) failFile(errno);

@@ -13,7 +13,6 @@
 #include "platform/services.h"
 #include "runtime/files/confined_folder.h"
 #include "runtime/files/file_stamp.h"
-#include "runtime/variables/variable_store.h"
 
 namespace orlenta::runtime {
 
@@ -56,22 +55,6 @@ class PanelFolder {
   ConfinedFolder confined_;
   std::chrono::nanoseconds tick_;
   mutable std::map<std::string, Resolved> remembered_;
-};
-
-// PanelServices on a panel folder: ResolvePath refuses with Failure 52 what `resolve` refuses;
-// QueryPermission answers from the permission variable, False when it is not set.
-class FolderServices : public PanelServices {
- public:
-  FolderServices(const PanelFolder& folder, VariableStore& variables, Faults& faults)
-      : folder_(folder), variables_(variables), faults_(faults) {}
-  // Fault operations "ResolvePath" (argument the name) and "QueryPermission".
-  std::string ResolvePath(const std::string& name) override;
-  bool QueryPermission() override;
-
- private:
-  const PanelFolder& folder_;
-  VariableStore& variables_;
-  Faults& faults_;
 };
 
 }  // namespace orlenta::runtime

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "base/cp1252.h"
 #include "base/variable_names.h"
@@ -146,6 +147,34 @@ std::string auditLines(const AuditGroup& g) {
   return out;
 }
 
+std::string keptAuditText(const std::vector<KeptAudit>& groups) {
+  std::string out;
+  for (const KeptAudit& g : groups)
+    out += (g.awaits.empty() ? std::string("=ready") : "=awaits " + g.awaits) + "\n" + g.lines;
+  return out;
+}
+
+std::vector<KeptAudit> parseKeptAudit(std::string_view text) {
+  std::vector<KeptAudit> out;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos)
+      throw Failure(err::kTypeMismatch, "Kept audit records end without a line end", kSource);
+    const std::string_view line = text.substr(start, end - start);
+    if (line == "=ready") {
+      out.push_back({});
+    } else if (line.starts_with("=awaits ") && line.size() > 8) {
+      out.push_back({{}, std::string(line.substr(8))});
+    } else if (!out.empty() && !line.starts_with("=")) {
+      out.back().lines.append(text.substr(start, end + 1 - start));
+    } else {
+      throw Failure(err::kTypeMismatch, "Kept audit records are malformed", kSource);
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
 std::string ReadableAudit::line(std::string_view line) {
   ++number_;
   if (line.empty()) return "";
@@ -162,8 +191,8 @@ std::string ReadableAudit::line(std::string_view line) {
     return "(line " + std::to_string(number_) + " cannot be read)\n";
   }
   std::string out;
-  const std::string head =
-      std::string(f[0]) + "\t" + std::string(f[1]) + "\t" + std::string(f[2]) + "\t" + operatorName.value_or("\n");
+  const std::string head = std::string(f[0]) + "\t" + std::string(f[1]) + "\t" + std::string(f[2]) +
+                           "\t" + operatorName.value_or("\n");
   if (head != group_) {
     group_ = head;
     std::string time = unescaped(f[0]);
@@ -252,6 +281,7 @@ void AuditedVariables::SetValue(const std::string& name, const Variant& value) {
   inner_->SetValue(name, value);
   std::optional<Variant> after = current_(name);
   if (!after || same(before, *after)) return;
+  ++version_;
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
     if (it->variable != name) continue;
     // Changed again before it was saved: one change from the first value to the last.
@@ -275,17 +305,20 @@ bool AuditedVariables::endSave(bool saved) noexcept {
   if (!saved) return true;
   try {
     if (!pending_.empty()) {
+      freeze("");
       if (unwritten_.size() >= kKeptGroups) unwritten_.erase(unwritten_.begin());
-      unwritten_.push_back({nowUtc(), textOf(current_(vars::kAktuelleMaschine)),
-                            textOf(current_(vars::kPasswortStufe)), std::move(pending_),
-                            operatorName ? operatorName() : std::nullopt});
+      // Both files hold it now: it needs no write any more.
+      unwritten_.push_back({auditLines(*frozen_), ""});
+      if (sink_ != nullptr) sink_->audit(*frozen_);
       pending_.clear();
-      if (sink_ != nullptr) sink_->audit(unwritten_.back());
+      frozen_.reset();
+      ++version_;
     }
+    releaseCarried();
     if (unwritten_.empty()) return true;
     // After a failed append the file may end in part of a line: start on a fresh one.
     std::string text = failedBefore_ ? "\n" : "";
-    for (const AuditGroup& g : unwritten_) text += auditLines(g);
+    for (const KeptAudit& g : unwritten_) text += g.lines;
     failedBefore_ = true;
     disk_.append(path_, text, rotation);
     failedBefore_ = false;
@@ -300,11 +333,82 @@ bool AuditedVariables::endSave(bool saved) noexcept {
   return false;
 }
 
+// The pending changes as the group the journal gets, with the time of the save that takes them.
+void AuditedVariables::freeze(const std::string& awaits) {
+  if (pending_.empty()) {
+    frozen_.reset();
+    return;
+  }
+  // Changed, or written again after a write that failed: the group of this save, whose write
+  // of the control's file holds them all.
+  if (!frozen_ || frozenVersion_ != version_ || (!awaits.empty() && awaits != frozenAwaits_)) {
+    frozen_ = AuditGroup{nowUtc(), textOf(current_(vars::kAktuelleMaschine)),
+                         textOf(current_(vars::kPasswortStufe)), pending_,
+                         operatorName ? operatorName() : std::nullopt};
+    frozenVersion_ = version_;
+    frozenAwaits_ = awaits;
+  }
+}
+
+// Groups of the last run whose control file has been written since go to the audit first.
+void AuditedVariables::releaseCarried() {
+  if (!std::exchange(carriedDue_, false) || carried_.empty()) return;
+  for (KeptAudit& g : carried_) g.awaits.clear();
+  unwritten_.insert(unwritten_.begin(), carried_.begin(), carried_.end());
+  carried_.clear();
+}
+
+std::string AuditedVariables::journalPart(const std::string& awaits) {
+  freeze(awaits);
+  if (!awaits.empty())
+    for (KeptAudit& g : carried_) g.awaits = awaits;
+  std::vector<KeptAudit> groups = carried_;
+  groups.insert(groups.end(), unwritten_.begin(), unwritten_.end());
+  if (frozen_) groups.push_back({auditLines(*frozen_), frozenAwaits_});
+  return keptAuditText(groups);
+}
+
+size_t AuditedVariables::resume(std::string_view kept,
+                                const std::string& controlFileMark) noexcept {
+  try {
+    if (kept.empty()) return 0;
+    const std::vector<KeptAudit> groups = parseKeptAudit(kept);
+    // A group already appended stands at the end of the audit file: every append after it
+    // came with a journal record of its own.
+    const std::string audit = disk_.readContents(path_).value_or(std::string());
+    std::string text;
+    size_t appended = 0;
+    for (const KeptAudit& g : groups) {
+      if (!g.awaits.empty() && g.awaits != controlFileMark) {
+        carried_.push_back(g);
+      } else if (audit.find(g.lines) == std::string::npos) {
+        unwritten_.push_back({g.lines, ""});
+        text += g.lines;
+        ++appended;
+      }
+    }
+    if (text.empty()) return 0;
+    if (!audit.empty() && audit.back() != '\n') text.insert(0, "\n");
+    failedBefore_ = true;
+    disk_.append(path_, text, rotation);
+    failedBefore_ = false;
+    unwritten_.clear();
+    return appended;
+  } catch (const Failure& f) {
+    tell(Failure(f.number(), f.description(), kSource));
+  } catch (const std::exception&) {
+    tell(failure(err::kOutOfMemory));
+  }
+  return 0;
+}
+
 void AuditedVariables::drop(const std::string& variable) {
+  ++version_;
   std::erase_if(pending_, [&](const AuditChange& c) { return c.variable == variable; });
 }
 
 void AuditedVariables::markOverwritten(const std::string& variable, const Variant& held) {
+  ++version_;
   for (AuditChange& c : pending_)
     if (c.variable == variable) {
       c.overwrote = true;

@@ -17,9 +17,11 @@
 //
 // A change is recorded only once its save has put it into both files, Variables.txt and
 // Program.ini; a save that failed records nothing and its changes wait for the next one that
-// succeeds. A file that cannot be written is reported on standard error and in the error log,
-// once for each cause until the cause changes or a write succeeds; it never keeps the settings
-// themselves from being saved.
+// succeeds. So that a crash between the files and the audit loses no record, the records of a
+// save ride in the process-variable journal with its values (journalPart), and the next start
+// appends those the audit file lacks (resume). A file that cannot be written is reported on
+// standard error and in the error log, once for each cause until the cause changes or a write
+// succeeds; it never keeps the settings themselves from being saved.
 
 #include <cstdio>
 #include <functional>
@@ -60,6 +62,19 @@ inline constexpr std::string_view kOperatorField = "operator=";
 std::optional<std::string> operatorVariableOf(std::string_view displayConfig);
 
 class JournalSink;
+
+// A group of audit lines kept in the process-variable journal until the audit file holds it.
+struct KeptAudit {
+  std::string lines;  // as the audit file gets them
+  // The mark of the contents the control's own file (Program.ini) gets from the write that
+  // puts the group there as well; "": the group needs no such write.
+  std::string awaits;
+  bool operator==(const KeptAudit&) const = default;
+};
+// Their text in the journal: "=ready" or "=awaits MARK", each on a line before its lines.
+std::string keptAuditText(const std::vector<KeptAudit>& groups);
+// Throws Failure 13 when the text is none of keptAuditText's.
+std::vector<KeptAudit> parseKeptAudit(std::string_view text);
 
 // "Boolean True", "String abc", "Null": the type, then the value's display form in UTF-8.
 std::string typedValueText(const Variant& value);
@@ -125,6 +140,19 @@ class AuditedVariables : public VariableAccess {
   void drop(const std::string& variable);
   void markOverwritten(const std::string& variable, const Variant& held);
   size_t pending() const { return pending_.size(); }
+
+  // The groups the journal must hold with the save being made: those not yet appended, and
+  // the changes pending as one group, which keeps the time stamp it gets here for as long as
+  // they stay as they are. `awaits`: the mark of the contents the control's file is to get,
+  // when the save is the master's part of a write of that file (or one that failed).
+  std::string journalPart(const std::string& awaits);
+  // At start, with the groups the journal held and the mark of the control file's contents:
+  // appends those that the audit file lacks and whose save was complete; one whose control
+  // file never got its write waits for the next write of it. Never throws. Returns how many
+  // it appended.
+  size_t resume(std::string_view kept, const std::string& controlFileMark) noexcept;
+  // The control's file has been written: the groups that waited for it go to the audit file.
+  void controlFileWritten() { carriedDue_ = true; }
   // Each group of changes also goes to this journal, once, when its save has written both files.
   void copyTo(const JournalSink* sink) { sink_ = sink; }
 
@@ -148,8 +176,19 @@ class AuditedVariables : public VariableAccess {
   DiskFiles& disk_;
   std::string path_;
   AuditReporter report_;
+  void freeze(const std::string& awaits);
+  void releaseCarried();
+
   std::vector<AuditChange> pending_;
-  std::vector<AuditGroup> unwritten_;
+  // Bumped at every change of pending_: a frozen group of an older one is out of date.
+  size_t version_ = 0;
+  std::optional<AuditGroup> frozen_;
+  size_t frozenVersion_ = 0;
+  std::string frozenAwaits_;
+  std::vector<KeptAudit> unwritten_;
+  // From the journal of the last run: waiting for the control's file to be written.
+  std::vector<KeptAudit> carried_;
+  bool carriedDue_ = false;
   std::string procedure_;
   bool failedBefore_ = false;
   std::optional<std::pair<int32_t, std::string>> reported_;  // the cause last reported

@@ -6,7 +6,7 @@ namespace orlenta::runtime {
 
 void WatchedFiles::replaceContents(const std::string& path, const std::string& contents) {
   try {
-    if (beforeWrite) beforeWrite();
+    if (beforeWrite) beforeWrite(path, contents);
     files_.replaceContents(path, contents);
   } catch (...) {
     failed_ = true;

@@ -19,8 +19,8 @@ inline constexpr const char* kNotSavedText = "Standard.15001";
 inline constexpr const char* kNotSavedFallback = "The settings were not saved.";
 
 // The file store the control writes through: passes everything on and remembers the writes
-// that failed. `beforeWrite` runs before every write; when it throws, the write fails with
-// its failure and the file stays as it is.
+// that failed. `beforeWrite` runs before every write, given the file and the contents it is
+// to get; when it throws, the write fails with its failure and the file stays as it is.
 class WatchedFiles : public FileStore {
  public:
   explicit WatchedFiles(FileStore& files) : files_(files) {}
@@ -36,7 +36,7 @@ class WatchedFiles : public FileStore {
   // True while a file's last write failed: it holds older settings than the control.
   bool behind() const { return !behind_.empty(); }
 
-  std::function<void()> beforeWrite;
+  std::function<void(const std::string& path, const std::string& contents)> beforeWrite;
 
  private:
   FileStore& files_;

@@ -7,6 +7,7 @@
 #include "base/variable_names.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/tests/test_folders.h"
+#include "runtime/variables/variable_journal.h"
 #include "runtime/variables/variable_store.h"
 #include "session/panel_runtime.h"
 
@@ -65,10 +66,15 @@ TEST(AuditTest, NeverWritesAPassword) {
   AuditedStore s(folder / "Audit.log");
   s.audited.SetValue(vars::passwort(2), Variant("new-secret"));
   s.audited.SetValue(vars::passwort(5), Variant(int16_t{4711}));
-  s.audited.endSave();
+  ASSERT_TRUE(s.audited.endSave());
   const std::string text = readFile(folder / "Audit.log");
   for (const char* secret : {"secret", "4711"})
     EXPECT_EQ(text.find(secret), std::string::npos) << text;
+  // An audit with nothing in it would pass the above: each change has its record.
+  const std::vector<std::string> lines = linesOf(text);
+  ASSERT_EQ(lines.size(), 2u) << text;
+  EXPECT_TRUE(lines[0].ends_with("\tparameter<.pass_2>\tchanged")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with("\tparameter<.pass_5>\tchanged")) << lines[1];
 }
 
 TEST(AuditTest, AppendsEverySaveAndNeverRewrites) {
@@ -246,6 +252,92 @@ TEST(AuditTest, APanelAuditsWhatTheControlSetsAndNotTheHostsOwnWrites) {
       << lines[0];
 }
 
+// A panel in a folder of its own, killed (in effect) after its OK wrote Program.ini but before
+// the audit: the files are put back as the kill left them once it is gone.
+class KilledBeforeTheAudit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(folder / "Parameter");
+    std::filesystem::create_directory(folder / "Log");
+  }
+  // One change of each kind and the control's write of Program.ini; no audit after it.
+  void saveWithoutAudit(const std::string& ini = "[Password1]\r\nKeyboard=true\r\n") {
+    PanelRuntime rt(folder.path());
+    auto access = rt.objects.createVariableAccess();
+    access->SetValue(vars::tastatur(1), Variant::boolean(true));
+    access->SetValue(vars::passwort(2), Variant("new-secret"));
+    try {
+      rt.platform().files->replaceContents(programIni(), ini);
+    } catch (const Failure&) {
+      // Program.ini could not be written: the change waits for the next write of it.
+    }
+    journalLeft = readFile(journal());
+    auditLeft = audit();
+  }
+  // The folder as the kill left it.
+  void asKilled() {
+    disk_test::writeFile(journal(), journalLeft);
+    disk_test::writeFile(folder / "Log/Audit.log", auditLeft);
+  }
+  std::string programIni() const { return folder / "Parameter/Program.ini"; }
+  std::filesystem::path journal() const { return folder / "Parameter/Variables.journal"; }
+  std::string audit() const {
+    return std::filesystem::exists(folder / "Log/Audit.log") ? readFile(folder / "Log/Audit.log")
+                                                             : "";
+  }
+  TempFolder folder;
+  std::string journalLeft, auditLeft;
+};
+
+TEST_F(KilledBeforeTheAudit, TheNextStartAppendsTheSavesRecordsOnce) {
+  saveWithoutAudit();
+  EXPECT_EQ(auditLeft, "");
+  // The journal carries the records, the password only as changed.
+  const std::string kept = readJournal(journalLeft).audit;
+  EXPECT_NE(kept.find("parameter<.pass_1_tast>\t-\tBoolean True\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("parameter<.pass_2>\tchanged\n"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("secret"), std::string::npos) << kept;
+  asKilled();
+  { PanelRuntime again(folder.path()); }
+  const std::string completed = audit();
+  EXPECT_EQ(linesOf(completed).size(), 2u) << completed;
+  EXPECT_EQ(completed, parseKeptAudit(kept).at(0).lines);
+  // Killed again before the journal was folded: nothing is appended twice.
+  disk_test::writeFile(journal(), journalLeft);
+  { PanelRuntime third(folder.path()); }
+  EXPECT_EQ(audit(), completed);
+  EXPECT_EQ(readFile(journal()), "");
+}
+
+TEST_F(KilledBeforeTheAudit, ASaveWhoseProgramIniWasNotWrittenWaitsForTheNextWrite) {
+  std::filesystem::create_directory(programIni());  // the write fails
+  saveWithoutAudit();
+  asKilled();
+  std::filesystem::remove(programIni());
+  {
+    PanelRuntime again(folder.path());
+    EXPECT_EQ(audit(), "") << "recorded ahead of Program.ini";
+    again.objects.createVariableAccess()->SetValue(vars::tastatur(2), Variant::boolean(true));
+    again.platform().files->replaceContents(programIni(), "[Password1]\r\n");
+    EXPECT_TRUE(again.saveVariables());
+  }
+  const std::vector<std::string> lines = linesOf(audit());
+  ASSERT_EQ(lines.size(), 3u) << audit();
+  EXPECT_NE(lines[0].find("parameter<.pass_1_tast>"), std::string::npos);
+  EXPECT_NE(lines[2].find("parameter<.pass_2_tast>"), std::string::npos);
+}
+
+// A journal written before its records carried audit records reads as it did.
+TEST(AuditTest, AnOlderJournalHasNoAuditRecordsAndAnAuditPartIsNoVariable) {
+  const std::string older = journalRecord("Boolean a = True\n");
+  EXPECT_EQ(older.substr(0, older.find('\n')).find(' ', 1), 9u);
+  const JournalContents read =
+      readJournal(older + journalRecord("Boolean b = True\n", "=ready\nx\n"));
+  EXPECT_EQ(read.changes.size(), 2u);
+  EXPECT_EQ(read.audit, "=ready\nx\n");
+  EXPECT_EQ(readJournal(journalRecord("", "=ready\nx\n") + older).audit, "");
+}
+
 }  // namespace
 }  // namespace orlenta::runtime
 
@@ -258,8 +350,9 @@ TEST(AuditTest, ThePanelRecordsTheOperatorTheDisplayConfigurationNames) {
   TempFolder folder;
   std::filesystem::create_directories(folder / "Parameter");
   std::filesystem::create_directories(folder / "Orlenta");
-  disk_test::writeFile(folder / "Orlenta/Orlenta.ini",
-                       "[Footer]\r\nF3=Orlenta\\\r\n[Audit]\r\nOperator=Ch-1.intern<.benutzer>\r\n");
+  disk_test::writeFile(
+      folder / "Orlenta/Orlenta.ini",
+      "[Footer]\r\nF3=Orlenta\\\r\n[Audit]\r\nOperator=Ch-1.intern<.benutzer>\r\n");
   PanelRuntime rt(folder.path());
   rt.variables->assign("Ch-1.intern<.benutzer>", Variant(std::string("M\xFCller\tA.")));
   auto access = rt.objects.createVariableAccess();
@@ -272,8 +365,8 @@ TEST(AuditTest, ThePanelRecordsTheOperatorTheDisplayConfigurationNames) {
   EXPECT_TRUE(lines[0].ends_with("\tBoolean True\toperator=M\xC3\xBCller\\tA.")) << lines[0];
   EXPECT_TRUE(lines[1].ends_with("\tchanged\toperator=M\xC3\xBCller\\tA.")) << lines[1];
   EXPECT_EQ(text.find("s3cret"), std::string::npos);
-  const std::string readable = readableAudit(text + "2026-12-22T15:41:00.000002Z\t\t2\t" +
-                                             "parameter<.pass_2>\tchanged\n");
+  const std::string readable =
+      readableAudit(text + "2026-12-22T15:41:00.000002Z\t\t2\t" + "parameter<.pass_2>\tchanged\n");
   EXPECT_NE(readable.find("level ?, operator M\xC3\xBCller\tA.\n"), std::string::npos) << readable;
   EXPECT_NE(readable.find("level 2\n  parameter<.pass_2>: password changed\n"), std::string::npos)
       << readable;

@@ -95,8 +95,36 @@ INSTANTIATE_TEST_SUITE_P(
                std::string(kConnection) + "[v]\nTable=holding\nAddress=65535\nType=Long\n", 5,
                "runs past"},
         BadMap{"unknown_key", std::string(kConnection) + kVar + "Scale=10\n", 7, "unknown key"},
-        BadMap{"second_section", std::string(kConnection) + kVar + kVar, 7, "second section"}),
+        BadMap{"second_section", std::string(kConnection) + kVar + kVar, 7, "second section"},
+        BadMap{"overlaps_the_earliest",
+               std::string(kConnection) + "[a]\nTable=holding\nAddress=1\nType=Boolean\nBit=1\n"
+                                          "[b]\nTable=holding\nAddress=0\nType=Integer\n"
+                                          "[c]\nTable=holding\nAddress=0\nType=Long\n",
+               12, "c overlaps a (line 3)"},
+        BadMap{"semicolon_glued_to_a_value", "[Connection]\nHost=10.0.0.7;the controller\n", 2,
+               "comment needs a blank"},
+        BadMap{"comment_after_a_section_name_cut_short",
+               std::string(kConnection) + "[v ; a variable]\n", 3, "neither"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A ";" with a blank before it starts a comment on every kind of line, so that no value takes
+// the comment in; a whole-line comment may start with ";" or "#".
+TEST(ModbusMap, CommentsAfterSectionsAndValuesAreTakenOff) {
+  const ParsedMap p = parseModbusMap(
+      "[Connection]   ; the controller\n"
+      "Host=127.0.0.1 ; a comment\n"
+      "Port=5020\t; tab before it\n"
+      "  # indented comment\n"
+      "[v]\t; one variable\n"
+      "Table=holding ;\n"
+      "Address=7 ; the first register ; and more\n"
+      "Type=Integer\n");
+  ASSERT_TRUE(p.findings.empty()) << p.findings.front().line << ": " << p.findings.front().message;
+  EXPECT_EQ(p.map.connection.host, "127.0.0.1");
+  EXPECT_EQ(p.map.connection.port, 5020);
+  ASSERT_NE(p.map.find("v"), nullptr);
+  EXPECT_EQ(p.map.find("v")->address, 7);
+}
 
 TEST(ModbusMap, DifferentBitsOfOneRegisterDoNotOverlap) {
   const ParsedMap p = parseModbusMap(std::string(kConnection) +

@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/reports/error_log.h"
+#include "session/folder_services.h"
 #include "session/panel_runtime.h"
 
 namespace orlenta::runtime {

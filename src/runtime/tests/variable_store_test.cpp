@@ -5,6 +5,7 @@
 
 #include "base/failure.h"
 #include "base/line_splitter.h"
+#include "runtime/files/file_limits.h"
 #include "runtime/variables/variable_file.h"
 #include "runtime/variables/variable_journal.h"
 #include "runtime/variables/variable_store.h"
@@ -272,6 +273,21 @@ TEST_F(Journal, ASaveAppendsWhatChangedAndTheFileStaysUntilFolded) {
   EXPECT_EQ(reloaded(), v);
 }
 
+// A panel that runs for years without a restart: its journal is folded before the next start
+// would refuse it as too large.
+TEST_F(Journal, ASaveFoldsAJournalThatWouldOutgrowTheVariableFilesLimit) {
+  const std::string value(kMiB, 'x');
+  while (journal().size() <= kVariableFileLimit.bytes)
+    journal() += journalRecord("String v1 = \"" + value + "\"\n");
+  store.load();
+  store.SetValue("v2", Variant("two"));
+  store.save();
+  EXPECT_EQ(journal(), "");
+  const VariableMap v = parseVariableFile(files.files[store.path()]);
+  EXPECT_EQ(v.at("v1"), Variant(value));
+  EXPECT_EQ(v.at("v2"), Variant("two"));
+}
+
 struct CutShort {
   const char* name;
   // The second record's bytes as a crash left them.
@@ -335,6 +351,38 @@ TEST_F(Journal, DamageBeforeTheLastRecordStopsTheLoadAndIsLeftAsItIs) {
     }
     EXPECT_EQ(journal(), damaged);
   }
+}
+
+// A middle record whose length runs past the end looks like a cut-short last one; the whole
+// records after it tell damage from a cut.
+TEST_F(Journal, ALengthRunningPastTheEndBeforeAWholeRecordIsDamage) {
+  store.SetValue("v1", Variant("first"));
+  store.save();
+  const size_t second = journal().size();
+  store.SetValue("v2", Variant("second"));
+  store.save();
+  store.SetValue("v3", Variant("third"));
+  store.save();
+  std::string damaged = journal();
+  const size_t blank = damaged.find(' ', second);
+  damaged.replace(blank + 1, damaged.find('\n', blank) - blank - 1, "9999");
+  files.files[store.journalPath()] = damaged;
+  VariableStore again(files, store.path(), faults);
+  try {
+    again.load();
+    ADD_FAILURE() << "the damaged journal loaded";
+  } catch (const Failure& f) {
+    EXPECT_NE(f.description().find("journal, byte " + std::to_string(second) + ":"),
+              std::string::npos)
+        << f.description();
+  }
+  EXPECT_EQ(journal(), damaged);
+  EXPECT_EQ(files.files[store.path()], fileText);
+  // The same length in the last record is a save cut short: only that save is lost.
+  damaged.resize(damaged.find('@', blank));
+  files.files[store.journalPath()] = damaged;
+  EXPECT_EQ(reloaded().at("v1"), Variant("first"));
+  EXPECT_EQ(reloaded().at("v2"), Variant(int16_t{2}));
 }
 
 TEST_F(Journal, AFailedAppendIsNeverFollowedByAnotherAppend) {

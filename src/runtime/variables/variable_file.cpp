@@ -144,8 +144,9 @@ std::optional<std::string> unquote(std::string_view& rest) {
       case 'x': {
         unsigned value = 0;
         const char* first = rest.data() + i + 1;
-        if (i + 2 >= rest.size() || std::from_chars(first, first + 2, value, 16).ptr != first + 2)
-          return std::nullopt;
+        if (i + 2 >= rest.size()) return std::nullopt;
+        const auto [ptr, ec] = std::from_chars(first, first + 2, value, 16);
+        if (ec != std::errc() || ptr != first + 2) return std::nullopt;
         out += static_cast<char>(value);
         i += 2;
         break;

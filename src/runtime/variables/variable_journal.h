@@ -6,9 +6,14 @@
 //   @1c291ca3 41
 //   String parameter<.pass_2> = "geheim"
 //
-// (the CRC-32 of the body in hex, and its length in bytes). Only the last record can be cut
+// (the CRC-32 of the body in hex, and its length in bytes). A record may end in the audit
+// records of changes that the audit file may not hold yet ("@1c291ca3 120 79": the last 79
+// bytes of the body), so that a save and its audit are made durable in one append; each
+// record's audit part stands for all that were before it, and a record without one says that
+// none waits. Only the last record can be cut
 // short by a crash (every save appends after a complete one): a last record that is
-// incomplete or fails its checksum is dropped. Damage anywhere else is an error.
+// incomplete or fails its checksum is dropped. Damage anywhere else is an error, and so is a
+// record whose length runs past the end while a whole record (one that checks) follows it.
 
 #include <cstddef>
 #include <string>
@@ -20,12 +25,14 @@
 namespace orlenta::runtime {
 
 // The record of one save's changes, ready to append.
-std::string journalRecord(std::string_view body);
+std::string journalRecord(std::string_view body, std::string_view audit = {});
 
 struct JournalContents {
   // Every variable the records set, with its last value.
   VariableMap changes;
   size_t records = 0;
+  // The audit part of the last complete record ("" when it has none).
+  std::string audit;
   // The bytes of the complete records; less than the journal's size after a cut-short save.
   size_t completeLength = 0;
 };

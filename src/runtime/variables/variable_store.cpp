@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/failure.h"
+#include "runtime/files/file_limits.h"
 #include "runtime/variables/variable_journal.h"
 
 namespace orlenta::runtime {
@@ -58,6 +59,7 @@ void VariableStore::load() {
   fileBytes_ = fileBytes;
   journalBytes_ = journal ? journal->size() : 0;
   journalUsable_ = changes.completeLength == journalBytes_;
+  journalAudit_ = std::move(changes.audit);
   changedNames_.clear();
   unsaved_ = false;
 }
@@ -98,14 +100,21 @@ std::optional<Variant> VariableStore::find(const std::string& name) const {
 }
 
 void VariableStore::save() {
-  if (!unsaved_) return;
+  std::string audit = auditPart ? auditPart() : std::string();
+  if (!unsaved_ && audit == journalAudit_) return;
   if (!journalUsable_) {
     compact();
     return;
   }
   std::string body;
   for (const std::string& name : changedNames_) appendVariableLine(body, name, *values_.find(name));
-  const std::string record = journalRecord(body);
+  const std::string record = journalRecord(body, audit);
+  // The journal never outgrows what the next start reads: a save that would take it past the
+  // variable file's limit folds it instead.
+  if (journalBytes_ + record.size() > kVariableFileLimit.bytes) {
+    compact();
+    return;
+  }
   try {
     files_.appendDurably(journalPath_, record);
   } catch (...) {
@@ -114,22 +123,28 @@ void VariableStore::save() {
     throw;
   }
   journalBytes_ += record.size();
+  journalAudit_ = std::move(audit);
   changedNames_.clear();
   unsaved_ = false;
 }
 
 void VariableStore::compact() {
   const std::string all = writeVariableFile(values_.toMap());
+  // The audit records still waiting stay in the journal, alone.
+  std::string audit = auditPart ? auditPart() : std::string();
+  const std::string journal = audit.empty() ? std::string() : journalRecord({}, audit);
   // Until the journal is empty again, a failure leaves its end in doubt.
   journalUsable_ = false;
   files_.replaceContents(path_, all);
   // A crash here leaves the journal beside a file that already holds its changes: laying it
   // over the file again at the next start changes nothing, or, when this save came after a
   // failed append, gives back the older values of a save that never finished.
-  if (journalBytes_ > 0 || files_.exists(journalPath_)) files_.replaceContents(journalPath_, "");
+  if (journalBytes_ > 0 || !journal.empty() || files_.exists(journalPath_))
+    files_.replaceContents(journalPath_, journal);
   journalUsable_ = true;
   fileBytes_ = all.size();
-  journalBytes_ = 0;
+  journalBytes_ = journal.size();
+  journalAudit_ = std::move(audit);
   changedNames_.clear();
   unsaved_ = false;
 }

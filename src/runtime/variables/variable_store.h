@@ -59,6 +59,12 @@ class VariableStore : public VariableAccess {
   bool compactionDue() const;
   bool journalEmpty() const { return journalBytes_ == 0 && journalUsable_; }
 
+  // The audit records that must be as durable as the values: every journal record (and the
+  // journal a fold leaves) ends in what this gives at that moment, and a save appends a record
+  // when only they changed. What the journal holds of them now: journalAudit().
+  std::function<std::string()> auditPart;
+  const std::string& journalAudit() const { return journalAudit_; }
+
   // Called at the first change after a save, so that the host can schedule one.
   std::function<void()> saveWanted;
   // Called for every change of a variable's value, with its old value (nullopt: new).
@@ -80,6 +86,7 @@ class VariableStore : public VariableAccess {
   size_t journalBytes_ = 0;
   // False while the journal may end in a partial record: nothing may be appended after it.
   bool journalUsable_ = true;
+  std::string journalAudit_;
 };
 
 // The journal beside a variable file: the same name with the extension ".journal".

@@ -61,8 +61,13 @@ TEST_F(IniDiskTest, KilledSaveLeavesTheOldOrTheNewFile) {
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<long> delayMicros(0, 2 * cycle.count());
   int seenA = 0, seenB = 0, interrupted = 0;
-  const int count = kills();
-  for (int i = 0; i < count; ++i) {
+  // Where fsync costs nothing (a tmpfs) a save spends little of its cycle between the temporary
+  // file and the rename: the kills go on until one has landed there, within a bound that a
+  // working save never reaches (about 1 kill in 150 lands there on a tmpfs: 10 times the kills
+  // leave a chance below one in a million to see none).
+  const int count = kills(), bound = 10 * count;
+  int i = 0;
+  for (; i < count || (interrupted == 0 && i < bound); ++i) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
@@ -95,7 +100,7 @@ TEST_F(IniDiskTest, KilledSaveLeavesTheOldOrTheNewFile) {
   EXPECT_GT(seenA, 0);
   EXPECT_GT(seenB, 0);
   EXPECT_GT(interrupted, 0);
-  std::printf("%d kills: the file held A %d times and B %d times; %d kills came mid-save\n", count,
+  std::printf("%d kills: the file held A %d times and B %d times; %d kills came mid-save\n", i,
               seenA, seenB, interrupted);
 }
 

@@ -1,0 +1,129 @@
+// orlenta-panel's command line as a process: a folder given without --panel, a panel folder
+// the user may not read, a language the folder has no file for. Each is refused with status 2
+// and the real cause, before anything is checked, shown or written. And scripts/run-panel
+// without a display, which leaves the folder it renders as it was.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "runtime/tests/test_folders.h"
+#include "tests/panel_process.h"
+
+namespace orlenta::process_test {
+namespace {
+
+class CommandLine : public PanelCopyTest {};
+
+// "--check DIR" once checked the sample folder and printed "checks clean".
+TEST_F(CommandLine, AFolderWithoutPanelIsRefused) {
+  const std::string dir = panel.string();
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"--check", dir}, {"--audit", dir}, {dir}, {"--panel", dir, "--check", "extra"}}) {
+    const ProcessRun r = runPanel(arguments, {}, work);
+    const std::string stray = arguments.back();
+    EXPECT_EQ(r.status, 2) << arguments.front() << "\n" << r.err;
+    EXPECT_NE(r.err.find("did you mean --panel " + stray + "?"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("checks clean"), std::string::npos) << r.err;
+  }
+}
+
+// A folder the user may not read once ran "without a lock" and then named a Modbus.ini that is
+// not there.
+TEST_F(CommandLine, AnUnreadableFolderIsNamedAsTheCause) {
+  const bool root = ::geteuid() == 0;
+  if (root && !fs::exists("/usr/bin/setpriv"))
+    GTEST_SKIP() << "running as root, which reads any folder, and setpriv to drop it is missing";
+  // The user nobody, for whom the folder's modes count; the work folder is theirs to write.
+  disk_test::writeFile(work / "session.txt", "start\n");
+  std::vector<std::string> asUser;
+  if (root) {
+    asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    for (const auto& e : fs::recursive_directory_iterator(work))
+      ::lchown(e.path().c_str(), 65534, 65534);
+    ::lchown(work.c_str(), 65534, 65534);
+  }
+  ::chmod(panel.c_str(), 0);
+  for (const auto& mode :
+       std::vector<std::vector<std::string>>{{"--screenshot", (work / "shot.png").string()},
+                                             {"--check"},
+                                             {"--audit"},
+                                             {"--script", (work / "session.txt").string()}}) {
+    std::vector<std::string> command = asUser;
+    command.push_back(application().string());
+    command.insert(command.end(), {"--panel", panel.string()});
+    command.insert(command.end(), mode.begin(), mode.end());
+    const ProcessRun r = runProcess(command, {"QT_QPA_PLATFORM=offscreen"}, work);
+    EXPECT_EQ(r.status, 2) << mode.front() << "\n" << r.out << r.err;
+    const std::string said = r.out + r.err;
+    for (const std::string& part :
+         {panel.string(), std::string("annot be read"), std::string("Permission denied")})
+      EXPECT_NE(said.find(part), std::string::npos) << mode.front() << "\n" << said;
+    EXPECT_EQ(r.err.find("Modbus.ini"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("without a lock"), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(work / "shot.png"));
+  ::chmod(panel.c_str(), 0700);
+}
+
+// A language without its file once showed a screen of raw text keys with status 0.
+TEST_F(CommandLine, ALanguageWithoutItsFileIsAnErrorOfTheOption) {
+  fs::remove(panel / "Language/en.ini");
+  const ProcessRun r = runPanel(
+      {"--panel", panel.string(), "--language", "en", "--screenshot", (work / "shot.png").string()},
+      {}, work);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("--language en: the panel folder has no language file Language/en.ini"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(work / "shot.png"));
+  const ProcessRun present = runPanel(
+      {"--panel", panel.string(), "--language", "ar", "--screenshot", (work / "shot.png").string()},
+      {}, work);
+  EXPECT_EQ(present.status, 0) << present.err;
+}
+
+// Every file below the folder with its mode and contents.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const auto mode = static_cast<unsigned>(e.symlink_status().permissions());
+    out[e.path().lexically_relative(folder).string()] =
+        std::to_string(mode) + (e.is_regular_file() ? ":" + disk_test::readFile(e.path()) : "");
+  }
+  return out;
+}
+
+// Without a display scripts/run-panel renders at every resolution; it once wrote each one
+// into the folder it was given (1024 became 1280), unaudited.
+TEST_F(CommandLine, RunPanelWithoutADisplayRendersACopyOfTheFolder) {
+  const auto before = snapshot(panel);
+  const ProcessRun r = runProcess({"/usr/bin/env", "bash", ORLENTA_SOURCE_DIR "/scripts/run-panel",
+                                   "--panel", panel.string(), "--level", "3"},
+                                  {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                   "ORLENTA_PANEL_BINARY=" + application().string(),
+                                   "ORLENTA_SCREENSHOTS=" + (work / "shots").string()},
+                                  work);
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* resolution : {"800", "1024", "1280"})
+    EXPECT_GT(fs::file_size(work / "shots" / ("panel-" + std::string(resolution) + ".png")), 0u);
+  const auto after = snapshot(panel);
+  std::vector<std::string> changed;
+  for (const auto& [name, entry] : after)
+    if (!before.contains(name) || before.at(name) != entry) changed.push_back(name);
+  for (const auto& [name, entry] : before)
+    if (!after.contains(name)) changed.push_back(name);
+  EXPECT_EQ(changed, std::vector<std::string>{}) << "the folder was written";
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(work)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "out.txt", "panel", "shots"}))
+      << "the copy stays behind";
+}
+
+}  // namespace
+}  // namespace orlenta::process_test

@@ -1,0 +1,80 @@
+// scripts/install-deps on a fresh machine, with every package missing: dpkg-query and apt-get
+// are stand-ins in a folder of their own on PATH, so that nothing is installed; apt-get writes
+// down how it was called.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "runtime/tests/test_folders.h"
+#include "tests/panel_process.h"
+
+namespace orlenta::process_test {
+namespace {
+
+// Needs no orlenta-panel; its stand-ins are run, so they live under /tmp, not under a TMPDIR
+// that may be mounted noexec.
+class InstallDeps : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/orlenta-install-deps-XXXXXX";
+    work = mkdtemp(name);
+    bin = work / "bin";
+    fs::create_directories(bin);
+    for (const char* tool : {"bash", "env", "grep", "id"}) {
+      const fs::path real = fs::path("/usr/bin") / tool;
+      fs::create_symlink(fs::exists(real) ? real : fs::path("/bin") / tool, bin / tool);
+    }
+    script("dpkg-query", "exit 1");  // nothing is installed
+    script("apt-get", "echo \"$*\" >>" + (work / "apt.log").string());
+  }
+  void script(const std::string& name, const std::string& body) {
+    disk_test::writeFile(bin / name, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(bin / name, fs::perms::owner_all | fs::perms::group_exec |
+                                    fs::perms::group_read | fs::perms::others_exec |
+                                    fs::perms::others_read);
+  }
+  ProcessRun installDeps(std::vector<std::string> asUser = {}) {
+    asUser.push_back(ORLENTA_SOURCE_DIR "/scripts/install-deps");
+    return runProcess(asUser, {"PATH=" + bin.string()}, work);
+  }
+  void TearDown() override { fs::remove_all(work); }
+  fs::path work, bin;
+};
+
+// apt's daily update holds the dpkg lock right after a boot: apt-get waits for it.
+TEST_F(InstallDeps, WaitsForTheDpkgLock) {
+  script("sudo", "exec \"$@\"");
+  const ProcessRun r = installDeps();
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> calls = disk_test::linesOf(disk_test::readFile(work / "apt.log"));
+  ASSERT_EQ(calls.size(), 2u);
+  for (const std::string& call : calls)
+    EXPECT_TRUE(call.starts_with("-o DPkg::Lock::Timeout=600 ")) << call;
+  EXPECT_TRUE(calls[0].ends_with(" update -qq")) << calls[0];
+  EXPECT_NE(calls[1].find(" install -y -qq --no-install-recommends cmake "), std::string::npos)
+      << calls[1];
+}
+
+// Without root and without sudo it once failed with "sudo: command not found".
+TEST_F(InstallDeps, WithoutRootOrSudoSaysWhatToRun) {
+  std::vector<std::string> asUser;
+  if (::geteuid() == 0) {
+    if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root without setpriv";
+    asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    ::chmod(work.c_str(), 0755);
+  }
+  const ProcessRun r = installDeps(asUser);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("neither root nor sudo"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("apt-get -o DPkg::Lock::Timeout=600 update && apt-get -o "
+                       "DPkg::Lock::Timeout=600 install -y --no-install-recommends cmake "),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(work / "apt.log")) << "apt-get ran";
+}
+
+}  // namespace
+}  // namespace orlenta::process_test
