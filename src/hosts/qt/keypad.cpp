@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
 
 #include "base/cp1252.h"
@@ -68,6 +70,25 @@ runtime::KeypadLayout configuredLayout(PanelHost& host) {
 
 }  // namespace
 
+KeypadButton::KeypadButton(const QString& label, QWidget* parent)
+    : QPushButton(parent), label_(label) {
+  setAccessibleName(label);
+}
+
+// The style draws the key, the label is drawn left to right: "(" stays "(" and "!?#" reads as
+// written on a right-to-left panel, and "&" is a character, not a mnemonic.
+void KeypadButton::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  option.text.clear();
+  painter.drawControl(QStyle::CE_PushButton, option);
+  painter.setLayoutDirection(Qt::LeftToRight);
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+  painter.drawText(rect(), Qt::AlignCenter | Qt::TextForceLeftToRight, label_);
+}
+
 Keypad::Keypad(PanelHost& host)
     : QWidget(host.surface()),
       host_(host),
@@ -123,7 +144,7 @@ void Keypad::refresh() {
   QFont font = this->font();
   font.setPixelSize(std::max(14, height() / (model_.rows() * 3)));
   for (const runtime::KeypadKey& k : model_.keys()) {
-    auto* button = new QPushButton(labelOf(model_, k), this);
+    auto* button = new KeypadButton(labelOf(model_, k), this);
     button->setObjectName(QString::fromStdString(model_.text(k)));
     button->setFont(font);
     // The focus stays on the focus key, which the control's keyboard handling needs.

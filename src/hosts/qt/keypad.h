@@ -24,6 +24,19 @@ namespace orlenta::qt {
 // The panel's setting that turns the keypad on (Boolean).
 inline const std::string kKeypadVariable = runtime::kKeypadVariable;
 
+// A key of the keypad: the style's button with a label drawn left to right, as it is.
+class KeypadButton : public QPushButton {
+ public:
+  KeypadButton(const QString& label, QWidget* parent);
+  const QString& label() const { return label_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString label_;
+};
+
 class Keypad : public QWidget {
  public:
   explicit Keypad(PanelHost& host);

@@ -77,8 +77,10 @@ TEST_F(KeypadTest, ShowsNoTextOfItsOwn) {
     EXPECT_EQ(qobject_cast<QLineEdit*>(w), nullptr);
     EXPECT_EQ(qobject_cast<QLabel*>(w), nullptr);
   }
-  for (QPushButton* b : keypad->findChildren<QPushButton*>())
-    EXPECT_LE(b->text().size(), 3) << b->text().toStdString();
+  for (KeypadButton* b : keypad->findChildren<KeypadButton*>()) {
+    EXPECT_TRUE(b->text().isEmpty());
+    EXPECT_LE(b->label().size(), 3) << b->label().toStdString();
+  }
 }
 
 // Large enough for a gloved finger on the smallest panel, with the title beside the line.
