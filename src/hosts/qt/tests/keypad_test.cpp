@@ -94,6 +94,10 @@ TEST_F(KeypadTest, KeysAreAtLeast48PixelsAt800x600AndTheTitleNamesTheLevel) {
     EXPECT_GE(b->height(), 48) << b->objectName().toStdString();
     EXPECT_GE(b->width(), 48) << b->objectName().toStdString();
   }
+  // The screen as a screenshot writes it holds the keypad as it stands.
+  const QRect area = keypad->geometry();
+  EXPECT_EQ(host->screenshot().copy(area).convertToFormat(QImage::Format_RGB32),
+            keypad->grab().toImage().convertToFormat(QImage::Format_RGB32));
   EXPECT_TRUE(keypad->title()->isVisible());
   EXPECT_EQ(keypad->title()->text(), "Passwort der Stufe 3");
   EXPECT_FALSE(keypad->title()->geometry().intersects(host->inputLine().widget()->geometry()));
