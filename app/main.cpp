@@ -85,7 +85,8 @@ void touchWidget(QWidget* widget) {
 
 int run(const app::Options& options) {
   if (!options.script.isEmpty())
-    return app::runScriptMode(options.script, options.panel, sampleFolder(), options.journal);
+    return app::runScriptMode(options.script, options.panel, sampleFolder(), options.journal,
+                              options.memoryHost);
   // Installed before anything is created, so that a stop at any moment unwinds all of it.
   app::StopSignals stop;
   std::unique_ptr<QTemporaryDir> copy;

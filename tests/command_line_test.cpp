@@ -44,8 +44,8 @@ TEST_F(CommandLine, AnUnreadableFolderIsNamedAsTheCause) {
   if (root) {
     asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     for (const auto& e : fs::recursive_directory_iterator(work))
-      ::lchown(e.path().c_str(), 65534, 65534);
-    ::lchown(work.c_str(), 65534, 65534);
+      ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+    ASSERT_EQ(::lchown(work.c_str(), 65534, 65534), 0);
   }
   ::chmod(panel.c_str(), 0);
   for (const auto& mode :

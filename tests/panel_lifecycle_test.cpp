@@ -233,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RunPanelCase{"renders", {}, 0, "(panel-800.png panel-1024.png panel-1280.png)", true},
         RunPanelCase{"bad_level", {"--level", "9"}, 2, "--level takes 0 to 5", false},
+        RunPanelCase{"bad_host", {"--host", "tv"}, 2, "--host takes memory or qt", false},
         RunPanelCase{"missing_panel", {"--panel", "/nonexistent/panel"}, 2, "/nonexistent", false},
         RunPanelCase{"check", {"--check"}, 0, "checks clean", false},
         RunPanelCase{"help", {"--help"}, 0, "Usage: orlenta-panel", false}),

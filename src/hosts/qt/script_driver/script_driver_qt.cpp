@@ -9,13 +9,11 @@
 #include "base/cp1252.h"
 #include "runtime/files/panel_folder.h"
 #include "script/host_dumps.h"
+#include "script/runtime_dumps.h"
 
 namespace orlenta::qt {
 
 namespace {
-
-// The largest file a dump shows.
-constexpr size_t kLargestDump = 64 * 1024 * 1024;
 
 // A press and a release at the widget's centre, as a finger on the panel gives them.
 void click(QWidget* widget) {
@@ -56,9 +54,7 @@ std::string QtScriptDriver::resolved(const std::string& name) const {
 }
 
 std::optional<std::string> QtScriptDriver::shownPicture(const std::string& path) const {
-  if (path.empty()) return std::nullopt;
-  const std::string prefix = host_.runtime().folder.root() + "/";
-  return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
+  return script::shownPicture(host_.runtime(), path);
 }
 
 void QtScriptDriver::set(const std::string& variable, const Variant& value) {
@@ -163,22 +159,15 @@ std::optional<std::string> QtScriptDriver::screenshot(const std::string& file) {
 }
 
 script::VarsInspection QtScriptDriver::vars() {
-  script::VarsInspection in;
-  for (const auto& [name, value] : host_.variables().values()) in.vars.emplace_back(name, value);
-  return in;
+  return script::inspectVars(host_.variables());
 }
 
 script::VarInspection QtScriptDriver::var(const std::string& name) {
-  return {name, host_.variables().find(name)};
+  return script::inspectVar(host_.variables(), name);
 }
 
 script::FileInspection QtScriptDriver::file(const std::string& name) {
-  const auto path = host_.runtime().resolve(name);
-  if (!path) return {name, false, {}};
-  // As the panel reads it: nothing from outside the folder, nothing but a file.
-  auto bytes = host_.runtime().disk.readAll(*path, kLargestDump);
-  if (!bytes) return {name, false, {}};
-  return {name, true, std::move(*bytes)};
+  return script::inspectFile(host_.runtime(), name);
 }
 
 script::FooterInspection QtScriptDriver::footer() {
@@ -214,7 +203,7 @@ script::StateInspection QtScriptDriver::state() {
 }
 
 script::ReportsInspection QtScriptDriver::reports() {
-  return script::inspectReports(host_.reports().reports, host_.reports().closed);
+  return script::inspectReports(host_.reports());
 }
 
 script::MessagesInspection QtScriptDriver::messages() {

@@ -1,0 +1,44 @@
+#include "script/runtime_dumps.h"
+
+#include <utility>
+
+#include "script/host_dumps.h"
+
+namespace orlenta::script {
+
+namespace {
+
+// The largest file a dump shows.
+constexpr size_t kLargestDump = 64 * 1024 * 1024;
+
+}  // namespace
+
+VarsInspection inspectVars(const runtime::VariableStore& variables) {
+  VarsInspection in;
+  for (const auto& [name, value] : variables.values()) in.vars.emplace_back(name, value);
+  return in;
+}
+
+VarInspection inspectVar(const runtime::VariableStore& variables, const std::string& name) {
+  return {name, variables.find(name)};
+}
+
+FileInspection inspectFile(runtime::PanelRuntime& rt, const std::string& name) {
+  const auto path = rt.resolve(name);
+  if (!path) return {name, false, {}};
+  auto bytes = rt.disk.readAll(*path, kLargestDump);
+  if (!bytes) return {name, false, {}};
+  return {name, true, std::move(*bytes)};
+}
+
+ReportsInspection inspectReports(const runtime::ReportJournal& journal) {
+  return inspectReports(journal.reports, journal.closed);
+}
+
+std::optional<std::string> shownPicture(const runtime::PanelRuntime& rt, const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const std::string prefix = rt.folder.root() + "/";
+  return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
+}
+
+}  // namespace orlenta::script
