@@ -117,4 +117,18 @@ struct MessagesInspection {
   std::vector<std::string> messages;
 };
 
+// The change audit of the folder, every file in order, without the time stamps, which no
+// script can know.
+struct AuditRecordInspection {
+  std::string machine, level, variable;
+  bool password = false;
+  std::string old, value;
+  bool overwrote = false;
+  std::optional<std::string> operatorName;
+};
+struct AuditInspection {
+  std::vector<AuditRecordInspection> records;
+  size_t unreadable = 0;  // lines that cannot be read
+};
+
 }  // namespace orlenta::script

@@ -22,6 +22,7 @@ Json toJson(const FooterInspection& in);
 Json toJson(const ElementInspection& in);
 Json toJson(const InputInspection& in);
 Json toJson(const KeypadInspection& in);
+Json toJson(const AuditInspection& in);
 Json toJson(const SurfaceInspection& in);
 Json toJson(const StateInspection& in);
 Json toJson(const ReportsInspection& in);

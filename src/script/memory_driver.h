@@ -14,6 +14,7 @@
 #include "hosts/memory/memory_platform.h"
 #include "model/keypad_model.h"
 #include "runtime/files/picture_cache.h"
+#include "script/runtime_dumps.h"
 #include "script/script_driver.h"
 #include "session/panel_runtime.h"
 #include "session/panel_session.h"
@@ -59,6 +60,7 @@ class MemoryDriver : public ScriptDriver {
   ReportsInspection reports() override;
   MessagesInspection messages() override;
   KeypadInspection keypad() override;
+  AuditInspection audit() override { return inspectAudit(rt_); }
 
  private:
   class FolderPictures;

@@ -28,7 +28,7 @@ constexpr std::array<std::pair<std::string_view, Key>, 8> kKeys = {{
     {"Right", Key::Right},
 }};
 
-constexpr std::array<std::pair<std::string_view, Dump>, 11> kDumps = {{
+constexpr std::array<std::pair<std::string_view, Dump>, 12> kDumps = {{
     {"vars", Dump::Vars},
     {"var", Dump::Var},
     {"file", Dump::File},
@@ -40,6 +40,7 @@ constexpr std::array<std::pair<std::string_view, Dump>, 11> kDumps = {{
     {"reports", Dump::Reports},
     {"messages", Dump::Messages},
     {"keypad", Dump::Keypad},
+    {"audit", Dump::Audit},
 }};
 
 // The keypad's keys that are no character, as `touch keypad` names them.

@@ -27,7 +27,8 @@ enum class Dump {
   State,
   Reports,
   Messages,
-  Keypad
+  Keypad,
+  Audit
 };
 
 struct Query {

@@ -58,6 +58,7 @@ class ScriptDriver {
   virtual ReportsInspection reports() = 0;
   virtual MessagesInspection messages() = 0;
   virtual KeypadInspection keypad() = 0;
+  virtual AuditInspection audit() = 0;
 };
 
 // What both drivers share.

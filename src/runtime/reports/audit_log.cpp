@@ -175,6 +175,28 @@ std::vector<KeptAudit> parseKeptAudit(std::string_view text) {
   return out;
 }
 
+std::optional<AuditRecord> auditRecordOf(std::string_view line) {
+  std::vector<std::string_view> f = fields(line);
+  AuditRecord r;
+  if (f.size() > 5 && f.back().starts_with(kOperatorField)) {
+    r.operatorName = unescaped(f.back().substr(kOperatorField.size()));
+    f.pop_back();
+  }
+  r.overwrote = f.size() > 5 && f.back() == kOverwroteMark;
+  if (r.overwrote) f.pop_back();
+  if (f.size() != 5 && f.size() != 6) return std::nullopt;
+  r.time = unescaped(f[0]);
+  r.machine = unescaped(f[1]);
+  r.level = unescaped(f[2]);
+  r.variable = unescaped(f[3]);
+  r.password = f.size() == 5;
+  if (!r.password) {
+    r.old = unescaped(f[4]);
+    r.value = unescaped(f[5]);
+  }
+  return r;
+}
+
 std::string ReadableAudit::line(std::string_view line) {
   ++number_;
   if (line.empty()) return "";

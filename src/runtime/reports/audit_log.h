@@ -85,6 +85,16 @@ bool isPasswordVariable(std::string_view name);
 // The file's lines for one group.
 std::string auditLines(const AuditGroup& group);
 
+// One line of the file read back, its fields unescaped; nullopt for a line it cannot read.
+struct AuditRecord {
+  std::string time, machine, level, variable;
+  bool password = false;   // then only "changed", no values
+  std::string old, value;  // "Boolean True", "-" for a variable that did not exist
+  bool overwrote = false;
+  std::optional<std::string> operatorName;  // older records have none
+};
+std::optional<AuditRecord> auditRecordOf(std::string_view line);
+
 // The audit file as an operator reads it: one block per save, one line per change. One line
 // at a time, holding nothing but the current save's head, so that a file of any size reads
 // in the same memory.

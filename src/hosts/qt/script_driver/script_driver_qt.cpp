@@ -137,6 +137,10 @@ std::optional<std::string> QtScriptDriver::touchKeypad(const std::string& name) 
   return std::nullopt;
 }
 
+script::AuditInspection QtScriptDriver::audit() {
+  return script::inspectAudit(host_.runtime());
+}
+
 script::KeypadInspection QtScriptDriver::keypad() {
   script::KeypadInspection in;
   if (keypad_.isNull()) return in;

@@ -43,6 +43,7 @@ class QtScriptDriver : public script::ScriptDriver {
   script::ReportsInspection reports() override;
   script::MessagesInspection messages() override;
   script::KeypadInspection keypad() override;
+  script::AuditInspection audit() override;
 
  private:
   // A full path below the panel folder as the dumps show it ("Orlenta/Key_1280.gif").
