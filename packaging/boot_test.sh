@@ -182,12 +182,12 @@ wait_for sample ActiveState active
 pid="$(show sample MainPID)"
 [ "$(in_boot stat -c %U "/proc/$pid")" = orlenta-panel ] || fail "the panel does not run as orlenta-panel"
 [ "$(in_boot readlink "/proc/$pid/fd/0")" = /dev/tty1 ] || fail "the panel's input is not its console"
-# The panel holds its folder's lock once it has started on it.
+# The panel holds its folder's lock (flock on the folder itself) once it has started on it.
 for _ in $(seq 1 600); do
-  in_boot test -e /srv/panel/sample/.orlenta.lock && break
+  in_boot flock -n /srv/panel/sample true || break
   sleep 0.1
 done
-in_boot test -e /srv/panel/sample/.orlenta.lock || fail "the panel did not start on its folder"
+if in_boot flock -n /srv/panel/sample true; then fail "the panel did not start on its folder"; fi
 
 # An upgrade stops the running instance (cleanly: status 0) and starts it again afterwards.
 maintainer prerm upgrade 2.1.0

@@ -119,7 +119,8 @@ TEST_F(CommandLine, RunPanelWithoutADisplayRendersACopyOfTheFolder) {
     if (!after.contains(name)) changed.push_back(name);
   EXPECT_EQ(changed, std::vector<std::string>{}) << "the folder was written";
   std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(work)) left.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(work))
+    if (e.path().filename() != runtimeFolderName()) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "out.txt", "panel", "shots"}))
       << "the copy stays behind";

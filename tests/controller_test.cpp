@@ -191,6 +191,25 @@ TEST_F(ControllerTest, ValueChangedElsewhereBetweenShowAndOkIsOverwrittenAndTold
   EXPECT_EQ(f.audit().find("fremd"), std::string::npos);
 }
 
+// TimeoutMs bounds a whole request: a controller that drips its answer, a byte every 0.4 s,
+// once held a show for some 20 s with TimeoutMs=500, each byte restarting the wait.
+TEST(ControllerTimeout, ADrippingAnswerEndsTheRequestAtItsTimeout) {
+  ControllerProcess dripping(kExampleMap, kSampleValues, 0, {"--drip", "400"});
+  const std::string map =
+      std::regex_replace(mapFor(dripping.port()), std::regex("TimeoutMs=[0-9]+"), "TimeoutMs=500");
+  ControllerFolder f(map);
+  ControllerPanel panel(f.folder.path(), false);
+  const auto begin = SteadyClock::now();
+  panel.start();
+  panel.show();
+  const auto took = SteadyClock::now() - begin;
+  // Generous for a loaded machine, yet far below the answer's 20 s of bytes.
+  EXPECT_LT(took, std::chrono::milliseconds(5 * 500))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  EXPECT_TRUE(panel.rt.controllerOffline());
+  EXPECT_NE(f.errorLog().find("timed out"), std::string::npos) << f.errorLog();
+}
+
 // A show that fails after one that read: the values it could not read are not written to
 // Program.ini from the older reading, while the operator's change reaches both.
 TEST_F(ControllerTest, AFailedShowAfterAGoodOneKeepsTheOlderValuesOutOfProgramIni) {
