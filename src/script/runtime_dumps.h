@@ -16,6 +16,8 @@ VarInspection inspectVar(const runtime::VariableStore& variables, const std::str
 // nothing but a file.
 FileInspection inspectFile(runtime::PanelRuntime& rt, const std::string& name);
 ReportsInspection inspectReports(const runtime::ReceivedReports& received);
+// The folder's change audit as the files hold it now.
+AuditInspection inspectAudit(runtime::PanelRuntime& rt);
 // A full path below the panel folder as the dumps show it ("Orlenta/Key_1280.gif").
 std::optional<std::string> shownPicture(const runtime::PanelRuntime& rt, const std::string& path);
 

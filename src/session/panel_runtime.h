@@ -133,6 +133,9 @@ class PanelRuntime {
  private:
   bool saveToController() noexcept;
   void tellController() noexcept;
+  // The name in the variable [Audit] Operator= of the display configuration names; nullopt
+  // where none is named, empty where it holds no name.
+  std::optional<std::string> loggedInOperator() noexcept;
   void tellOperator(const char* textKey, const char* fallback) noexcept;
   void notSaved(const Failure& failure, const std::string& procedure) noexcept;
 

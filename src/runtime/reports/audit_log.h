@@ -11,7 +11,9 @@
 //
 // A change that overwrote one made elsewhere (in the controller, by another panel or the
 // controller itself) ends in one more field, "overwrote a change made elsewhere"; its old
-// value is the one it overwrote.
+// value is the one it overwrote. Where the display configuration names the variable that
+// holds the logged-in operator ([Audit] Operator=VARIABLE), every record ends in
+// "operator=NAME"; records without it (older ones) read as before.
 //
 // A change is recorded only once its save has put it into both files, Variables.txt and
 // Program.ini; a save that failed records nothing and its changes wait for the next one that
@@ -51,7 +53,13 @@ struct AuditGroup {
   std::string time;  // UTC, ISO 8601 with microseconds
   std::string machine, level;
   std::vector<AuditChange> changes;
+  std::optional<std::string> operatorName;  // UTF-8; none where no variable is named
 };
+
+// The last field of a record that names its operator: "operator=" and the name.
+inline constexpr std::string_view kOperatorField = "operator=";
+// The variable [Audit] Operator= of the display configuration names; never a password.
+std::optional<std::string> operatorVariableOf(std::string_view displayConfig);
 
 class SystemJournal;
 
@@ -76,6 +84,16 @@ bool isPasswordVariable(std::string_view name);
 
 // The file's lines for one group.
 std::string auditLines(const AuditGroup& group);
+
+// One line of the file read back, its fields unescaped; nullopt for a line it cannot read.
+struct AuditRecord {
+  std::string time, machine, level, variable;
+  bool password = false;   // then only "changed", no values
+  std::string old, value;  // "Boolean True", "-" for a variable that did not exist
+  bool overwrote = false;
+  std::optional<std::string> operatorName;  // older records have none
+};
+std::optional<AuditRecord> auditRecordOf(std::string_view line);
 
 // The audit file as an operator reads it: one block per save, one line per change. One line
 // at a time, holding nothing but the current save's head, so that a file of any size reads
@@ -148,6 +166,8 @@ class AuditedVariables : public VariableAccess {
   // Each group of changes also goes to this journal, once, when its save has written both files.
   void copyTo(const SystemJournal* sink) { sink_ = sink; }
 
+  // The name of the operator logged in, asked when a save's changes become a group.
+  std::function<std::optional<std::string>()> operatorName;
   // Names the procedure making each change, e.g. [&] { return ctx.currentProcedure(); }.
   std::function<std::string()> procedure;
   // The procedure that made the latest change since the last call; empty: none did.
