@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "runtime/reports/audit_reader.h"
 #include "script/host_dumps.h"
 
 namespace orlenta::script {
