@@ -180,6 +180,7 @@ bool PanelHost::saveVariables() {
 
 void PanelHost::afterEvent() {
   saveVariables();
+  if (auto* header = dynamic_cast<QtHeader*>(element("Header"))) header->showMachine();
   if (window_ && surfaceWidget_)
     window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
 }
