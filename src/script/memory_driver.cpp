@@ -211,7 +211,7 @@ VarsInspection MemoryDriver::vars() {
 VarInspection MemoryDriver::var(const std::string& name) {
   const auto& values = mp_.variables->values;
   auto it = values.find(name);
-  return {name, it == values.end() ? std::nullopt : std::optional<Variant>(it->second)};
+  return {name, it == values.end() ? std::nullopt : std::optional<Variant>(it->second), {}};
 }
 
 FileInspection MemoryDriver::file(const std::string& name) {

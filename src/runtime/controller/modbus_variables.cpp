@@ -169,6 +169,28 @@ Variant ModbusVariables::readNow(const std::string& name) {
   return decodeValue(*p->variable, &cells[static_cast<size_t>(p->offset)]);
 }
 
+std::vector<ModbusVariables::Reading> ModbusVariables::readAllNow() {
+  std::vector<Reading> out;
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    const Block& b = blocks_[i];
+    std::vector<uint16_t> cells(static_cast<size_t>(b.count));
+    std::string unread;
+    try {
+      request([&] { link_.read(b.table, b.address, b.count, cells.data()); });
+    } catch (const Failure& f) {
+      unread = f.description();
+    }
+    for (const auto& [name, p] : placed_) {
+      if (p.block != i) continue;
+      if (!unread.empty())
+        out.push_back({name, std::nullopt, unread});
+      else
+        out.push_back({name, decodeValue(*p.variable, &cells[static_cast<size_t>(p.offset)]), {}});
+    }
+  }
+  return out;
+}
+
 void ModbusVariables::writeNow(const std::string& name, const Variant& value) {
   const Place* p = place(name);
   if (!p) throw Failure(err::kInvalidCall, name + " is not in the controller", kSource);

@@ -74,6 +74,14 @@ class ModbusVariables : public VariableAccess {
   // event, as another client would. Both throw a Failure when the controller does not.
   Variant readNow(const std::string& name);
   void writeNow(const std::string& name, const Variant& value);
+  // Every mapped variable's value in the controller now, one request a block; without a value
+  // where its block was not read, with why.
+  struct Reading {
+    std::string name;
+    std::optional<Variant> value;
+    std::string unread;
+  };
+  std::vector<Reading> readAllNow();
   // Connects again when the wait after the last failure is over; true when that changed
   // whether the controller is offline. Never throws.
   bool reconnectWhenDue() noexcept;

@@ -62,6 +62,9 @@ std::optional<std::string> QtScriptDriver::shownPicture(const std::string& path)
 }
 
 void QtScriptDriver::set(const std::string& variable, const Variant& value) {
+  // A variable of the controller's is set there, as the machine's program would set it.
+  if (auto& c = host_.runtime().controller; c && c->maps(variable))
+    return c->writeNow(variable, value);
   host_.variables().assign(variable, value);
   host_.saveVariables();
 }
@@ -131,14 +134,29 @@ std::optional<std::string> QtScriptDriver::screenshot(const std::string& file) {
   return "cannot write the file";
 }
 
+// The variables the controller holds are shown as it holds them now, in place of the store's.
 script::VarsInspection QtScriptDriver::vars() {
   script::VarsInspection in;
-  for (const auto& [name, value] : host_.variables().values()) in.vars.emplace_back(name, value);
+  const auto& controller = host_.runtime().controller;
+  for (const auto& [name, value] : host_.variables().values())
+    if (!controller || !controller->maps(name)) in.vars.emplace_back(name, value);
+  if (!controller) return in;
+  for (auto& r : controller->readAllNow()) {
+    in.vars.emplace_back(r.name, r.value.value_or(Variant()));
+    in.controller[r.name] =
+        r.value ? script::InController{} : script::InController{std::move(r.unread)};
+  }
   return in;
 }
 
 script::VarInspection QtScriptDriver::var(const std::string& name) {
-  return {name, host_.variables().find(name)};
+  const auto& controller = host_.runtime().controller;
+  if (!controller || !controller->maps(name)) return {name, host_.variables().find(name), {}};
+  try {
+    return {name, controller->readNow(name), script::InController{}};
+  } catch (const Failure& f) {
+    return {name, std::nullopt, script::InController{f.description()}};
+  }
 }
 
 script::FileInspection QtScriptDriver::file(const std::string& name) {
