@@ -94,15 +94,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Silence costs one TimeoutMs, once: the save reconnects and goes on with 16 and 3.
         Behaviour{"silent_function_23", {"--silent-function-23"}, "", false, true},
         Behaviour{"no_function_22", {"--no-function-22"}, "", true, false},
-        Behaviour{"neither_23_nor_22", {"--no-function-23", "--no-function-22"}, "", false,
+        Behaviour{"neither_23_nor_22", {"--no-function-23", "--no-function-22"}, "", false, false},
+        Behaviour{"functions_off_in_the_map",
+                  {"--no-function-23", "--no-function-22"},
+                  "Function23=off\nMaskWrite=off\n",
+                  false,
                   false},
-        Behaviour{"functions_off_in_the_map", {"--no-function-23", "--no-function-22"},
-                  "Function23=off\nMaskWrite=off\n", false, false},
-        Behaviour{"ten_registers_a_request", {"--max-registers", "10"}, "MaxRegisters=10\n",
-                  true, true},
+        Behaviour{
+            "ten_registers_a_request", {"--max-registers", "10"}, "MaxRegisters=10\n", true, true},
         Behaviour{"slow", {"--delay", "200"}, "", true, true},
         // Level 4's block is refused; the levels the session changes are not in it.
-        Behaviour{"level_4_missing", {"--missing", "18-23"}, "MaxRegisters=6\n", true, true,
+        Behaviour{"level_4_missing",
+                  {"--missing", "18-23"},
+                  "MaxRegisters=6\n",
+                  true,
+                  true,
                   "exception 02"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -40,16 +40,16 @@ TEST_F(ControllerScript, SetWritesToTheControllerAndTheDumpsShowIt) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find(R"("Ch-1.intern<.passwort>":{"type":2,"value":3})"), std::string::npos);
-  EXPECT_NE(r.out.find(R"({"var":"Ch-1.intern<.passwort>","type":2,"value":3})"),
-            std::string::npos)
+  EXPECT_NE(r.out.find(R"({"var":"Ch-1.intern<.passwort>","type":2,"value":3})"), std::string::npos)
       << r.out;
 }
 
 TEST_F(ControllerScript, AnUnreadBlockIsDumpedWithWhy) {
   ControllerProcess controller(kExampleMap, kSampleValues, 0, {"--missing", "0-0"});
   disk_test::writeFile(panel / "Parameter/Modbus.ini", mapFor(controller.port()));
-  disk_test::writeFile(work / "session.txt", "dump var parameter<.pass_1>\n"
-                                             "set parameter<.pass_1> = \"x\"\n");
+  disk_test::writeFile(work / "session.txt",
+                       "dump var parameter<.pass_1>\n"
+                       "set parameter<.pass_1> = \"x\"\n");
   const auto r = process_test::runPanel(
       {"--panel", panel.string(), "--script", (work / "session.txt").string()}, {}, work);
   EXPECT_EQ(r.status, 1);  // the set could not run

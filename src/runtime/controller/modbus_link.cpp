@@ -52,8 +52,8 @@ void ModbusLink::fail(const char* what) {
   if (isException(e))
     throw ModbusRefusal(e - MODBUS_ENOBASE,
                         std::string(what) + " the controller " + controller +
-                            " was refused with exception " + twoDigits(e - MODBUS_ENOBASE) +
-                            ": " + modbus_strerror(e),
+                            " was refused with exception " + twoDigits(e - MODBUS_ENOBASE) + ": " +
+                            modbus_strerror(e),
                         kSource);
   close();
   // Silence that a plain request met as well was a lost link, not the function's.
@@ -67,10 +67,10 @@ void ModbusLink::fail(const char* what) {
                       " within " + std::to_string(connection_.timeoutMs) + " ms",
                   kSource);
   }
-  throw Failure(err::kDeviceIo,
-                std::string(what) + " the controller " + controller +
-                    " failed: " + modbus_strerror(e),
-                kSource);
+  throw Failure(
+      err::kDeviceIo,
+      std::string(what) + " the controller " + controller + " failed: " + modbus_strerror(e),
+      kSource);
 }
 
 void ModbusLink::connect() {
@@ -135,8 +135,8 @@ void ModbusLink::writeAndRead(ModbusTable table, int address, int count, const u
   if (table == ModbusTable::Holding && combined_ == Use::InUse && count <= limit) {
     try {
       send("Writing to", [&] {
-        return modbus_write_and_read_registers(ctx_, address, count, cells, readAddress,
-                                               readCount, readCells) == readCount;
+        return modbus_write_and_read_registers(ctx_, address, count, cells, readAddress, readCount,
+                                               readCells) == readCount;
       });
       return;
     } catch (const ModbusRefusal& r) {

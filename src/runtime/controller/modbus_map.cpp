@@ -28,9 +28,9 @@ constexpr Named kTypes[] = {{"String", int(ModbusType::String)},
                             {"Long", int(ModbusType::Long)},
                             {"Single", int(ModbusType::Single)}};
 constexpr Named kWordOrders[] = {
-    {"ABCD", int(WordOrder::ABCD)},      {"HighFirst", int(WordOrder::ABCD)},
-    {"CDAB", int(WordOrder::CDAB)},      {"LowFirst", int(WordOrder::CDAB)},
-    {"BADC", int(WordOrder::BADC)},      {"DCBA", int(WordOrder::DCBA)}};
+    {"ABCD", int(WordOrder::ABCD)}, {"HighFirst", int(WordOrder::ABCD)},
+    {"CDAB", int(WordOrder::CDAB)}, {"LowFirst", int(WordOrder::CDAB)},
+    {"BADC", int(WordOrder::BADC)}, {"DCBA", int(WordOrder::DCBA)}};
 constexpr Named kByteOrders[] = {{"HighFirst", 0}, {"LowFirst", 1}};
 constexpr Named kAutoOff[] = {{"auto", 1}, {"off", 0}};
 
@@ -167,8 +167,8 @@ ModbusConnection connectionOf(const Section& s, std::vector<MapFinding>& finding
   c.port = r.integer("PORT", "Port", 1, 65535).value_or(c.port);
   c.unit = r.integer("UNIT", "Unit", 0, 255).value_or(c.unit);
   c.timeoutMs = r.integer("TIMEOUTMS", "TimeoutMs", 1, 60000).value_or(c.timeoutMs);
-  c.maxRegisters = r.integer("MAXREGISTERS", "MaxRegisters", 1, kProtocolReadRegisters)
-                       .value_or(c.maxRegisters);
+  c.maxRegisters =
+      r.integer("MAXREGISTERS", "MaxRegisters", 1, kProtocolReadRegisters).value_or(c.maxRegisters);
   c.maxBits = r.integer("MAXBITS", "MaxBits", 1, kProtocolReadBits).value_or(c.maxBits);
   c.function23 = r.choice("FUNCTION23", kAutoOff, "Function23 (auto or off)").value_or(1) == 1;
   c.maskWrite = r.choice("MASKWRITE", kAutoOff, "MaskWrite (auto or off)").value_or(1) == 1;
@@ -178,7 +178,7 @@ ModbusConnection connectionOf(const Section& s, std::vector<MapFinding>& finding
 }
 
 std::optional<ModbusVariable> variableOf(const Section& s, const ModbusConnection& connection,
-                                        std::vector<MapFinding>& findings) {
+                                         std::vector<MapFinding>& findings) {
   EntryReader r(s, findings);
   ModbusVariable v;
   v.name = s.name;

@@ -69,7 +69,7 @@ struct ModbusVariable {
   int bit = -1;       // a Boolean in one bit of a holding register; -1: the whole register
   WordOrder wordOrder = WordOrder::ABCD;
   bool lowByteFirst = false;  // a String's bytes in each register
-  int line = 0;  // of its section in the map file
+  int line = 0;               // of its section in the map file
 };
 
 struct ModbusMap {

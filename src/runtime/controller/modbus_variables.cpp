@@ -97,8 +97,8 @@ void ModbusVariables::readBlock(Block& b) {
   try {
     request([&] { link_.read(b.table, b.address, b.count, b.known.data()); });
   } catch (const ModbusRefusal& r) {
-    b.refusedThisEvent = Failure(r.number(), "Reading " + blockName(b) + ": " + r.description(),
-                                 kSource);
+    b.refusedThisEvent =
+        Failure(r.number(), "Reading " + blockName(b) + ": " + r.description(), kSource);
     throw *b.refusedThisEvent;
   }
   b.readThisEvent = b.everRead = true;
