@@ -55,6 +55,9 @@ constexpr OptionText kOptions[] = {
     {"script", "FILE",
      "Run a session script offscreen on a fresh copy of the panel folder and exit (- reads "
      "standard input)."},
+    {"host", "memory|qt",
+     "The host a script runs on: qt (the default), or memory, the headless host on the same "
+     "panel runtime."},
     {"journal", "",
      "Copy every error report and audit record to the system journal (on by itself under "
      "systemd)."},
@@ -122,6 +125,13 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
   options.keypad = parser.isSet("keypad");
   options.script = parser.value("script");
   options.journal = parser.isSet("journal");
+  const QString host = parser.value("host");
+  if (parser.isSet("host") && host != "memory" && host != "qt") {
+    print("orlenta-panel: --host takes memory or qt");
+    exitStatus = 2;
+    return std::nullopt;
+  }
+  options.memoryHost = host == "memory";
   using Kind = Setting::Kind;
   auto bad = [&](const QString& what) {
     print("orlenta-panel: " + what);

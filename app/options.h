@@ -17,10 +17,11 @@ struct Setting {
 };
 
 struct Options {
-  QString panel;       // empty: a copy of the sample panel folder
-  QString screenshot;  // render the screen to this PNG and exit
-  QString platform;    // the Qt platform asked for ("" none)
-  QString script;      // run this session script offscreen and exit ("-": standard input)
+  QString panel;            // empty: a copy of the sample panel folder
+  QString screenshot;       // render the screen to this PNG and exit
+  QString platform;         // the Qt platform asked for ("" none)
+  QString script;           // run this session script offscreen and exit ("-": standard input)
+  bool memoryHost = false;  // run the script on the headless host instead of the Qt host
   std::vector<Setting> settings;
   bool check = false;    // check the panel folder instead of running it
   bool audit = false;    // print the panel folder's change audit

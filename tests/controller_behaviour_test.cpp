@@ -53,7 +53,9 @@ TEST_P(ControllerBehaviour, WholeSessionSavesAndReadsBack) {
   panel.toggle("SchlüsselSchalter1", 3);
   EXPECT_TRUE(panel.ok());
   EXPECT_FALSE(panel.rt.controllerOffline());
-  EXPECT_TRUE(panel.mp.messages.shown.empty()) << panel.mp.messages.shown.front();
+  // A refused block's levels were not read: OK says it kept them, and nothing more.
+  EXPECT_EQ(panel.mp.messages.shown.size(), b.reported ? 1u : 0u);
+  EXPECT_FALSE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerNotSavedText)));
   const auto logHolds = [&] {
     if (!b.reported) return f.errorLog().empty();
     return f.errorLog().find(b.reported) != std::string::npos &&

@@ -129,10 +129,17 @@ PanelRuntime::PanelRuntime(const std::string& root)
   audited->copyTo(&journalSink);
   objects.journalSink = &journalSink;
   audited->procedure = [this] { return ctx_ != nullptr ? ctx_->currentProcedure() : ""; };
-  // Variables.txt is the master copy: it is written before any file of the control's own, and
-  // a master that cannot be written keeps that file from being written ahead of it. The
-  // control reports the failure with its write.
-  controlFiles.beforeWrite = [this](const std::string&, const std::string& contents) {
+  // The masters (the controller for what it maps, and Variables.txt) are written before any
+  // file of the control's own, and a master that did not confirm the save or cannot be written
+  // keeps that file from being written ahead of it. The control reports the failure with its
+  // write. The controller goes first, so that the journal's audit part holds only what it took.
+  controlFiles.saveMastersFirst = [this](const std::string&, const std::string& contents) {
+    if (!saveToController()) {
+      controllerFailed_ = true;
+      throw Failure(err::kDeviceIo,
+                    "Program.ini is not written: the controller did not confirm the save",
+                    "PanelRuntime");
+    }
     try {
       awaitedMark_ = contentsMark(contents);
       writing_ = true;
@@ -174,7 +181,8 @@ bool PanelRuntime::saveVariables() noexcept {
   // A message box of this save runs an event loop, which may ask for another save.
   if (saving_) return false;
   saving_ = true;
-  const bool controllerSaved = saveToController();
+  // A save of the controller that came before Program.ini in this event counts here.
+  const bool controllerSaved = saveToController() && !std::exchange(controllerFailed_, false);
   std::optional<Failure> failed;
   try {
     variables->save();
@@ -194,7 +202,10 @@ bool PanelRuntime::saveVariables() noexcept {
   const bool tell = failed && (!procedure.empty() || !failedBefore_);
   if (tell && !reported) notSaved(*failed, procedure);
   failedBefore_ = failed.has_value();
-  if ((tell || iniFailed) && ctx_ != nullptr) tellOperator(kNotSavedText, kNotSavedFallback);
+  // The controller's box has said it when its save kept Program.ini from being written.
+  if ((tell || (iniFailed && controllerSaved)) && ctx_ != nullptr)
+    tellOperator(kNotSavedText, kNotSavedFallback);
+  tellController();
   saving_ = false;
   return !failed && controllerSaved;
 }
@@ -213,18 +224,26 @@ void PanelRuntime::notSaved(const Failure& f, const std::string& procedure) noex
 }
 
 // The controller's part of a save: only what it confirmed goes to the audit; a change made
-// elsewhere that the save overwrote is marked there and told, as is a save it did not take.
+// elsewhere that the save overwrote is marked there, and told, as is a save it did not take,
+// once the event has ended (a box inside a running procedure would let other events in).
 bool PanelRuntime::saveToController() noexcept {
   if (!controller) return true;
   const ControllerSave save = controller->endEvent();
   for (const std::string& name : save.unconfirmed) audited->drop(name);
   for (const auto& [name, held] : save.overwritten) audited->markOverwritten(name, held);
-  if (!save.overwritten.empty()) tellOperator(kControllerOverwroteText, kControllerOverwroteText);
+  tellOverwritten_ = tellOverwritten_ || !save.overwritten.empty();
   if (!save.failure) return true;
   reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink,
                    "controller not saved")(*save.failure);
-  tellOperator(kControllerNotSavedText, kControllerNotSavedText);
+  tellNotSavedInController_ = true;
   return false;
+}
+
+void PanelRuntime::tellController() noexcept {
+  if (std::exchange(tellOverwritten_, false))
+    tellOperator(kControllerOverwroteText, kControllerOverwroteText);
+  if (std::exchange(tellNotSavedInController_, false))
+    tellOperator(kControllerNotSavedText, kControllerNotSavedText);
 }
 
 // The operator's message box shows the language text, or `fallback` where the panel has none;

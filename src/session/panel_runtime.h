@@ -17,12 +17,13 @@
 #include "runtime/files/checked_files.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/files/language_texts.h"
+#include "runtime/files/masters_first_files.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/files/panel_lock.h"
 #include "runtime/reports/audit_log.h"
 #include "runtime/reports/error_log.h"
 #include "runtime/reports/journal_sink.h"
-#include "runtime/reports/save_notice.h"
+#include "runtime/reports/not_saved_text.h"
 #include "runtime/variables/variable_store.h"
 #include "session/folder_services.h"
 
@@ -88,10 +89,10 @@ class PanelRuntime {
   void attach(Context* ctx) { ctx_ = ctx; }
 
   // After every event: saves the process variables when they changed (OK has saved them
-  // already, before Program.ini), and then audits the changes once both files hold them (never
-  // while a procedure still runs). A failure is reported and the next save tries again; a
-  // failed write of the control's own (Program.ini) in the event is told to the operator as
-  // well. Returns false when it could not save the variables.
+  // already, the file and the controller, before Program.ini), and then audits the changes
+  // once both files hold them (never while a procedure still runs). A failure is reported and the
+  // next save tries again; a failed write of the control's own (Program.ini) in the event is told
+  // to the operator as well. Returns false when it could not save the variables.
   bool saveVariables() noexcept;
 
   // The host's timer: connects to the controller again when that is due. True when that
@@ -116,7 +117,7 @@ class PanelRuntime {
   CheckedFiles files{disk, faults};
   // What the control writes through (Program.ini): the variables are saved first, and a
   // failed write is remembered.
-  WatchedFiles controlFiles{files};
+  MastersFirstFiles controlFiles{files};
   PanelFolder folder;
   std::shared_ptr<VariableStore> variables;
   // With Parameter\Modbus.ini, the variables it maps live in the machine's controller.
@@ -131,6 +132,7 @@ class PanelRuntime {
 
  private:
   bool saveToController() noexcept;
+  void tellController() noexcept;
   void tellOperator(const char* textKey, const char* fallback) noexcept;
   void notSaved(const Failure& failure, const std::string& procedure) noexcept;
 
@@ -143,6 +145,11 @@ class PanelRuntime {
   bool saving_ = false;
   bool failedBefore_ = false;
   bool reportedByControl_ = false;
+  // The controller did not confirm a save made before Program.ini in this event.
+  bool controllerFailed_ = false;
+  // What the controller's saves of this event have to tell the operator.
+  bool tellOverwritten_ = false;
+  bool tellNotSavedInController_ = false;
 };
 
 }  // namespace orlenta::runtime

@@ -58,7 +58,9 @@ void EingabeZeile_Aenderung(Instance& in) {
 
 // The text is taken exactly as delivered. A text other than the starting one is a change:
 // when nothing is pending any more (OK or ESC pressed while the line was open) it is
-// signalled again, so that it is not left in the table while the screen looks saved.
+// signalled again, so that it is not left in the table while the screen looks saved. Only a
+// changed text is entered: an entry that leaves a password it could not read as it was does
+// not make it known.
 void EingabeZeile_Ende(Instance& in, std::string& Text) {
   Procedure p(in.ctx, __func__);
   InstanceState& s = in.s;
@@ -66,6 +68,7 @@ void EingabeZeile_Ende(Instance& in, std::string& Text) {
   p.step([&] {
     s.Passwort(s.GewaehlteStufe) = Text;
     geaendert = Text != s.EingabeStarttext;
+    if (geaendert) s.known(s.GewaehlteStufe) |= kPasswordValue;
   });
   if (geaendert && s.Geaendert != kTrue) {
     p.step([&] {

@@ -31,6 +31,20 @@ struct FussTaste {
   int16_t Belegt = kFalse;
 };
 
+// The five values of a level, as bits of InstanceState::known.
+enum LevelValue : uint8_t {
+  kPasswordValue = 1,
+  kKeyboardValue = 2,
+  kKeySwitch1Value = 4,
+  kKeySwitch2Value = 8,
+  kKeySwitch3Value = 16,
+};
+inline constexpr uint8_t kAllLevelValues = 31;
+// Key switch n, 1 to 3.
+inline constexpr uint8_t keySwitchValue(int n) {
+  return static_cast<uint8_t>(kKeySwitch1Value << (n - 1));
+}
+
 // Booleans hold True as -1 and False as 0; 16-bit integers are signed.
 struct InstanceState {
   std::string OCXName;
@@ -53,6 +67,11 @@ struct InstanceState {
   Indexed<int16_t, kFirstLevel, kLastLevel> Schluessel1Freigabe;
   Indexed<int16_t, kFirstLevel, kLastLevel> Schluessel2Freigabe;
   Indexed<int16_t, kFirstLevel, kLastLevel> Schluessel3Freigabe;
+  // The values of each level (LevelValue bits) that the last reading got from the process
+  // variables or that the operator entered since: only those are written. A value whose
+  // reading failed holds the table's earlier value, which the process variables need not
+  // hold any more.
+  Indexed<uint8_t, kFirstLevel, kLastLevel> known;
 
   InstanceState() { TastenFarben.fill(kLightGrey); }
 };

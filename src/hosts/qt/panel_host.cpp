@@ -36,24 +36,14 @@ PanelHost::PanelHost(const std::string& folder, Options options)
     : rt_(folder),
       env_{rt_, rt_.languageTexts(), 15, 15, {}, {}, {}},
       component_(componentFile(rt_)),
-      ctx_([this] {
-        Platform p = rt_.platform();
-        p.screen = &screen_;
-        p.component = &component_;
-        p.messages = &messages_;
-        p.pictures = &cachedPictures_;
-        return p;
-      }()) {
+      session_(rt_, {&screen_, &component_, &messages_, &cachedPictures_}) {
   env_.twipsPerPixelX = QtScreenMetrics::screenTwipsPerPixelX();
   env_.twipsPerPixelY = QtScreenMetrics::screenTwipsPerPixelY();
-  env_.afterEvent = [this] { afterEvent(); };
+  env_.afterEvent = [this] { session_.afterEvent(); };
   env_.boundKey = [this](int16_t code) { keyBound(code); };
   env_.siblingPictures = &siblingPictures_;
   rt_.objects.errorStream = options.errorStream;
-  rt_.attach(&ctx_);
-  rt_.faults.caller = [this] { return ctx_.currentProcedure(); };
   messages_.answerAtOnce = options.answerMessages;
-  rt_.operatorMessages = &messages_;
   // A save scheduled for when the event loop next runs, for changes made while a modal box
   // holds the handler that made them; the handler's end saves them at the latest.
   rt_.variables->saveWanted = [this] {
@@ -74,13 +64,17 @@ PanelHost::PanelHost(const std::string& folder, Options options)
   surface_ = std::make_unique<QtSurface>(env_, *surfaceWidget_);
   createElements();
   window_->resize(surfaceWidget_->size());
+  // The window grows with the control's surface; the header tells a controller lost in the
+  // event at once.
+  session_.afterSave = [this] {
+    if (auto* header = dynamic_cast<QtHeader*>(element("Header"))) header->showMachine();
+    if (window_ && surfaceWidget_)
+      window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
+  };
 }
 
 PanelHost::~PanelHost() {
-  control_.reset();
-  // No message box while the host goes: a last failure goes to standard error.
-  rt_.attach(nullptr);
-  saveVariables();
+  session_.close();
   delete window_.data();
 }
 
@@ -134,7 +128,7 @@ QWidget* PanelHost::keyboardTarget() const {
 }
 
 void PanelHost::start() {
-  if (control_) return;
+  if (session_.started()) return;
   // The language is the one the variables name when the control starts.
   env_.texts = rt_.languageTexts();
   // A container starts every control on elements and a surface as it created them.
@@ -144,30 +138,23 @@ void PanelHost::start() {
     e->applyAll();
   }
   used_ = true;
-  control_ = std::make_unique<Orlenta>(ctx_, site());
-  control_->Initialize();
-  afterEvent();
+  session_.start(site());
 }
 
 void PanelHost::show() {
   window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
   window_->show();
   window_->activateWindow();
-  if (control_) control_->Show();
-  afterEvent();
+  session_.show();
 }
 
 void PanelHost::resize(float widthTwips, float heightTwips) {
   surfaceWidget_->resize(env_.px(widthTwips), env_.py(heightTwips));
-  if (control_) control_->Resize();
-  afterEvent();
+  session_.resize();
 }
 
 void PanelHost::terminate() {
-  if (!control_) return;
-  control_->Terminate();
-  control_.reset();
-  afterEvent();
+  session_.terminate();
 }
 
 QImage PanelHost::screenshot() const {
@@ -176,13 +163,6 @@ QImage PanelHost::screenshot() const {
 
 bool PanelHost::saveVariables() {
   return rt_.saveVariables();
-}
-
-void PanelHost::afterEvent() {
-  saveVariables();
-  if (auto* header = dynamic_cast<QtHeader*>(element("Header"))) header->showMachine();
-  if (window_ && surfaceWidget_)
-    window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
 }
 
 void PanelHost::keyBound(int16_t keyCode) {

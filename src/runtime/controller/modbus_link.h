@@ -1,9 +1,9 @@
 #pragma once
 // One Modbus TCP connection to the controller, on libmodbus. Every request waits at most the
-// map's TimeoutMs. An exception the controller answers with refuses that request only
-// (ModbusRefusal) and the connection stays; a timeout or any other failure closes it, so that
-// a late answer can never be taken for the answer to the next request. Failures name the
-// controller, never a value.
+// map's TimeoutMs for its whole answer, however slowly the bytes come. An exception the
+// controller answers with refuses that request only (ModbusRefusal) and the connection stays;
+// a timeout or any other failure closes it, so that a late answer can never be taken for the
+// answer to the next request. Failures name the controller, never a value.
 //
 // The functions it sends: 1, 2, 3 and 4 to read, 15 and 16 to write, 23 to write and read
 // back in one request and 22 to write bits of a register. Where [Connection] leaves 23 or 22

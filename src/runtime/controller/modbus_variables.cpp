@@ -64,13 +64,18 @@ const ModbusVariables::Place* ModbusVariables::place(const std::string& name) co
   return it == placed_.end() ? nullptr : &it->second;
 }
 
+// While offline every request fails at once. Within one handled event the controller's
+// failure is reported once: the mapped variables after the first fail as repeats.
 template <class Request>
 void ModbusVariables::request(Request&& r) {
-  if (state_ == State::Offline)
-    throw Failure(err::kDeviceIo,
-                  "The controller " + map_.connection.host + ":" +
-                      std::to_string(map_.connection.port) + " is offline",
-                  kSource);
+  if (state_ == State::Offline) {
+    const Failure offline(err::kDeviceIo,
+                          "The controller " + map_.connection.host + ":" +
+                              std::to_string(map_.connection.port) + " is offline",
+                          kSource);
+    if (std::exchange(failedThisEvent_, true)) throw offline.repeated();
+    throw offline;
+  }
   try {
     if (!link_.connected()) link_.connect();
     state_ = State::Online;
@@ -79,6 +84,20 @@ void ModbusVariables::request(Request&& r) {
     throw;  // an answer: the controller is there
   } catch (const Failure&) {
     goOffline();
+    failedThisEvent_ = true;
+    throw;
+  }
+}
+
+// The scripts' reads and writes are no part of a handled event: the event's one report of a
+// failure is still to be made.
+template <class Request>
+void ModbusVariables::requestOutsideEvent(Request&& r) {
+  const bool failed = failedThisEvent_;
+  try {
+    request(r);
+  } catch (...) {
+    failedThisEvent_ = failed;
     throw;
   }
 }
@@ -165,7 +184,7 @@ Variant ModbusVariables::readNow(const std::string& name) {
   if (!p) throw Failure(err::kInvalidCall, name + " is not in the controller", kSource);
   const Block& b = blocks_[p->block];
   std::vector<uint16_t> cells(static_cast<size_t>(b.count));
-  request([&] { link_.read(b.table, b.address, b.count, cells.data()); });
+  requestOutsideEvent([&] { link_.read(b.table, b.address, b.count, cells.data()); });
   return decodeValue(*p->variable, &cells[static_cast<size_t>(p->offset)]);
 }
 
@@ -176,7 +195,7 @@ std::vector<ModbusVariables::Reading> ModbusVariables::readAllNow() {
     std::vector<uint16_t> cells(static_cast<size_t>(b.count));
     std::string unread;
     try {
-      request([&] { link_.read(b.table, b.address, b.count, cells.data()); });
+      requestOutsideEvent([&] { link_.read(b.table, b.address, b.count, cells.data()); });
     } catch (const Failure& f) {
       unread = f.description();
     }
@@ -201,7 +220,7 @@ void ModbusVariables::writeNow(const std::string& name, const Variant& value) {
                   kSource);
   std::vector<uint16_t> cells(static_cast<size_t>(v.registers), 0);
   encodeValue(v, value, cells.data());  // before any request: a value that does not fit
-  request([&] {
+  requestOutsideEvent([&] {
     if (v.bit >= 0) {
       if (link_.writeBits(v.address, static_cast<uint16_t>(1u << v.bit), cells[0])) return;
       link_.read(v.table, v.address, 1, cells.data());
@@ -344,6 +363,7 @@ ControllerSave ModbusVariables::endEvent() noexcept {
   });
   pending_.clear();
   refused_ = false;
+  failedThisEvent_ = false;
   return out;
 }
 

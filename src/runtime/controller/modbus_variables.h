@@ -10,8 +10,8 @@
 // An exception the controller answers a block's request with fails that block's variables,
 // reported once in the event; the other blocks are read and written as usual and the
 // controller stays online. Only a timeout or a lost connection takes it offline: then every
-// mapped read and write fails at once; the host's timer calls reconnectWhenDue, which waits
-// longer after each failed attempt.
+// mapped read and write fails at once, reported once in each handled event; the host's timer
+// calls reconnectWhenDue, which waits longer after each failed attempt.
 
 #include <chrono>
 #include <functional>
@@ -117,6 +117,8 @@ class ModbusVariables : public VariableAccess {
   const Place* place(const std::string& name) const;
   template <class Request>
   void request(Request&& r);
+  template <class Request>
+  void requestOutsideEvent(Request&& r);
   void goOffline();
   void readBlock(Block& b);
   void saveBlock(Block& b, const std::vector<const Place*>& places, ControllerSave& out);
@@ -133,6 +135,8 @@ class ModbusVariables : public VariableAccess {
   std::map<std::string, Place> placed_;
   std::vector<std::pair<std::string, Variant>> pending_;  // in the order set
   bool refused_ = false;
+  // A request of the handled event has failed: the event's report of it is made.
+  bool failedThisEvent_ = false;
   State state_ = State::Untried;
   std::chrono::milliseconds wait_{0};
   std::chrono::steady_clock::time_point retryAt_{};

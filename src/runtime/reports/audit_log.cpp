@@ -234,12 +234,13 @@ AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const 
     ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(), what, false};
     if (sink != nullptr) sink->report(record);
     const std::string line = logLine(nowUtc().substr(0, 19) + "Z", record);
-    std::fputs(("orlenta: " + line).c_str(), stderr);
+    // The log first: standard error may be a pipe nobody reads any more, or block.
     try {
       if (!path.empty()) disk.append(path, line, kErrorLogRotation);
     } catch (const Failure&) {
       // The disk that refused the audit refuses the log as well: standard error has it.
     }
+    std::fputs(("orlenta: " + line).c_str(), stderr);
   };
 }
 

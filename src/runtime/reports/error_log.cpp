@@ -1,6 +1,7 @@
 #include "runtime/reports/error_log.h"
 
 #include <ctime>
+#include <optional>
 
 #include "base/failure.h"
 #include "base/variant.h"
@@ -48,11 +49,18 @@ void ErrorLog::ErrMessage(double number, const std::string& description, const s
   journal_.add(record);
   if (sink_ != nullptr) sink_->report(record);
   const std::string line = logLine(nowUtc(), record);
+  // The log first: standard error may be a pipe nobody reads any more, or block.
+  std::optional<Failure> notLogged;
+  try {
+    if (!path_.empty()) append(line);
+  } catch (const Failure& f) {
+    notLogged = f;
+  }
   if (stream_ != nullptr) {
     std::fputs(line.c_str(), stream_);
     std::fflush(stream_);
   }
-  if (!path_.empty()) append(line);
+  if (notLogged) throw *notLogged;
 }
 
 void ErrorLog::CloseMe() {

@@ -1,6 +1,6 @@
 #pragma once
-// The error-message server of the panel: every report goes to standard error and is appended
-// to a log file in the panel folder, one line each, and is kept for the host to inspect.
+// The error-message server of the panel: every report is appended to a log file in the panel
+// folder and then goes to standard error, one line each, and is kept for the host to inspect.
 
 #include <cstdio>
 #include <string>
@@ -54,7 +54,7 @@ class ErrorLog : public ErrMessageServer {
         sink_(sink) {}
 
   // Fault operation "ErrMessage". A log file that cannot be appended to fails the call
-  // (after the report went to standard error).
+  // (after the report went to standard error all the same).
   void ErrMessage(double number, const std::string& description, const std::string& source,
                   const std::string& reportText, bool created) override;
   // Fault operation "CloseMe".

@@ -9,13 +9,11 @@
 #include "base/cp1252.h"
 #include "runtime/files/panel_folder.h"
 #include "script/host_dumps.h"
+#include "script/runtime_dumps.h"
 
 namespace orlenta::qt {
 
 namespace {
-
-// The largest file a dump shows.
-constexpr size_t kLargestDump = 64 * 1024 * 1024;
 
 // A press and a release at the widget's centre, as a finger on the panel gives them.
 void click(QWidget* widget) {
@@ -56,17 +54,11 @@ std::string QtScriptDriver::resolved(const std::string& name) const {
 }
 
 std::optional<std::string> QtScriptDriver::shownPicture(const std::string& path) const {
-  if (path.empty()) return std::nullopt;
-  const std::string prefix = host_.runtime().folder.root() + "/";
-  return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
+  return script::shownPicture(host_.runtime(), path);
 }
 
 void QtScriptDriver::set(const std::string& variable, const Variant& value) {
-  // A variable of the controller's is set there, as the machine's program would set it.
-  if (auto& c = host_.runtime().controller; c && c->maps(variable))
-    return c->writeNow(variable, value);
-  host_.variables().assign(variable, value);
-  host_.saveVariables();
+  script::setVariable(host_.runtime(), variable, value);
 }
 
 // The host's panel services answer QueryPermission from this variable.
@@ -134,38 +126,16 @@ std::optional<std::string> QtScriptDriver::screenshot(const std::string& file) {
   return "cannot write the file";
 }
 
-// The variables the controller holds are shown as it holds them now, in place of the store's.
 script::VarsInspection QtScriptDriver::vars() {
-  script::VarsInspection in;
-  const auto& controller = host_.runtime().controller;
-  for (const auto& [name, value] : host_.variables().values())
-    if (!controller || !controller->maps(name)) in.vars.emplace_back(name, value);
-  if (!controller) return in;
-  for (auto& r : controller->readAllNow()) {
-    in.vars.emplace_back(r.name, r.value.value_or(Variant()));
-    in.controller[r.name] =
-        r.value ? script::InController{} : script::InController{std::move(r.unread)};
-  }
-  return in;
+  return script::inspectVars(host_.runtime());
 }
 
 script::VarInspection QtScriptDriver::var(const std::string& name) {
-  const auto& controller = host_.runtime().controller;
-  if (!controller || !controller->maps(name)) return {name, host_.variables().find(name), {}};
-  try {
-    return {name, controller->readNow(name), script::InController{}};
-  } catch (const Failure& f) {
-    return {name, std::nullopt, script::InController{f.description()}};
-  }
+  return script::inspectVar(host_.runtime(), name);
 }
 
 script::FileInspection QtScriptDriver::file(const std::string& name) {
-  const auto path = host_.runtime().resolve(name);
-  if (!path) return {name, false, {}};
-  // As the panel reads it: nothing from outside the folder, nothing but a file.
-  auto bytes = host_.runtime().disk.readAll(*path, kLargestDump);
-  if (!bytes) return {name, false, {}};
-  return {name, true, std::move(*bytes)};
+  return script::inspectFile(host_.runtime(), name);
 }
 
 script::FooterInspection QtScriptDriver::footer() {
@@ -200,7 +170,7 @@ script::StateInspection QtScriptDriver::state() {
 }
 
 script::ReportsInspection QtScriptDriver::reports() {
-  return script::inspectReports(host_.reports().reports, host_.reports().closed);
+  return script::inspectReports(host_.reports());
 }
 
 script::MessagesInspection QtScriptDriver::messages() {

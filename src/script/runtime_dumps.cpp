@@ -1,0 +1,63 @@
+#include "script/runtime_dumps.h"
+
+#include <utility>
+
+#include "script/host_dumps.h"
+
+namespace orlenta::script {
+
+namespace {
+
+// The largest file a dump shows.
+constexpr size_t kLargestDump = 64 * 1024 * 1024;
+
+}  // namespace
+
+VarsInspection inspectVars(runtime::PanelRuntime& rt) {
+  VarsInspection in;
+  const auto& controller = rt.controller;
+  for (const auto& [name, value] : rt.variables->values())
+    if (!controller || !controller->maps(name)) in.vars.emplace_back(name, value);
+  if (!controller) return in;
+  for (auto& r : controller->readAllNow()) {
+    in.vars.emplace_back(r.name, r.value.value_or(Variant()));
+    in.controller[r.name] = r.value ? InController{} : InController{std::move(r.unread)};
+  }
+  return in;
+}
+
+VarInspection inspectVar(runtime::PanelRuntime& rt, const std::string& name) {
+  const auto& controller = rt.controller;
+  if (!controller || !controller->maps(name)) return {name, rt.variables->find(name), {}};
+  try {
+    return {name, controller->readNow(name), InController{}};
+  } catch (const Failure& f) {
+    return {name, std::nullopt, InController{f.description()}};
+  }
+}
+
+void setVariable(runtime::PanelRuntime& rt, const std::string& name, const Variant& value) {
+  if (rt.controller && rt.controller->maps(name)) return rt.controller->writeNow(name, value);
+  rt.variables->assign(name, value);
+  rt.saveVariables();
+}
+
+FileInspection inspectFile(runtime::PanelRuntime& rt, const std::string& name) {
+  const auto path = rt.resolve(name);
+  if (!path) return {name, false, {}};
+  auto bytes = rt.disk.readAll(*path, kLargestDump);
+  if (!bytes) return {name, false, {}};
+  return {name, true, std::move(*bytes)};
+}
+
+ReportsInspection inspectReports(const runtime::ReportJournal& journal) {
+  return inspectReports(journal.reports, journal.closed);
+}
+
+std::optional<std::string> shownPicture(const runtime::PanelRuntime& rt, const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const std::string prefix = rt.folder.root() + "/";
+  return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
+}
+
+}  // namespace orlenta::script
