@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Silence costs one TimeoutMs, once: the save reconnects and goes on with 16 and 3.
         Behaviour{"silent_function_23", {"--silent-function-23"}, "", false, true},
         Behaviour{"no_function_22", {"--no-function-22"}, "", true, false},
+        Behaviour{"silent_function_22", {"--silent-function-22"}, "", true, false},
         Behaviour{"neither_23_nor_22", {"--no-function-23", "--no-function-22"}, "", false, false},
         Behaviour{"functions_off_in_the_map",
                   {"--no-function-23", "--no-function-22"},
