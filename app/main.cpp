@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <csignal>
 #include <memory>
@@ -69,6 +70,20 @@ Variant settingValue(const app::Setting& s) {
   return Variant(s.value.toStdString());
 }
 
+// A press and a release at the widget's centre, as a finger gives them; a disabled field (a
+// level above the operator's) takes none.
+void touchWidget(QWidget* widget) {
+  if (widget == nullptr || !widget->isEnabled()) return;
+  const QPointF centre = QRectF(widget->rect()).center();
+  const QPointF global = widget->mapToGlobal(centre);
+  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
 int run(const app::Options& options) {
   if (!options.script.isEmpty()) {
     app::releaseStopSignals();
@@ -95,16 +110,17 @@ int run(const app::Options& options) {
   qt::PanelHost::Options hostOptions;
   hostOptions.answerMessages = !options.screenshot.isEmpty();
   // Under systemd standard error is the journal, which gets each report with its fields.
-  if (options.journal && runtime::JournalSink::standardErrorIsJournal())
+  if (options.journal && runtime::SystemJournal::standardErrorIsJournal())
     hostOptions.errorStream = nullptr;
   qt::PanelHost host(folder.toStdString(), hostOptions);
-  if (options.journal) host.runtime().journalSink.enable(folder.toStdString());
+  if (options.journal) host.runtime().systemJournal.enable(folder.toStdString());
   for (const app::Setting& s : options.settings)
     host.variables().assign(s.variable, settingValue(s));
   host.saveVariables();
   qt::attachKeypad(host, options.keypad);
   host.start();
   host.show();
+  if (options.entry != 0) touchWidget(host.widget("PasswortAusgabe", options.entry));
   if (!options.screenshot.isEmpty()) {
     QCoreApplication::processEvents();
     const QImage image = host.screenshot();
@@ -136,7 +152,7 @@ int start(int argc, char** argv) {
   int status = 0;
   auto options = app::parseOptions(arguments, status);
   if (!options) return status;
-  options->journal = options->journal || runtime::JournalSink::underSystemd();
+  options->journal = options->journal || runtime::SystemJournal::underSystemd();
   const auto runtimeFolder = app::useRuntimeFolder();
   if (options->check || options->audit) {
     app::releaseStopSignals();

@@ -344,7 +344,7 @@ std::string saveMustFailKeepingOldContents(const Folder& f, const std::function<
   const size_t shownBefore = panel.mp.messages.shown.size();
   if (changeAndSave(panel, 1)) problems += "the variable save claims success; ";
   int reported = 0;
-  for (const auto& r : panel.rt.journal.reports) reported += r.text.ends_with("###WerteSchreiben");
+  for (const auto& r : panel.rt.received.reports) reported += r.text.ends_with("###WerteSchreiben");
   if (reported != 1) problems += std::to_string(reported) + " reports under WerteSchreiben; ";
   const std::vector<std::string> told(panel.mp.messages.shown.begin() + shownBefore,
                                       panel.mp.messages.shown.end());

@@ -21,7 +21,9 @@ void setVariable(runtime::PanelRuntime& rt, const std::string& name, const Varia
 // A panel file by its relative name, as the panel reads it: nothing from outside the folder,
 // nothing but a file.
 FileInspection inspectFile(runtime::PanelRuntime& rt, const std::string& name);
-ReportsInspection inspectReports(const runtime::ReportJournal& journal);
+ReportsInspection inspectReports(const runtime::ReceivedReports& received);
+// The folder's change audit as the files hold it now.
+AuditInspection inspectAudit(runtime::PanelRuntime& rt);
 // A full path below the panel folder as the dumps show it ("Orlenta/Key_1280.gif").
 std::optional<std::string> shownPicture(const runtime::PanelRuntime& rt, const std::string& path);
 

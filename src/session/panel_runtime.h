@@ -22,8 +22,8 @@
 #include "runtime/files/panel_lock.h"
 #include "runtime/reports/audit_log.h"
 #include "runtime/reports/error_log.h"
-#include "runtime/reports/journal_sink.h"
 #include "runtime/reports/not_saved_text.h"
+#include "runtime/reports/system_journal.h"
 #include "runtime/variables/variable_store.h"
 #include "session/folder_services.h"
 
@@ -32,12 +32,12 @@ namespace orlenta::runtime {
 class PanelObjects : public ObjectFactory {
  public:
   PanelObjects(std::shared_ptr<VariableAccess> variables, std::shared_ptr<PanelServices> panel,
-               DiskFiles& disk, std::string logPath, ReportJournal& journal, Faults& faults)
+               DiskFiles& disk, std::string logPath, ReceivedReports& received, Faults& faults)
       : variables_(std::move(variables)),
         panel_(std::move(panel)),
         disk_(disk),
         logPath_(std::move(logPath)),
-        journal_(journal),
+        received_(received),
         faults_(faults) {}
   // Fault operation "CreateObject", argument the object's name.
   std::shared_ptr<VariableAccess> createVariableAccess() override;
@@ -53,14 +53,14 @@ class PanelObjects : public ObjectFactory {
   // Where reports go besides the log file; nullptr: nowhere.
   std::FILE* errorStream = stderr;
   // The system journal, which gets a copy of every report; nullptr: none.
-  const JournalSink* journalSink = nullptr;
+  const SystemJournal* systemJournal = nullptr;
 
  private:
   std::shared_ptr<VariableAccess> variables_;
   std::shared_ptr<PanelServices> panel_;
   DiskFiles& disk_;
   std::string logPath_;
-  ReportJournal& journal_;
+  ReceivedReports& received_;
   Faults& faults_;
 };
 
@@ -108,7 +108,7 @@ class PanelRuntime {
   std::optional<std::string> resolve(const std::string& name) const { return folder.resolve(name); }
 
   // Off until the host enables it (under systemd, or asked to).
-  JournalSink journalSink;
+  SystemJournal systemJournal;
   Faults faults;
   // Every file of the panel, no name leading out of the folder.
   DiskFiles disk;
@@ -125,7 +125,7 @@ class PanelRuntime {
   // What the control is given of the store: every change it makes goes to the audit file.
   std::shared_ptr<AuditedVariables> audited;
   std::shared_ptr<FolderServices> services;
-  ReportJournal journal;
+  ReceivedReports received;
   PanelObjects objects;
   // Where the operator is told when no control context is attached; nullptr: nowhere.
   MessageBoxes* operatorMessages = nullptr;
@@ -133,6 +133,9 @@ class PanelRuntime {
  private:
   bool saveToController() noexcept;
   void tellController() noexcept;
+  // The name in the variable [Audit] Operator= of the display configuration names; nullopt
+  // where none is named, empty where it holds no name.
+  std::optional<std::string> loggedInOperator() noexcept;
   void tellOperator(const char* textKey, const char* fallback) noexcept;
   void notSaved(const Failure& failure, const std::string& procedure) noexcept;
 

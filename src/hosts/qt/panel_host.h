@@ -83,7 +83,7 @@ class PanelHost : public QObject {
   Context& context() { return session_.context(); }
   session::PanelSession& session() { return session_; }
   const std::vector<std::string>& messages() const { return messages_.recorded; }
-  const runtime::ReportJournal& reports() const { return rt_.journal; }
+  const runtime::ReceivedReports& reports() const { return rt_.received; }
   QtMessageBoxes& messageBoxes() { return messages_; }
 
   // Saves the process variables now if they changed.

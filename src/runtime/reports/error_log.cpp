@@ -5,7 +5,7 @@
 
 #include "base/failure.h"
 #include "base/variant.h"
-#include "runtime/reports/journal_sink.h"
+#include "runtime/reports/system_journal.h"
 
 namespace orlenta::runtime {
 
@@ -46,7 +46,7 @@ void ErrorLog::ErrMessage(double number, const std::string& description, const s
                           const std::string& reportText, bool created) {
   faults_.check("ErrMessage");
   ReportRecord record{number, description, source, reportText, created};
-  journal_.add(record);
+  received_.add(record);
   if (sink_ != nullptr) sink_->report(record);
   const std::string line = logLine(nowUtc(), record);
   // The log first: standard error may be a pipe nobody reads any more, or block.
@@ -65,7 +65,7 @@ void ErrorLog::ErrMessage(double number, const std::string& description, const s
 
 void ErrorLog::CloseMe() {
   faults_.check("CloseMe");
-  ++journal_.closed;
+  ++received_.closed;
   if (!path_.empty()) append(nowUtc() + " CloseMe\n");
 }
 

@@ -102,9 +102,9 @@ TEST(Dumps, StateNeverHoldsAPassword) {
 TEST(Dumps, ReportsAndMessagesSinceTheStart) {
   CopiedPanel panel;
   MemoryDriver& driver = *panel.driver;
-  runtime::ReportJournal& journal = driver.runtime().journal;
-  journal.add({53, "File not found", "XOrlenta", "###U:###x", true});
-  journal.closed = 1;
+  runtime::ReceivedReports& received = driver.runtime().received;
+  received.add({53, "File not found", "XOrlenta", "###U:###x", true});
+  received.closed = 1;
   EXPECT_EQ(dumped(driver, "dump messages\ndump reports\n"),
             R"({"messages":[]})"
             "\n"
