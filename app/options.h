@@ -26,6 +26,7 @@ struct Options {
   bool check = false;    // check the panel folder instead of running it
   bool audit = false;    // print the panel folder's change audit
   bool keypad = false;   // an on-screen keypad while the input line is open
+  int entry = 0;         // the level whose password entry opens at start (0: none)
   bool journal = false;  // copy reports and audit records to the system journal
   bool helpAll = false;  // print the help with Qt's own options once Qt has started
 };

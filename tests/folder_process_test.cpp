@@ -232,17 +232,19 @@ TEST_F(FolderProcess, WhatThePanelCreatesIsOwnerOnlyUnderUmask000) {
 }
 
 // The summary counts findings and warnings apart: a warning alone leaves the folder clean.
+// The sample folder's demonstration passwords draw five warnings of their own (four repeated
+// digits, an empty level 5); the readable variable file adds one.
 TEST_F(FolderProcess, TheCheckSummaryCountsFindingsAndWarningsApart) {
   fs::permissions(panel / "Parameter/Variables.txt", fs::perms::others_read, fs::perm_options::add);
   const ProcessRun warned = runPanel({"--check", "--panel", panel.string()}, {}, work);
   EXPECT_EQ(warned.status, 0) << warned.out;
-  EXPECT_NE(warned.err.find(panel.string() + ": checks clean, 1 warning\n"), std::string::npos)
+  EXPECT_NE(warned.err.find(panel.string() + ": checks clean, 6 warnings\n"), std::string::npos)
       << warned.err;
 
   fs::create_symlink("/etc", panel / "Log");
   const ProcessRun found = runPanel({"--check", "--panel", panel.string()}, {}, work);
   EXPECT_EQ(found.status, 1) << found.out;
-  EXPECT_NE(found.err.find(panel.string() + ": 1 finding, 1 warning\n"), std::string::npos)
+  EXPECT_NE(found.err.find(panel.string() + ": 1 finding, 6 warnings\n"), std::string::npos)
       << found.err;
 }
 

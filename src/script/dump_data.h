@@ -3,6 +3,7 @@
 // one place (dump_json.h), so that every driver prints exactly the same dumps.
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,13 +15,21 @@
 
 namespace orlenta::script {
 
+// A variable that lives in the machine's controller: dumped with its value there, or why the
+// controller did not give it.
+struct InController {
+  std::optional<std::string> unread;
+};
+
 struct VarsInspection {
   std::vector<std::pair<std::string, Variant>> vars;  // any order; dumped sorted by name
+  std::map<std::string, InController> controller;     // those of `vars` in the controller
 };
 
 struct VarInspection {
   std::string name;
   std::optional<Variant> value;  // nullopt: not in the store
+  std::optional<InController> controller;
 };
 
 struct FileInspection {
@@ -63,6 +72,20 @@ struct ElementInspection {
 struct InputInspection {
   bool visible = false;
   size_t length = 0;
+  std::string prompt;  // what the line asks for, as shown (UTF-8); empty for nothing
+};
+
+// The on-screen keypad: whether the panel has one, whether it stands, for which level, its
+// layout, its title and the texts of every key on every page (model/keypad_model.h).
+struct KeypadInspection {
+  bool present = false;
+  bool shown = false;
+  int level = 0;
+  std::string layout = "full";
+  std::string title;
+  size_t page = 0;
+  bool shift = false;
+  std::vector<std::string> keys;
 };
 
 struct FigureInspection {
@@ -101,6 +124,20 @@ struct ReportsInspection {
 
 struct MessagesInspection {
   std::vector<std::string> messages;
+};
+
+// The change audit of the folder, every file in order, without the time stamps, which no
+// script can know.
+struct AuditRecordInspection {
+  std::string machine, level, variable;
+  bool password = false;
+  std::string old, value;
+  bool overwrote = false;
+  std::optional<std::string> operatorName;
+};
+struct AuditInspection {
+  std::vector<AuditRecordInspection> records;
+  size_t unreadable = 0;  // lines that cannot be read
 };
 
 }  // namespace orlenta::script

@@ -81,22 +81,33 @@ Json valueJson(const Variant& v) {
   }
 }
 
+// "controller": true, and why there is no value when the controller did not give one.
+void markController(Json& entry, const InController& c) {
+  entry["controller"] = true;
+  if (c.unread) entry["unread"] = text(*c.unread);
+}
+
 Json toJson(const VarsInspection& in) {
   auto vars = in.vars;
   std::sort(vars.begin(), vars.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   Json all = Json::object();
-  for (const auto& [name, value] : vars)
-    all[runtime::displayText(name)] =
+  for (const auto& [name, value] : vars) {
+    Json& entry = all[runtime::displayText(name)] =
         Json{{"type", static_cast<int>(value.type())}, {"value", valueJson(value)}};
+    if (auto it = in.controller.find(name); it != in.controller.end())
+      markController(entry, it->second);
+  }
   return Json{{"vars", all}};
 }
 
 Json toJson(const VarInspection& in) {
   const Variant value = in.value.value_or(Variant());
-  return Json{{"var", text(in.name)},
-              {"type", static_cast<int>(value.type())},
-              {"value", valueJson(value)}};
+  Json out{{"var", text(in.name)},
+           {"type", static_cast<int>(value.type())},
+           {"value", valueJson(value)}};
+  if (in.controller) markController(out, *in.controller);
+  return out;
 }
 
 Json toJson(const FileInspection& in) {
@@ -131,7 +142,15 @@ Json toJson(const ElementInspection& in) {
 }
 
 Json toJson(const InputInspection& in) {
-  return Json{{"visible", in.visible}, {"length", in.length}};
+  return Json{{"visible", in.visible}, {"length", in.length}, {"prompt", in.prompt}};
+}
+
+// Texts stand as UTF-8; the keys' texts are the characters they type.
+Json toJson(const KeypadInspection& in) {
+  Json keypad{{"present", in.present}, {"shown", in.shown}, {"level", in.level},
+              {"layout", in.layout},   {"title", in.title}, {"page", in.page},
+              {"shift", in.shift},     {"keys", in.keys}};
+  return Json{{"keypad", keypad}};
 }
 
 Json toJson(const SurfaceInspection& in) {
@@ -186,6 +205,22 @@ Json toJson(const ReportsInspection& in) {
   return Json{{"reports", reports}, {"closed", in.closed}};
 }
 
+// A password's record has "changed" and no values; "operator" only where the record names one.
+Json toJson(const AuditInspection& in) {
+  Json records = Json::array();
+  for (const auto& r : in.records) {
+    Json record{{"machine", r.machine}, {"level", r.level}, {"variable", r.variable}};
+    if (r.password)
+      record["changed"] = true;
+    else
+      record["old"] = r.old, record["new"] = r.value;
+    if (r.overwrote) record["overwrote"] = true;
+    if (r.operatorName) record["operator"] = *r.operatorName;
+    records.push_back(record);
+  }
+  return Json{{"audit", records}, {"unreadable", in.unreadable}};
+}
+
 Json toJson(const MessagesInspection& in) {
   Json messages = Json::array();
   for (const auto& m : in.messages) messages.push_back(text(m));
@@ -214,6 +249,10 @@ Json inspect(ScriptDriver& driver, const Query& q) {
       return toJson(driver.reports());
     case Dump::Messages:
       return toJson(driver.messages());
+    case Dump::Keypad:
+      return toJson(driver.keypad());
+    case Dump::Audit:
+      return toJson(driver.audit());
   }
   return nullptr;
 }

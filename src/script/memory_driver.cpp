@@ -4,6 +4,7 @@
 #include "control/layout/design_layout.h"
 #include "control/shell/identity.h"
 #include "model/appearance.h"
+#include "model/display_config_entry.h"
 #include "runtime/files/panel_folder.h"
 #include "script/host_dumps.h"
 #include "script/runtime_dumps.h"
@@ -41,6 +42,7 @@ MemoryDriver::MemoryDriver(const std::string& folder, std::FILE* errorStream)
   session_->repaint = [this] {
     if (site_) site_->surface.repaint();
   };
+  session_->afterSave = [this] { followInputLine(); };
 }
 
 MemoryDriver::~MemoryDriver() {
@@ -52,8 +54,7 @@ std::optional<std::string> MemoryDriver::shownPicture(const std::string& path) c
 }
 
 void MemoryDriver::set(const std::string& variable, const Variant& value) {
-  rt_.variables->assign(variable, value);
-  rt_.saveVariables();
+  setVariable(rt_, variable, value);
 }
 
 // The panel services answer QueryPermission from this variable.
@@ -73,6 +74,16 @@ void MemoryDriver::start() {
     site_->reset();
   else
     site_ = std::make_unique<memory::MemorySite>(rt_.faults);
+  if (!keypad_) {
+    const auto setting = rt_.variables->find(runtime::kKeypadVariable);
+    bool wanted = false;
+    try {
+      wanted = setting && toBoolean(*setting) != 0;
+    } catch (const Failure&) {
+      // A setting that names no Boolean leaves the keypad off, as on the panel.
+    }
+    if (wanted) keypad_.emplace(runtime::KeypadLayout::Full, rt_.language());
+  }
   session_->start(site_->container());
 }
 
@@ -143,16 +154,78 @@ void MemoryDriver::press(Key k) {
   });
 }
 
+void MemoryDriver::followInputLine() {
+  const bool shown = keypad_ && site_ != nullptr && site_->input->shown();
+  if (shown && !keypadShown_) {
+    const auto path = rt_.resolve(runtime::kDisplayConfigFile);
+    const auto config = path ? rt_.disk.readAll(*path, 1024 * 1024) : std::nullopt;
+    keypad_.emplace(config ? runtime::keypadLayoutOf(*config) : runtime::KeypadLayout::Full,
+                    rt_.language());
+    keypadLevel_ = session_->control() != nullptr ? session_->control()->state().GewaehlteStufe : 0;
+  }
+  keypadShown_ = shown;
+}
+
+// The keys of the way, each as the operator touches it: a character as typed, the others as
+// their keys.
+std::optional<std::string> MemoryDriver::touchKeypad(const std::string& name) {
+  if (!keypad_) return "the panel has no keypad (Ch-1.param_client<.tastenfeld>)";
+  if (!keypadShown_) return "the keypad is not shown";
+  const auto path = keypad_->pathTo(name);
+  if (path.empty()) return "no key of the keypad gives it";
+  using S = runtime::KeypadStroke::Kind;
+  for (const runtime::KeypadKey& k : path) {
+    const auto stroke = keypad_->press(k);
+    if (!stroke) continue;
+    switch (stroke->kind) {
+      case S::Character:
+        type(std::u32string(1, stroke->character));
+        break;
+      case S::Backspace:
+        press(Key::Backspace);
+        break;
+      case S::Enter:
+        press(Key::Enter);
+        break;
+      case S::Escape:
+        press(Key::Escape);
+        break;
+      case S::Left:
+        press(Key::Left);
+        break;
+      case S::Right:
+        press(Key::Right);
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+KeypadInspection MemoryDriver::keypad() {
+  KeypadInspection in;
+  if (!keypad_) return in;
+  in.present = true;
+  in.shown = keypadShown_;
+  in.level = keypadLevel_;
+  in.layout = std::string(runtime::keypadLayoutName(keypad_->layout()));
+  in.title =
+      runtime::keypadTitle(keypadLevel_, rt_.languageTexts().text(runtime::kKeypadTitleText));
+  in.page = keypad_->page();
+  in.shift = keypad_->shift();
+  in.keys = keypad_->allTexts();
+  return in;
+}
+
 std::optional<std::string> MemoryDriver::screenshot(const std::string&) {
   return "the headless host has no screen to capture";
 }
 
 VarsInspection MemoryDriver::vars() {
-  return inspectVars(*rt_.variables);
+  return inspectVars(rt_);
 }
 
 VarInspection MemoryDriver::var(const std::string& name) {
-  return inspectVar(*rt_.variables, name);
+  return inspectVar(rt_, name);
 }
 
 FileInspection MemoryDriver::file(const std::string& name) {
@@ -169,7 +242,8 @@ ElementInspection MemoryDriver::element(const std::string& name, std::optional<i
 }
 
 InputInspection MemoryDriver::input() {
-  return {site_->input->shown(), site_->input->model.length()};
+  return {site_->input->shown(), site_->input->model.length(),
+          runtime::displayText(site_->input->prompt)};
 }
 
 SurfaceInspection MemoryDriver::surface() {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "hosts/memory/memory_platform.h"
+#include "model/keypad_model.h"
 #include "runtime/files/picture_cache.h"
+#include "script/runtime_dumps.h"
 #include "script/script_driver.h"
 #include "session/panel_runtime.h"
 #include "session/panel_session.h"
@@ -44,6 +46,7 @@ class MemoryDriver : public ScriptDriver {
   void touch(const std::string& element, std::optional<int> index) override;
   void type(const std::u32string& text) override;
   void press(Key key) override;
+  std::optional<std::string> touchKeypad(const std::string& key) override;
   std::optional<std::string> screenshot(const std::string& file) override;
 
   VarsInspection vars() override;
@@ -56,6 +59,8 @@ class MemoryDriver : public ScriptDriver {
   StateInspection state() override;
   ReportsInspection reports() override;
   MessagesInspection messages() override;
+  KeypadInspection keypad() override;
+  AuditInspection audit() override { return inspectAudit(rt_); }
 
  private:
   class FolderPictures;
@@ -64,6 +69,9 @@ class MemoryDriver : public ScriptDriver {
   std::optional<std::string> shownPicture(const std::string& path) const;
   // The key that holds the keyboard focus, or nullptr: keys reach only that one.
   memory::MemoryKey* focusedKey();
+  // The keypad stands while the input line is shown; it opens on its first page, in the
+  // layout the display configuration asks for.
+  void followInputLine();
 
   runtime::PanelRuntime rt_;
   memory::MemoryScreen screen_{rt_.faults};
@@ -73,6 +81,10 @@ class MemoryDriver : public ScriptDriver {
   std::unique_ptr<runtime::PictureCache> cachedPictures_;
   std::unique_ptr<session::PanelSession> session_;
   std::unique_ptr<memory::MemorySite> site_;
+  // The on-screen keypad, when Ch-1.param_client<.tastenfeld> asks for one at start.
+  std::optional<runtime::KeypadModel> keypad_;
+  bool keypadShown_ = false;
+  int keypadLevel_ = 0;
 };
 
 }  // namespace orlenta::script

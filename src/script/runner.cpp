@@ -30,11 +30,26 @@ class Runner {
     return std::visit([this](const auto& a) { return (*this)(a); }, step.action);
   }
 
-  bool operator()(const SetStep& s) { return d_.set(s.name, s.value), true; }
+  // A variable in the controller is written there: the controller may refuse it.
+  bool operator()(const SetStep& s) {
+    try {
+      d_.set(s.name, s.value);
+      return true;
+    } catch (const std::exception& e) {
+      err_ << "line " << line_ << ": set " << s.name << ": " << e.what() << '\n';
+      return false;
+    }
+  }
   bool operator()(const PermitStep& s) { return d_.permit(s.permitted), true; }
   bool operator()(const FailStep& s) { return d_.fail(s.operation, s.arguments), true; }
   bool operator()(const ResizeStep& s) { return d_.resize(s.width, s.height), true; }
-  bool operator()(const TouchStep& s) { return d_.touch(s.element, s.index), true; }
+  bool operator()(const TouchStep& s) {
+    if (s.element != "keypad") return d_.touch(s.element, s.index), true;
+    const auto problem = d_.touchKeypad(s.key);
+    if (!problem) return true;
+    err_ << "line " << line_ << ": touch keypad " << s.key << ": " << *problem << '\n';
+    return false;
+  }
   bool operator()(const TypeStep& s) { return d_.type(s.text), true; }
   bool operator()(const PressStep& s) { return d_.press(s.key), true; }
 
@@ -59,8 +74,10 @@ class Runner {
     return true;
   }
 
+  // Flushed with its step, so that a program reading the dumps can act on each at once.
   bool operator()(const DumpStep& s) {
     out_ << printed(inspect(d_, s.query)) << '\n';
+    out_.flush();
     return true;
   }
 

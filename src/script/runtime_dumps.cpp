@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "runtime/reports/audit_reader.h"
 #include "script/host_dumps.h"
 
 namespace orlenta::script {
@@ -13,14 +14,33 @@ constexpr size_t kLargestDump = 64 * 1024 * 1024;
 
 }  // namespace
 
-VarsInspection inspectVars(const runtime::VariableStore& variables) {
+VarsInspection inspectVars(runtime::PanelRuntime& rt) {
   VarsInspection in;
-  for (const auto& [name, value] : variables.values()) in.vars.emplace_back(name, value);
+  const auto& controller = rt.controller;
+  for (const auto& [name, value] : rt.variables->values())
+    if (!controller || !controller->maps(name)) in.vars.emplace_back(name, value);
+  if (!controller) return in;
+  for (auto& r : controller->readAllNow()) {
+    in.vars.emplace_back(r.name, r.value.value_or(Variant()));
+    in.controller[r.name] = r.value ? InController{} : InController{std::move(r.unread)};
+  }
   return in;
 }
 
-VarInspection inspectVar(const runtime::VariableStore& variables, const std::string& name) {
-  return {name, variables.find(name)};
+VarInspection inspectVar(runtime::PanelRuntime& rt, const std::string& name) {
+  const auto& controller = rt.controller;
+  if (!controller || !controller->maps(name)) return {name, rt.variables->find(name), {}};
+  try {
+    return {name, controller->readNow(name), InController{}};
+  } catch (const Failure& f) {
+    return {name, std::nullopt, InController{f.description()}};
+  }
+}
+
+void setVariable(runtime::PanelRuntime& rt, const std::string& name, const Variant& value) {
+  if (rt.controller && rt.controller->maps(name)) return rt.controller->writeNow(name, value);
+  rt.variables->assign(name, value);
+  rt.saveVariables();
 }
 
 FileInspection inspectFile(runtime::PanelRuntime& rt, const std::string& name) {
@@ -39,6 +59,32 @@ std::optional<std::string> shownPicture(const runtime::PanelRuntime& rt, const s
   if (path.empty()) return std::nullopt;
   const std::string prefix = rt.folder.root() + "/";
   return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
+}
+
+AuditInspection inspectAudit(runtime::PanelRuntime& rt) {
+  AuditInspection in;
+  const auto path = rt.resolve(runtime::kAuditFile);
+  if (!path) return in;
+  for (const std::string& file : runtime::auditFiles(rt.disk, *path)) {
+    const auto text = rt.disk.readAll(file, kLargestDump);
+    if (!text) continue;
+    size_t start = 0;
+    while (start < text->size()) {
+      size_t end = text->find('\n', start);
+      if (end == std::string::npos) end = text->size();
+      const std::string_view line = std::string_view(*text).substr(start, end - start);
+      start = end + 1;
+      if (line.empty()) continue;
+      const auto r = runtime::auditRecordOf(line);
+      if (!r) {
+        ++in.unreadable;
+        continue;
+      }
+      in.records.push_back({r->machine, r->level, r->variable, r->password, r->old, r->value,
+                            r->overwrote, r->operatorName});
+    }
+  }
+  return in;
 }
 
 }  // namespace orlenta::script

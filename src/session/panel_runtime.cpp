@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <utility>
 
+#include "base/cp1252.h"
 #include "base/failure.h"
 #include "control/support/procedure.h"
+#include "model/display_config_entry.h"
 
 namespace orlenta::runtime {
 
@@ -130,6 +132,7 @@ PanelRuntime::PanelRuntime(const std::string& root)
   audited->copyTo(&systemJournal);
   objects.systemJournal = &systemJournal;
   audited->procedure = [this] { return ctx_ != nullptr ? ctx_->currentProcedure() : ""; };
+  audited->operatorName = [this] { return loggedInOperator(); };
   // The masters (the controller for what it maps, and Variables.txt) are written before any
   // file of the control's own, and a master that did not confirm the save or cannot be written
   // keeps that file from being written ahead of it. The control reports the failure with its
@@ -281,6 +284,22 @@ void PanelRuntime::tellOperator(const char* textKey, const char* fallback) noexc
 std::string PanelRuntime::language() const {
   const auto value = variables->find(hostvars::kSprache);
   return languageCode(value ? &*value : nullptr);
+}
+
+// The display configuration is read at each save, as the control reads it at each show.
+std::optional<std::string> PanelRuntime::loggedInOperator() noexcept {
+  try {
+    const auto path = folder.resolve(kDisplayConfigFile);
+    const auto text = path ? disk.readAll(*path, 1024 * 1024) : std::nullopt;
+    const auto variable = text ? operatorVariableOf(*text) : std::nullopt;
+    if (!variable) return std::nullopt;
+    const auto value = controller && controller->maps(*variable) ? controller->known(*variable)
+                                                                 : variables->find(*variable);
+    if (!value) return std::string();
+    return cp1252ToUtf8(toText(*value));
+  } catch (...) {
+    return std::string();  // named, but holding no text: no one the audit can name
+  }
 }
 
 LanguageTexts PanelRuntime::languageTexts() {

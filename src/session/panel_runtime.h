@@ -140,6 +140,9 @@ class PanelRuntime {
   bool saveToController() noexcept;
   void tellController() noexcept;
   void announce(bool confirmed, const std::optional<std::string>& failure) noexcept;
+  // The name in the variable [Audit] Operator= of the display configuration names; nullopt
+  // where none is named, empty where it holds no name.
+  std::optional<std::string> loggedInOperator() noexcept;
   void tellOperator(const char* textKey, const char* fallback) noexcept;
   void notSaved(const Failure& failure, const std::string& procedure) noexcept;
 

@@ -3,6 +3,7 @@
 // process-wide context it shares with the other instances.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/indexed.h"
@@ -29,6 +30,14 @@ inline constexpr uint8_t kEscKey = 11;
 struct FussTaste {
   std::string Bild;
   int16_t Belegt = kFalse;
+};
+
+// The display configuration's password rules ([Passwords], read on every show); all off
+// unless set.
+struct PasswordPolicy {
+  int minLength = 0;      // MinLength=N
+  bool distinct = false;  // Distinct=TRUE: no two levels share a password
+  bool confirm = false;   // Confirm=TRUE: a new password is typed twice
 };
 
 // The five values of a level, as bits of InstanceState::known.
@@ -58,6 +67,11 @@ struct InstanceState {
   // The selected level's password when its entry started: an entry that ends with another
   // text is a change, also when no change was pending any more by then.
   std::string EingabeStarttext;
+  // Changes were pending when the entry started: a refused password leaves them as they were.
+  int16_t pendingBeforeEntry = kFalse;
+  PasswordPolicy policy;
+  // While the input line asks for the new password again: what was typed the first time.
+  std::optional<std::string> firstEntry;
   Indexed<FussTaste, kFirstKey, kLastConfiguredKey> FussTasten;
   std::string BildPfad;
 

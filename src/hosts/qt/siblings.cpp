@@ -28,6 +28,14 @@ void InputLineWidget::paintEvent(QPaintEvent*) {
                               : shown(model_.text());
   const int margin = height() / 6;
   const QRect area = rect().adjusted(margin, 0, -margin, 0);
+  if (!prompt.isEmpty()) {
+    QFont small = font;
+    small.setPixelSize(std::max(8, font.pixelSize() / 2));
+    painter.setFont(small);
+    painter.setPen(Qt::darkGray);
+    painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, prompt);
+    painter.setFont(font);
+  }
   painter.setPen(Qt::black);
   painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, text);
   const QFontMetrics metrics(font);
@@ -66,6 +74,7 @@ void QtInputLine::lineChanged() {
   } catch (const Failure&) {
   }
   field_->textSize = points;
+  field_->prompt = qt::shown(prompt);
   field_->update();
 }
 
@@ -182,8 +191,16 @@ QtHeader::QtHeader(HostEnv& env, const design::Element& d, QWidget* parent)
   tick();
 }
 
-// Reads the machine as a sibling control does: past the control's process-variable faults.
+// The header's timer also drives reconnecting to the controller.
 void QtHeader::tick() {
+  env_.rt.tickController();
+  showMachine();
+  const QLocale locale(QString::fromStdString(env_.rt.language()));
+  clock_->setText(locale.toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+}
+
+// Reads the machine as a sibling control does: past the control's process-variable faults.
+void QtHeader::showMachine() {
   QString machine;
   if (auto value = env_.rt.variables->find(vars::kAktuelleMaschine)) {
     try {
@@ -192,13 +209,9 @@ void QtHeader::tick() {
     }
   }
   machine_->setText(QString::fromStdString(env_.texts.textOr("Header.2")) + " " + machine);
-  // The header's timer also drives reconnecting to the controller, and says while it is off.
-  env_.rt.tickController();
   if (env_.rt.controllerOffline())
     machine_->setText(machine_->text() + " · " +
                       QString::fromStdString(env_.texts.textOr(runtime::kControllerOfflineText)));
-  const QLocale locale(QString::fromStdString(env_.rt.language()));
-  clock_->setText(locale.toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
 }
 
 void QtHeader::apply(std::string_view member) {

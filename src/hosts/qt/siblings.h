@@ -20,6 +20,8 @@ class InputLineWidget : public QWidget {
   InputLineWidget(const runtime::InputLineModel& model, QWidget* parent);
   std::function<void()> clicked;
   bool masked = true;
+  // Shown at the right in grey while the line asks for something ("Repeat the password").
+  QString prompt;
   float textSize = 60;
 
  protected:
@@ -72,6 +74,9 @@ class QtFooter : public QtElement, public runtime::FooterModel {
 class QtHeader : public QtElement {
  public:
   QtHeader(HostEnv& env, const design::Element& design, QWidget* parent);
+  // The machine and whether the controller is offline, as they stand now; the host calls it
+  // after every event, so that a controller lost in one is told at once.
+  void showMachine();
 
  protected:
   void apply(std::string_view member) override;

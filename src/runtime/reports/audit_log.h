@@ -11,7 +11,9 @@
 //
 // A change that overwrote one made elsewhere (in the controller, by another panel or the
 // controller itself) ends in one more field, "overwrote a change made elsewhere"; its old
-// value is the one it overwrote.
+// value is the one it overwrote. Where the display configuration names the variable that
+// holds the logged-in operator ([Audit] Operator=VARIABLE), every record ends in
+// "operator=NAME"; records without it (older ones) read as before.
 //
 // A change is recorded only once its save has put it into both files, Variables.txt and
 // Program.ini; a save that failed records nothing and its changes wait for the next one that
@@ -34,24 +36,14 @@
 #include "base/variant.h"
 #include "platform/services.h"
 #include "runtime/files/disk_files.h"
+#include "runtime/reports/audit_record.h"
 
 namespace orlenta::runtime {
 
 inline constexpr const char* kAuditFile = "Log\\Audit.log";
 
-struct AuditChange {
-  std::string variable;
-  bool password = false;          // then neither value is kept
-  std::optional<Variant> before;  // nullopt: the variable did not exist
-  Variant after;
-  bool overwrote = false;  // a change made elsewhere
-};
-
-struct AuditGroup {
-  std::string time;  // UTC, ISO 8601 with microseconds
-  std::string machine, level;
-  std::vector<AuditChange> changes;
-};
+// The variable [Audit] Operator= of the display configuration names; never a password.
+std::optional<std::string> operatorVariableOf(std::string_view displayConfig);
 
 class SystemJournal;
 
@@ -68,37 +60,9 @@ std::string keptAuditText(const std::vector<KeptAudit>& groups);
 // Throws Failure 13 when the text is none of keptAuditText's.
 std::vector<KeptAudit> parseKeptAudit(std::string_view text);
 
-// "Boolean True", "String abc", "Null": the type, then the value's display form in UTF-8.
-std::string typedValueText(const Variant& value);
-
-// "parameter<.pass_N>" for any number N.
-bool isPasswordVariable(std::string_view name);
-
-// The file's lines for one group.
-std::string auditLines(const AuditGroup& group);
-
-// The audit file as an operator reads it: one block per save, one line per change. One line
-// at a time, holding nothing but the current save's head, so that a file of any size reads
-// in the same memory.
-class ReadableAudit {
- public:
-  // The readable text of the file's next line (empty for an empty line).
-  std::string line(std::string_view fileLine);
-
- private:
-  std::string group_;
-  size_t number_ = 0;
-};
-std::string readableAudit(std::string_view fileText);
-
 // Where the audit grows: once a file is this large the next save starts a new one, and the
 // old one is kept, numbered ("Audit.000001.log" and on, oldest first). None is ever dropped.
 inline constexpr Rotation kAuditRotation{10 * 1024 * 1024, 0};
-
-// The files of the audit in the order they were written: the numbered ones, then the current.
-std::vector<std::string> auditFiles(DiskFiles& disk, const std::string& auditPath);
-// Prints one audit file readably as it reads it; false when it cannot be read.
-bool printAudit(DiskFiles& disk, const std::string& file, std::FILE* out);
 
 // Told every failure to write the audit: by default standard error and the error log.
 using AuditReporter = std::function<void(const Failure&)>;
@@ -148,6 +112,8 @@ class AuditedVariables : public VariableAccess {
   // Each group of changes also goes to this journal, once, when its save has written both files.
   void copyTo(const SystemJournal* sink) { sink_ = sink; }
 
+  // The name of the operator logged in, asked when a save's changes become a group.
+  std::function<std::optional<std::string>()> operatorName;
   // Names the procedure making each change, e.g. [&] { return ctx.currentProcedure(); }.
   std::function<std::string()> procedure;
   // The procedure that made the latest change since the last call; empty: none did.

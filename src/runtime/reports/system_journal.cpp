@@ -99,7 +99,9 @@ void SystemJournal::audit(const AuditGroup& g) const noexcept {
   try {
     for (const AuditChange& c : g.changes) {
       const std::string variable = cp1252ToUtf8(c.variable);
-      const std::string head = "machine " + g.machine + ", level " + g.level + ": " + variable;
+      const std::string head = "machine " + g.machine + ", level " + g.level +
+                               (g.operatorName ? ", operator " + *g.operatorName : "") + ": " +
+                               variable;
       Entry e = entry(LOG_NOTICE,
                       c.password ? head + " changed"
                                  : head + ": " + shown(c.before) + " -> " + typedValueText(c.after),
@@ -108,6 +110,7 @@ void SystemJournal::audit(const AuditGroup& g) const noexcept {
           .add("ORLENTA_MACHINE", g.machine)
           .add("ORLENTA_LEVEL", g.level)
           .add("ORLENTA_VARIABLE", variable);
+      if (g.operatorName) e.add("ORLENTA_OPERATOR", *g.operatorName);
       if (!c.password)
         e.add("ORLENTA_OLD", shown(c.before)).add("ORLENTA_NEW", typedValueText(c.after));
       e.send();

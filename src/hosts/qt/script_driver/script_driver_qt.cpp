@@ -58,8 +58,7 @@ std::optional<std::string> QtScriptDriver::shownPicture(const std::string& path)
 }
 
 void QtScriptDriver::set(const std::string& variable, const Variant& value) {
-  host_.variables().assign(variable, value);
-  host_.saveVariables();
+  script::setVariable(host_.runtime(), variable, value);
 }
 
 // The host's panel services answer QueryPermission from this variable.
@@ -73,6 +72,7 @@ void QtScriptDriver::fail(const std::string& operation, const std::vector<std::s
 }
 
 void QtScriptDriver::start() {
+  if (keypad_.isNull()) keypad_ = attachKeypad(host_, false);
   host_.start();
   settle();
 }
@@ -121,6 +121,40 @@ void QtScriptDriver::press(script::Key key) {
   settle();
 }
 
+// Each key of the way is touched as the operator touches it, with a real click on its button.
+std::optional<std::string> QtScriptDriver::touchKeypad(const std::string& name) {
+  if (keypad_.isNull()) return "the panel has no keypad (Ch-1.param_client<.tastenfeld>)";
+  if (!keypad_->isVisible()) return "the keypad is not shown";
+  const std::vector<std::string> path = keypad_->pathTo(name);
+  if (path.empty()) return "no key of the keypad gives it";
+  for (const std::string& text : path) {
+    QPushButton* button = keypad_->key(QString::fromStdString(text));
+    if (button == nullptr || !button->isVisible()) return "no button " + text + " on the keypad";
+    click(button);
+    settle();
+  }
+  return std::nullopt;
+}
+
+script::AuditInspection QtScriptDriver::audit() {
+  return script::inspectAudit(host_.runtime());
+}
+
+script::KeypadInspection QtScriptDriver::keypad() {
+  script::KeypadInspection in;
+  if (keypad_.isNull()) return in;
+  const runtime::KeypadModel& model = keypad_->model();
+  in.present = true;
+  in.shown = keypad_->isVisible();
+  in.level = keypad_->level();
+  in.layout = std::string(runtime::keypadLayoutName(model.layout()));
+  in.title = keypad_->title()->text().toStdString();
+  in.page = model.page();
+  in.shift = model.shift();
+  in.keys = model.allTexts();
+  return in;
+}
+
 std::optional<std::string> QtScriptDriver::screenshot(const std::string& file) {
   settle();
   if (host_.screenshot().save(QString::fromStdString(file), "PNG")) return std::nullopt;
@@ -128,11 +162,11 @@ std::optional<std::string> QtScriptDriver::screenshot(const std::string& file) {
 }
 
 script::VarsInspection QtScriptDriver::vars() {
-  return script::inspectVars(host_.variables());
+  return script::inspectVars(host_.runtime());
 }
 
 script::VarInspection QtScriptDriver::var(const std::string& name) {
-  return script::inspectVar(host_.variables(), name);
+  return script::inspectVar(host_.runtime(), name);
 }
 
 script::FileInspection QtScriptDriver::file(const std::string& name) {
@@ -157,7 +191,8 @@ script::ElementInspection QtScriptDriver::element(const std::string& name,
 }
 
 script::InputInspection QtScriptDriver::input() {
-  return {host_.inputLine().shown(), host_.inputLine().length()};
+  return {host_.inputLine().shown(), host_.inputLine().length(),
+          runtime::displayText(host_.inputLine().prompt)};
 }
 
 script::SurfaceInspection QtScriptDriver::surface() {
