@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,6 +89,10 @@ class PanelHost : public QObject {
 
   // Saves the process variables now if they changed.
   bool saveVariables();
+
+  // Runs after every event's save (and after start, show, resize and terminate), for a
+  // widget that tells its application what the event changed.
+  std::function<void()> afterEachEvent;
 
  private:
   void createElements();
