@@ -70,20 +70,6 @@ Variant settingValue(const app::Setting& s) {
   return Variant(s.value.toStdString());
 }
 
-// A press and a release at the widget's centre, as a finger gives them; a disabled field (a
-// level above the operator's) takes none.
-void touchWidget(QWidget* widget) {
-  if (widget == nullptr || !widget->isEnabled()) return;
-  const QPointF centre = QRectF(widget->rect()).center();
-  const QPointF global = widget->mapToGlobal(centre);
-  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
-}
-
 int run(const app::Options& options) {
   if (!options.script.isEmpty()) {
     app::releaseStopSignals();
@@ -120,7 +106,7 @@ int run(const app::Options& options) {
   qt::attachKeypad(host, options.keypad);
   host.start();
   host.show();
-  if (options.entry != 0) touchWidget(host.widget("PasswortAusgabe", options.entry));
+  if (options.entry != 0) qt::touchAtCentre(host.widget("PasswortAusgabe", options.entry));
   if (!options.screenshot.isEmpty()) {
     QCoreApplication::processEvents();
     const QImage image = host.screenshot();

@@ -1,5 +1,8 @@
 #include "hosts/qt/key_translation.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "base/cp1252.h"
 #include "model/appearance.h"
 
@@ -96,6 +99,26 @@ std::vector<int16_t> keyPressCodesOf(const QKeyEvent& event) {
     if (auto code = runtime::cp1252Code(c)) codes.push_back(*code);
   }
   return codes;
+}
+
+int qtKeyOfCharacter(char32_t c) {
+  if (c >= 'a' && c <= 'z') return Qt::Key_A + static_cast<int>(c - 'a');
+  if (c >= 'A' && c <= 'Z') return Qt::Key_A + static_cast<int>(c - 'A');
+  if (c >= '0' && c <= '9') return Qt::Key_0 + static_cast<int>(c - '0');
+  if (c == ' ') return Qt::Key_Space;
+  return Qt::Key_unknown;
+}
+
+void touchAtCentre(QWidget* widget) {
+  if (widget == nullptr || !widget->isEnabled()) return;
+  const QPointF centre = QRectF(widget->rect()).center();
+  const QPointF global = widget->mapToGlobal(centre);
+  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
 }
 
 }  // namespace orlenta::qt

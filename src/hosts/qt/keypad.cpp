@@ -10,6 +10,7 @@
 
 #include "base/cp1252.h"
 #include "base/failure.h"
+#include "hosts/qt/key_translation.h"
 #include "model/display_config_entry.h"
 
 namespace orlenta::qt {
@@ -49,15 +50,6 @@ QString labelOf(const runtime::KeypadModel& model, const runtime::KeypadKey& key
       return QString::fromUtf8("\u25B6");
   }
   return {};
-}
-
-// The Qt key a keyboard gives with a character, where it has one of its own.
-int qtKeyOfCharacter(char32_t c) {
-  if (c >= 'a' && c <= 'z') return Qt::Key_A + static_cast<int>(c - 'a');
-  if (c >= 'A' && c <= 'Z') return Qt::Key_A + static_cast<int>(c - 'A');
-  if (c >= '0' && c <= '9') return Qt::Key_0 + static_cast<int>(c - '0');
-  if (c == ' ') return Qt::Key_Space;
-  return Qt::Key_unknown;
 }
 
 // The layout the display configuration asks for; full when it cannot be read.

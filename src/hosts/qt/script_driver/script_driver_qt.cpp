@@ -15,32 +15,11 @@ namespace orlenta::qt {
 
 namespace {
 
-// A press and a release at the widget's centre, as a finger on the panel gives them.
-void click(QWidget* widget) {
-  const QPointF centre = QRectF(widget->rect()).center();
-  const QPointF global = widget->mapToGlobal(centre);
-  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
-}
-
 void keyStroke(QWidget* target, int key, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
   QApplication::sendEvent(target, &release);
-}
-
-// The Qt key of a character typed on the panel's keyboard, as a keyboard sends it.
-int qtKeyOfCharacter(char32_t c) {
-  if (c >= 'a' && c <= 'z') return Qt::Key_A + static_cast<int>(c - 'a');
-  if (c >= 'A' && c <= 'Z') return Qt::Key_A + static_cast<int>(c - 'A');
-  if (c >= '0' && c <= '9') return Qt::Key_0 + static_cast<int>(c - '0');
-  if (c == ' ') return Qt::Key_Space;
-  return Qt::Key_unknown;
 }
 
 }  // namespace
@@ -103,7 +82,7 @@ void QtScriptDriver::touch(const std::string& element, std::optional<int> index)
   QWidget* w = host_.widget(element, index.value_or(design::kNoIndex));
   if (element == "EingabeZeile") w = host_.inputLine().field();
   if (w == nullptr || !w->isVisible() || !w->isEnabled()) return;
-  click(w);
+  touchAtCentre(w);
   settle();
 }
 
@@ -130,7 +109,7 @@ std::optional<std::string> QtScriptDriver::touchKeypad(const std::string& name) 
   for (const std::string& text : path) {
     QPushButton* button = keypad_->key(QString::fromStdString(text));
     if (button == nullptr || !button->isVisible()) return "no button " + text + " on the keypad";
-    click(button);
+    touchAtCentre(button);
     settle();
   }
   return std::nullopt;
