@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QTimer>
 
 #include "control/shell/identity.h"
 
@@ -67,6 +68,10 @@ PanelHost::PanelHost(const std::string& folder, Options options)
         },
         Qt::QueuedConnection);
   };
+  foldTimer_ = new QTimer(this);
+  foldTimer_->setSingleShot(true);
+  foldTimer_->setInterval(kFoldAfterQuiet);
+  connect(foldTimer_, &QTimer::timeout, this, [this] { foldWhenIdle(); });
   window_ = new PanelWindow(options.parent);
   window_->keyBound = env_.boundKey;
   messages_.parent = window_.data();
@@ -175,7 +180,20 @@ QImage PanelHost::screenshot() const {
 }
 
 bool PanelHost::saveVariables() {
-  return rt_.saveVariables();
+  const bool saved = rt_.saveVariables();
+  // A journal grown as far as a start would fold it is folded once the panel has been quiet
+  // for a while, so that neither an OK nor the next start pays for it.
+  if (saved && rt_.variables->compactionDue()) foldTimer_->start();
+  return saved;
+}
+
+void PanelHost::foldWhenIdle() {
+  // Not in the middle of a handler (a message box runs the event loop): later.
+  if (!ctx_.running.empty()) {
+    foldTimer_->start();
+    return;
+  }
+  rt_.foldIfDue();
 }
 
 void PanelHost::afterEvent() {

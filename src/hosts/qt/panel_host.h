@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -92,6 +93,7 @@ class PanelHost : public QObject {
   ContainerSite site();
   void afterEvent();
   void keyBound(int16_t keyCode);
+  void foldWhenIdle();
 
   runtime::PanelRuntime rt_;
   HostEnv env_;
@@ -104,6 +106,9 @@ class PanelHost : public QObject {
   runtime::PictureCache siblingPictures_{siblingFiles_, nullptr};
   Context ctx_;
   bool saveQueued_ = false;
+  // How long the panel stays quiet after a save before a grown journal is folded.
+  static constexpr int kFoldAfterQuiet = 2000;  // ms
+  QTimer* foldTimer_ = nullptr;
   // A control ran on the elements: the next start gives them back their design first.
   bool used_ = false;
 

@@ -108,6 +108,43 @@ TEST_F(TempFolder, RuntimeLoadsItsVariablesAndRefusesAnUnreadableFile) {
   EXPECT_THROW(PanelRuntime rt((root / "nothing").string()), Failure);
 }
 
+// A short journal stays at the stop (the next start reads it cheaper than the stop would fold
+// it); one grown as far as a start would fold it is folded when the host is idle, or at the
+// stop at the latest.
+TEST_F(TempFolder, TheJournalIsFoldedOnlyOnceItHasGrownAsFarAsAStartWouldFoldIt) {
+  const std::string file = "Integer Ch-1.intern<.passwort> = 3\n";
+  write("Parameter/Variables.txt", file);
+  auto read = [&](const char* rel) {
+    std::ifstream in(root / rel);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  {
+    PanelRuntime rt(root.string());
+    rt.variables->SetValue("x", Variant("y"));
+    EXPECT_TRUE(rt.saveVariables());
+    EXPECT_FALSE(rt.foldIfDue());
+  }
+  EXPECT_EQ(read("Parameter/Variables.txt"), file);
+  EXPECT_NE(read("Parameter/Variables.journal"), "");
+  const std::string big(100 * 1024, 'b');
+  {
+    PanelRuntime rt(root.string());
+    EXPECT_EQ(rt.variables->GetValue("x"), Variant("y"));
+    rt.variables->SetValue("x", Variant(big));
+    EXPECT_TRUE(rt.saveVariables());
+    EXPECT_TRUE(rt.foldIfDue());
+    EXPECT_FALSE(rt.variables->compactionDue());
+    EXPECT_NE(read("Parameter/Variables.txt").find(big), std::string::npos);
+    for (const char* end : {"c", "d"}) {
+      rt.variables->SetValue("x", Variant(big + end));
+      EXPECT_TRUE(rt.saveVariables());
+    }
+    EXPECT_TRUE(rt.variables->compactionDue());
+  }
+  EXPECT_NE(read("Parameter/Variables.txt").find(big + "d"), std::string::npos);
+  EXPECT_EQ(read("Parameter/Variables.journal"), "");
+}
+
 TEST_F(TempFolder, ErrorLogAppendsEveryReportAndCloses) {
   const std::string log = (root / "Log" / "ErrMessages.log").string();
   ReportJournal journal;
