@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
-# Start to the first frame written (orlenta-panel --screenshot) on the sample panel folder with
-# its own 32 process variables and with 100 000, the rest of a plant's variables added to its
-# Variables.txt (hyperfine, in turns).
+# The start, the stop and the peak memory of orlenta-panel --screenshot on the sample panel
+# folder with its own 32 process variables and with 100 000 (a plant's variables added to its
+# Variables.txt), each build's small and large folder timed in turns (hyperfine), in rounds.
 #
-#   tests/bench/store_start.sh [BUILD_DIR]     (default build/release; needs orlenta-panel there)
+#   tests/bench/store_start.sh [BUILD_DIR [OLD_BUILD_DIR]]   (default build/release)
+#
+# With OLD_BUILD_DIR the same is run on that build's orlenta-panel beside it. What is timed:
+#   start    a clean start on the small and on the large folder;
+#   stop     the large folder, a run that changes one variable (--level) against one that
+#            changes none, the folder's files put back before every run (hyperfine --prepare);
+#   unclean  the large folder with a journal as large as the panel lets one grow before it is
+#            folded (just below the variable file's size), as an unclean stop leaves it,
+#            against the clean large folder;
+#   memory   peak resident memory (/usr/bin/time), small and large, in turns.
+# ROUNDS (default 3) and RUNS (default 15) set how much; CPUS="0,1" runs everything under
+# taskset on those cores.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build="${1:-build/release}"
-panel="$build/app/orlenta-panel"
+cd "$(dirname "$0")/../.."
+new="$(realpath "${1:-build/release}")/app/orlenta-panel"
+old="${2:+$(realpath "$2")/app/orlenta-panel}"
+rounds="${ROUNDS:-3}" runs="${RUNS:-15}"
+pin=()
+if [ -n "${CPUS:-}" ]; then pin=(taskset -c "$CPUS"); fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime"
@@ -22,10 +36,53 @@ awk 'BEGIN {
     if (i % 3 == 1) printf "Long %s = %d\n", name, i * 7
     if (i % 3 == 2) printf "Boolean %s = %s\n", name, i % 2 == 0 ? "True" : "False"
   } }' | sort >> "$work/large/Parameter/Variables.txt"
-for f in small large; do
-  "$panel" --panel "$work/$f" --screenshot "$work/$f.png" >/dev/null 2>&1
-done
+cp -r "$work/large" "$work/unclean"
+# One record a save, each changing one of a thousand positions, until the journal is as large as
+# it grows before the panel folds it.
+python3 - "$work/unclean/Parameter" <<'PY'
+import os, sys, zlib
+folder = sys.argv[1]
+limit = os.path.getsize(os.path.join(folder, "Variables.txt")) - 64
+out, size, i = [], 0, 0
+while True:
+    body = "Long plant.m%02d.axis%05d<.position> = %d\n" % ((3 * (i % 1000) + 1) % 7, 3 * (i % 1000) + 1, i)
+    rec = "@%08x %d\n%s" % (zlib.crc32(body.encode()), len(body), body)
+    if size + len(rec) > limit: break
+    out.append(rec); size += len(rec); i += 1
+open(os.path.join(folder, "Variables.journal"), "w").write("".join(out))
+print("unclean journal: %d records, %d bytes" % (i, size))
+PY
+for f in small large unclean; do cp -r "$work/$f" "$work/$f.orig"; done
+cp -r "$work/large" "$work/changed"
 
-hyperfine -N --warmup 3 --runs 40 \
-  "$panel --panel $work/small --screenshot $work/small.png" \
-  "$panel --panel $work/large --screenshot $work/large.png"
+builds=("$new") labels=(new)
+if [ -n "$old" ]; then builds=("$old" "$new") labels=(old new); fi
+shot() { echo "${pin[*]} $1 --panel $work/$2 --screenshot $work/$2.png $3"; }
+put_back() { echo "cp $work/$1.orig/Parameter/Variables.txt $work/$1/Parameter/ && rm -f $work/$1/Parameter/Variables.journal $work/$1/Log/Audit.log"; }
+restore_unclean="cp $work/unclean.orig/Parameter/* $work/unclean/Parameter/"
+
+for round in $(seq "$rounds"); do
+  echo "== round $round"
+  for b in "${builds[@]}"; do
+    echo "-- $b"
+    hyperfine -N --warmup 2 --runs "$runs" --style basic \
+      "$(shot "$b" small)" "$(shot "$b" large)" 2>&1 | grep -E "Time|±|faster" || true
+    hyperfine --warmup 2 --runs "$runs" --style basic \
+      --prepare "$(put_back changed)" "$(shot "$b" changed "--level 4")" \
+      --prepare "$(put_back large)" "$(shot "$b" large)" 2>&1 | grep -E "Time|±|faster" || true
+    hyperfine --warmup 2 --runs "$runs" --style basic \
+      --prepare "$restore_unclean" "$(shot "$b" unclean)" \
+      --prepare "$(put_back large)" "$(shot "$b" large)" 2>&1 | grep -E "Time|±|faster" || true
+  done
+  for f in small large; do
+    for _ in 1 2 3; do
+      for i in "${!builds[@]}"; do
+        "${pin[@]}" /usr/bin/time -f "%M" "${builds[$i]}" --panel "$work/$f" \
+          --screenshot "$work/$f.png" 2>>"$work/mem-$f-${labels[$i]}" >/dev/null
+      done
+    done
+  done
+done
+for m in "$work"/mem-*; do
+  echo "peak KB $(basename "$m"): $(grep -E '^[0-9]+$' "$m" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')"
+done
