@@ -16,6 +16,7 @@
 # ROUNDS (default 3) and RUNS (default 15) set how much; CPUS="0,1" runs everything under
 # taskset on those cores.
 set -euo pipefail
+[ -n "${TRACE:-}" ] && set -x
 cd "$(dirname "$0")/../.."
 new="$(realpath "${1:-build/release}")/app/orlenta-panel"
 old="${2:+$(realpath "$2")/app/orlenta-panel}"
@@ -38,11 +39,11 @@ awk 'BEGIN {
   } }' | sort >> "$work/large/Parameter/Variables.txt"
 cp -r "$work/large" "$work/unclean"
 # One record a save, each changing one of a thousand positions, until the journal is as large as
-# it grows before the panel folds it.
+# it grows before the panel folds it (less the little that the timed run's own save adds).
 python3 - "$work/unclean/Parameter" <<'PY'
 import os, sys, zlib
 folder = sys.argv[1]
-limit = os.path.getsize(os.path.join(folder, "Variables.txt")) - 64
+limit = os.path.getsize(os.path.join(folder, "Variables.txt")) - 4096
 out, size, i = [], 0, 0
 while True:
     body = "Long plant.m%02d.axis%05d<.position> = %d\n" % ((3 * (i % 1000) + 1) % 7, 3 * (i % 1000) + 1, i)
@@ -52,37 +53,59 @@ while True:
 open(os.path.join(folder, "Variables.journal"), "w").write("".join(out))
 print("unclean journal: %d records, %d bytes" % (i, size))
 PY
-for f in small large unclean; do cp -r "$work/$f" "$work/$f.orig"; done
 cp -r "$work/large" "$work/changed"
+for f in small large changed unclean; do cp -r "$work/$f" "$work/$f.orig"; done
 
 builds=("$new") labels=(new)
 if [ -n "$old" ]; then builds=("$old" "$new") labels=(old new); fi
-shot() { echo "${pin[*]} $1 --panel $work/$2 --screenshot $work/$2.png $3"; }
-put_back() { echo "cp $work/$1.orig/Parameter/Variables.txt $work/$1/Parameter/ && rm -f $work/$1/Parameter/Variables.journal $work/$1/Log/Audit.log"; }
+shot() { echo "${pin[*]} $1 --panel $work/$2 --screenshot $work/$2.png ${3:-}"; }
+put_back() {
+  echo "cp $work/$1.orig/Parameter/Variables.txt $work/$1/Parameter/ &&" \
+    "rm -f $work/$1/Parameter/Variables.journal $work/$1/Log/Audit.log"
+}
 restore_unclean="cp $work/unclean.orig/Parameter/* $work/unclean/Parameter/"
+timed() {  # NAME hyperfine-arguments...
+  local name="$1"
+  shift
+  hyperfine --warmup 2 --runs "$runs" --style none --export-json "$work/$name.json" "$@" \
+    >/dev/null
+}
 
 for round in $(seq "$rounds"); do
-  echo "== round $round"
-  for b in "${builds[@]}"; do
-    echo "-- $b"
-    hyperfine -N --warmup 2 --runs "$runs" --style basic \
-      "$(shot "$b" small)" "$(shot "$b" large)" 2>&1 | grep -E "Time|±|faster" || true
-    hyperfine --warmup 2 --runs "$runs" --style basic \
-      --prepare "$(put_back changed)" "$(shot "$b" changed "--level 4")" \
-      --prepare "$(put_back large)" "$(shot "$b" large)" 2>&1 | grep -E "Time|±|faster" || true
-    hyperfine --warmup 2 --runs "$runs" --style basic \
-      --prepare "$restore_unclean" "$(shot "$b" unclean)" \
-      --prepare "$(put_back large)" "$(shot "$b" large)" 2>&1 | grep -E "Time|±|faster" || true
+  for i in "${!builds[@]}"; do
+    b="${builds[$i]}" l="${labels[$i]}"
+    timed "start-$l-$round" -N "$(shot "$b" small)" "$(shot "$b" large)"
+    timed "stop-$l-$round" --prepare "$(put_back large)" "$(shot "$b" large)" \
+      --prepare "$(put_back changed)" "$(shot "$b" changed "--level 4")"
+    timed "unclean-$l-$round" --prepare "$(put_back large)" "$(shot "$b" large)" \
+      --prepare "$restore_unclean" "$(shot "$b" unclean)"
   done
   for f in small large; do
-    for _ in 1 2 3; do
-      for i in "${!builds[@]}"; do
-        "${pin[@]}" /usr/bin/time -f "%M" "${builds[$i]}" --panel "$work/$f" \
-          --screenshot "$work/$f.png" 2>>"$work/mem-$f-${labels[$i]}" >/dev/null
-      done
+    for i in "${!builds[@]}"; do
+      "${pin[@]}" /usr/bin/time -f "%M" "${builds[$i]}" --panel "$work/$f" \
+        --screenshot "$work/$f.png" 2>>"$work/mem-$f-${labels[$i]}" >/dev/null
     done
   done
 done
-for m in "$work"/mem-*; do
-  echo "peak KB $(basename "$m"): $(grep -E '^[0-9]+$' "$m" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')"
-done
+# Per round: the mean of each command and the second's ratio to the first.
+python3 - "$work" "${labels[@]}" <<'PY'
+import glob, json, os, statistics, sys
+work, labels = sys.argv[1], sys.argv[2:]
+what = {"start": ("30", "100 000"), "stop": ("no change", "one change"),
+        "unclean": ("clean", "after an unclean stop")}
+for kind, (a, b) in what.items():
+    for label in labels:
+        ratios = []
+        for f in sorted(glob.glob(os.path.join(work, "%s-%s-*.json" % (kind, label)))):
+            r = json.load(open(f))["results"]
+            ratios.append((r[0]["mean"] * 1e3, r[1]["mean"] * 1e3, r[1]["mean"] / r[0]["mean"]))
+        text = ", ".join("%.1f / %.1f ms = %.3f" % x for x in ratios)
+        print("%-8s %-4s %s / %s: %s" % (kind, label, a, b, text))
+for label in labels:
+    mem = {}
+    for f in ("small", "large"):
+        lines = open(os.path.join(work, "mem-%s-%s" % (f, label))).read().split()
+        mem[f] = statistics.median(int(x) for x in lines if x.isdigit())
+    print("memory   %-4s peak KB 30 / 100 000 (median): %d / %d = %.3f"
+          % (label, mem["small"], mem["large"], mem["large"] / mem["small"]))
+PY

@@ -160,6 +160,12 @@ TEST(VariableTable, ReadsAnyOrderAndFindsEveryName) {
   EXPECT_EQ(moved.write(), writeVariableFile(moved.toMap()));
   EXPECT_EQ(parseVariableFile(moved.write()).size(), 7u);
 
+  // A value converted when first read ends at its own line's end, whatever ends the lines.
+  const VariableTable ends = VariableTable::parse("Integer a = 1\r\nInteger b = 2\rInteger c = 3");
+  EXPECT_EQ(*ends.find("a"), Variant(int16_t{1}));
+  EXPECT_EQ(*ends.find("b"), Variant(int16_t{2}));
+  EXPECT_EQ(*ends.find("c"), Variant(int16_t{3}));
+
   const std::map<std::string, std::string> twice = {
       {"Integer a = 1\nInteger a = 2\n", "line 2:"},
       {"Integer b = 1\nInteger a = 1\nInteger b = 2\n", "line 3:"}};

@@ -65,12 +65,13 @@ std::vector<VariableTable::Entry>::const_iterator VariableTable::lowerBound(
 const Variant& VariableTable::valueOf(size_t index, Variant& scratch) const {
   const auto there = values_.find(index);
   if (there != values_.end()) return there->second;
-  // The line was checked when the file was read: converting it cannot fail.
-  LineSplitter line(std::string_view(*text_).substr(entries_[index].lineAt));
-  std::string_view raw;
+  // The line was checked when the file was read: converting it cannot fail. Its end is the
+  // first CR or LF (a splitter over the rest of the text would search all of it).
+  const std::string_view rest = std::string_view(*text_).substr(entries_[index].lineAt);
+  size_t end = 0;
+  while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r') ++end;
   ParsedName name;
-  line.next(raw);
-  parseVariableLine(raw, 0, name, scratch);
+  parseVariableLine(rest.substr(0, end), 0, name, scratch);
   return scratch;
 }
 
