@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The start, the stop and the peak memory of orlenta-panel --screenshot on the sample panel
-# folder with its own 32 process variables and with 100 000 (a plant's variables added to its
-# Variables.txt), each build's small and large folder timed in turns (hyperfine), in rounds.
+# folder with its own 33 process variables and with 100 000 (a plant's variables added to its
+# Variables.txt), each build's two folders timed in turns (hyperfine), in rounds.
 #
 #   tests/bench/store_start.sh [BUILD_DIR [OLD_BUILD_DIR]]   (default build/release)
 #
@@ -29,14 +29,23 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime"
 
 cp -r panel "$work/small"
 cp -r panel "$work/large"
-# Names after "parameter<" in order, as the store writes its file.
-awk 'BEGIN {
-  for (i = 0; i < 100000 - 32; i++) {
+# The sample folder's variables with the one its first run adds, so that a run changes none.
+own() {
+  grep -v '^#' panel/Parameter/Variables.txt
+  echo 'String Ch-1.intern<.ocxname> = "Orlenta"'
+}
+# The plant's names beside them, all in order of names, as the store writes its file.
+plant() {
+  awk 'BEGIN {
+  for (i = 0; i < 100000 - 33; i++) {
     name = sprintf("plant.m%02d.axis%05d<.%s>", i % 7, i, i % 3 == 0 ? "name" : i % 3 == 1 ? "position" : "enabled")
     if (i % 3 == 0) printf "String %s = \"axis %d\"\n", name, i
     if (i % 3 == 1) printf "Long %s = %d\n", name, i * 7
     if (i % 3 == 2) printf "Boolean %s = %s\n", name, i % 2 == 0 ? "True" : "False"
-  } }' | sort >> "$work/large/Parameter/Variables.txt"
+  } }'
+}
+own | LC_ALL=C sort -t' ' -k2,2 >"$work/small/Parameter/Variables.txt"
+{ own; plant; } | LC_ALL=C sort -t' ' -k2,2 >"$work/large/Parameter/Variables.txt"
 cp -r "$work/large" "$work/unclean"
 # One record a save, each changing one of a thousand positions, until the journal is as large as
 # it grows before the panel folds it (less the little that the timed run's own save adds).
