@@ -162,11 +162,11 @@ PanelRuntime::PanelRuntime(const std::string& root)
 // The stop folds only what the next start would fold anyway: a short journal costs that start
 // less than the fold would cost this stop.
 PanelRuntime::~PanelRuntime() {
-  foldIfDue();
+  if (!variables->unsaved() && variables->compactionDue()) compactVariables(*variables);
 }
 
 bool PanelRuntime::foldIfDue() noexcept {
-  if (saving_ || variables->unsaved() || !variables->compactionDue()) return false;
+  if (saving_ || variables->unsaved() || !variables->idleCompactionDue()) return false;
   compactVariables(*variables);
   return true;
 }

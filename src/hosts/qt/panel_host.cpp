@@ -181,9 +181,9 @@ QImage PanelHost::screenshot() const {
 
 bool PanelHost::saveVariables() {
   const bool saved = rt_.saveVariables();
-  // A journal grown as far as a start would fold it is folded once the panel has been quiet
-  // for a while, so that neither an OK nor the next start pays for it.
-  if (saved && rt_.variables->compactionDue()) foldTimer_->start();
+  // A grown journal is folded once the panel has been quiet for a while, so that neither an
+  // OK nor the next start pays for it.
+  if (saved && rt_.variables->idleCompactionDue()) foldTimer_->start();
   return saved;
 }
 

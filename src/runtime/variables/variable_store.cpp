@@ -154,6 +154,10 @@ bool VariableStore::compactionDue() const {
   return journalBytes_ > std::max(fileBytes_, kJournalAlwaysKept);
 }
 
+bool VariableStore::idleCompactionDue() const {
+  return journalBytes_ > std::max(fileBytes_ / 8, kJournalAlwaysKept);
+}
+
 VariableMap storedVariables(FileStore& files, const std::string& variableFile) {
   Faults none;
   VariableStore store(files, variableFile, none);
