@@ -48,11 +48,12 @@ own | LC_ALL=C sort -t' ' -k2,2 >"$work/small/Parameter/Variables.txt"
 { own; plant; } | LC_ALL=C sort -t' ' -k2,2 >"$work/large/Parameter/Variables.txt"
 cp -r "$work/large" "$work/unclean"
 # One record a save, each changing one of a thousand positions, until the journal is as large as
-# it grows before the panel folds it (less the little that the timed run's own save adds).
+# it grows before the idle panel folds it (an eighth of the file, less the little that the timed
+# run's own save adds).
 python3 - "$work/unclean/Parameter" <<'PY'
 import os, sys, zlib
 folder = sys.argv[1]
-limit = os.path.getsize(os.path.join(folder, "Variables.txt")) - 4096
+limit = os.path.getsize(os.path.join(folder, "Variables.txt")) // 8 - 4096
 out, size, i = [], 0, 0
 while True:
     body = "Long plant.m%02d.axis%05d<.position> = %d\n" % ((3 * (i % 1000) + 1) % 7, 3 * (i % 1000) + 1, i)
