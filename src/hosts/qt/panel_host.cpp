@@ -197,6 +197,9 @@ void PanelHost::foldWhenIdle() {
 }
 
 void PanelHost::afterEvent() {
+  // The next event looks at each picture's file once again.
+  cachedPictures_.eventEnded();
+  siblingPictures_.eventEnded();
   saveVariables();
   if (window_ && surfaceWidget_)
     window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
