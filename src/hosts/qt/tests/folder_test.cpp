@@ -139,8 +139,8 @@ TEST_F(FolderTest, AGrownJournalIsFoldedWhenThePanelIsIdle) {
   EXPECT_NE(read("Parameter/Variables.journal").size(), 0u);
   EXPECT_EQ(read("Parameter/Variables.txt").find("nnnn"), std::string::npos);
   // Generous for a busy machine: the fold waits for two quiet seconds.
-  QTRY_VERIFY_WITH_TIMEOUT(read("Parameter/Variables.txt").find("nnnn") != std::string::npos,
-                           60000);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return read("Parameter/Variables.txt").find("nnnn") != std::string::npos; }, 60000));
   EXPECT_EQ(read("Parameter/Variables.journal"), "");
 }
 
