@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <csignal>
 #include <memory>
 #include <vector>
 
 #include "app/check_mode.h"
+#include "app/last_resort.h"
 #include "app/options.h"
 #include "app/qt_start.h"
 #include "app/script_mode.h"
@@ -68,16 +70,35 @@ Variant settingValue(const app::Setting& s) {
   return Variant(s.value.toStdString());
 }
 
+// A press and a release at the widget's centre, as a finger gives them; a disabled field (a
+// level above the operator's) takes none.
+void touchWidget(QWidget* widget) {
+  if (widget == nullptr || !widget->isEnabled()) return;
+  const QPointF centre = QRectF(widget->rect()).center();
+  const QPointF global = widget->mapToGlobal(centre);
+  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
 int run(const app::Options& options) {
-  if (!options.script.isEmpty())
-    return app::runScriptMode(options.script, options.panel, sampleFolder(), options.journal);
-  // Installed before anything is created, so that a stop at any moment unwinds all of it.
+  if (!options.script.isEmpty()) {
+    app::releaseStopSignals();
+    return app::runScriptMode(options.script, options.panel, sampleFolder(), options.journal,
+                              options.memoryHost);
+  }
+  // Before anything is created, so that a stop at any moment unwinds all of it; a stop held
+  // back since the start comes through now.
   app::StopSignals stop;
   std::unique_ptr<QTemporaryDir> copy;
   QString folder = options.panel;
   if (folder.isEmpty()) {
     copy = copySample();
     folder = copy->path();
+    app::removeAtFatalStart(folder);
     print("orlenta-panel: running on a copy of the sample panel folder: " + folder +
           " (removed at exit)");
   }
@@ -89,16 +110,17 @@ int run(const app::Options& options) {
   qt::PanelHost::Options hostOptions;
   hostOptions.answerMessages = !options.screenshot.isEmpty();
   // Under systemd standard error is the journal, which gets each report with its fields.
-  if (options.journal && runtime::JournalSink::standardErrorIsJournal())
+  if (options.journal && runtime::SystemJournal::standardErrorIsJournal())
     hostOptions.errorStream = nullptr;
   qt::PanelHost host(folder.toStdString(), hostOptions);
-  if (options.journal) host.runtime().journalSink.enable(folder.toStdString());
+  if (options.journal) host.runtime().systemJournal.enable(folder.toStdString());
   for (const app::Setting& s : options.settings)
     host.variables().assign(s.variable, settingValue(s));
   host.saveVariables();
   qt::attachKeypad(host, options.keypad);
   host.start();
   host.show();
+  if (options.entry != 0) touchWidget(host.widget("PasswortAusgabe", options.entry));
   if (!options.screenshot.isEmpty()) {
     QCoreApplication::processEvents();
     const QImage image = host.screenshot();
@@ -114,28 +136,28 @@ int run(const app::Options& options) {
     return 0;
   }
   if (app::fullScreenPlatform(options.platform)) host.window()->showFullScreen();
-  const int status = QApplication::exec();
+  app::startDone();
+  if (!copy) print("orlenta-panel: running on the panel folder " + folder);
+  // A stop that a message box of the start took in has ended that box's loop only.
+  const int status = stop.received() != 0 ? 0 : QApplication::exec();
   host.terminate();
   if (stop.received() != 0)
     print("orlenta-panel: stopped by signal " + QString::number(stop.received()));
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // A write past the file-size limit then fails as any full disk does, reported, with the old
-  // file kept, instead of killing the panel.
-  std::signal(SIGXFSZ, SIG_IGN);
+int start(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   int status = 0;
   auto options = app::parseOptions(arguments, status);
   if (!options) return status;
-  options->journal = options->journal || runtime::JournalSink::underSystemd();
-  const auto runtimeFolder = app::privateRuntimeFolder();
-  if (options->check || options->audit)
+  options->journal = options->journal || runtime::SystemJournal::underSystemd();
+  const auto runtimeFolder = app::useRuntimeFolder();
+  if (options->check || options->audit) {
+    app::releaseStopSignals();
     return app::runWithoutScreen(*options, sampleFolder, argc, argv);
+  }
   if (options->helpAll) {
     // Qt names its own options only once its application object exists; none needs a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -152,11 +174,19 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, qtArgs.data());
   QApplication::setApplicationName("orlenta-panel");
   QApplication::setStyle("Fusion");
-  if (!app::platformHasScreen()) return 2;
-  try {
-    return run(*options);
-  } catch (const Failure& f) {
-    print("orlenta-panel: " + QString::fromStdString(f.description()));
-    return 2;
-  }
+  if (!app::platformHasScreen()) return app::kTryAgainLater;
+  return run(*options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // First of all, so that a stop in the first moments waits until it can end the panel cleanly.
+  app::holdStopSignals();
+  // A write past the file-size limit then fails as any full disk does, reported, with the old
+  // file kept, instead of killing the panel; a closed standard error (a pipe whose reader went
+  // away) fails its writes instead of killing the panel before its report reached the log.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  return app::lastResort([&] { return start(argc, argv); });
 }

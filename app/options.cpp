@@ -44,6 +44,9 @@ constexpr OptionText kOptions[] = {
     {"language", "CODE",
      "The panel's language: de, en or ar (ar lays the texts out right to left)."},
     {"screenshot", "FILE", "Render the screen offscreen to a PNG file and exit."},
+    {"entry", "N",
+     "Open the password entry of level N at start, as a touch on its field (with --keypad and "
+     "--screenshot: the keypad in the picture)."},
     {"platform", "NAME",
      "The Qt platform: xcb, wayland, linuxfb, eglfs, offscreen, or vnc (no password!)."},
     {"check", "",
@@ -55,6 +58,9 @@ constexpr OptionText kOptions[] = {
     {"script", "FILE",
      "Run a session script offscreen on a fresh copy of the panel folder and exit (- reads "
      "standard input)."},
+    {"host", "memory|qt",
+     "The host a script runs on: qt (the default), or memory, the headless host on the same "
+     "panel runtime."},
     {"journal", "",
      "Copy every error report and audit record to the system journal (on by itself under "
      "systemd)."},
@@ -122,6 +128,13 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
   options.keypad = parser.isSet("keypad");
   options.script = parser.value("script");
   options.journal = parser.isSet("journal");
+  const QString host = parser.value("host");
+  if (parser.isSet("host") && host != "memory" && host != "qt") {
+    print("orlenta-panel: --host takes memory or qt");
+    exitStatus = 2;
+    return std::nullopt;
+  }
+  options.memoryHost = host == "memory";
   using Kind = Setting::Kind;
   auto bad = [&](const QString& what) {
     print("orlenta-panel: " + what);
@@ -131,6 +144,10 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
   if (parser.isSet("level")) {
     if (!integerIn(parser.value("level"), 0, 5)) return bad("--level takes 0 to 5");
     options.settings.push_back({vars::kPasswortStufe, Kind::Integer, parser.value("level")});
+  }
+  if (parser.isSet("entry")) {
+    if (!integerIn(parser.value("entry"), 1, 5)) return bad("--entry takes 1 to 5");
+    options.entry = parser.value("entry").toInt();
   }
   if (parser.isSet("machine")) {
     if (!integerIn(parser.value("machine"), 0, 32767)) return bad("--machine takes 0 to 32767");

@@ -17,14 +17,16 @@ struct Setting {
 };
 
 struct Options {
-  QString panel;       // empty: a copy of the sample panel folder
-  QString screenshot;  // render the screen to this PNG and exit
-  QString platform;    // the Qt platform asked for ("" none)
-  QString script;      // run this session script offscreen and exit ("-": standard input)
+  QString panel;            // empty: a copy of the sample panel folder
+  QString screenshot;       // render the screen to this PNG and exit
+  QString platform;         // the Qt platform asked for ("" none)
+  QString script;           // run this session script offscreen and exit ("-": standard input)
+  bool memoryHost = false;  // run the script on the headless host instead of the Qt host
   std::vector<Setting> settings;
   bool check = false;    // check the panel folder instead of running it
   bool audit = false;    // print the panel folder's change audit
   bool keypad = false;   // an on-screen keypad while the input line is open
+  int entry = 0;         // the level whose password entry opens at start (0: none)
   bool journal = false;  // copy reports and audit records to the system journal
   bool helpAll = false;  // print the help with Qt's own options once Qt has started
 };

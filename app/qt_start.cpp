@@ -1,8 +1,13 @@
 #include "app/qt_start.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,10 +20,16 @@ namespace {
 QString askedPlatform;
 QStringList platformWarnings;  // what Qt said about the platform before it gave up
 QtMessageHandler qtHandler = nullptr;
-QString runtimeFolder;  // the private runtime folder, removed also when Qt gives up
+QStringList removedAtFatal;  // this run's own folders, removed also when Qt gives up
 bool starting = true;
 
-void tellCannotStart(const QString& available) {
+// Qt names a platform it has no plugin for so; every other failure of a known one is a
+// device or display server that is not there (yet).
+bool unknownPlatform(const QString& message) {
+  return message.contains("Could not find the Qt platform plugin");
+}
+
+void tellCannotStart(const QString& available, int status) {
   print("orlenta-panel: the Qt platform \"" + askedPlatform + "\" cannot start" +
         (platformWarnings.isEmpty() ? QString(".") : ": " + platformWarnings.join("; ")));
   print(
@@ -26,35 +37,62 @@ void tellCannotStart(const QString& available) {
       "--platform linuxfb (a framebuffer such as /dev/fb0, group video) or eglfs (a DRM device, "
       "group video); without a screen render it with --screenshot FILE.png." +
       (available.isEmpty() ? QString() : " " + available));
+  if (status == kTryAgainLater)
+    print("orlenta-panel: exit status 75: the platform may start later (a service tries again)");
+}
+
+[[noreturn]] void endAtFatal(const QString& message) {
+  QString available;
+  const qsizetype at = message.indexOf("Available platform plugins are:");
+  if (at >= 0) available = message.mid(at).section('\n', 0, 0).trimmed();
+  const QString reason = message.section('\n', 0, 0).trimmed();
+  if (!reason.isEmpty() && !platformWarnings.contains(reason) &&
+      !reason.startsWith("This application failed to start"))
+    platformWarnings << reason;
+  const bool unknown = unknownPlatform(message) || unknownPlatform(platformWarnings.join('\n'));
+  const int status = unknown ? 2 : kTryAgainLater;
+  tellCannotStart(available, status);
+  std::fflush(stderr);
+  for (const QString& folder : removedAtFatal) QDir(folder).removeRecursively();
+  std::_Exit(status);
 }
 
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (starting && type == QtFatalMsg) endAtFatal(message);
   // Until the platform has started: what its plugin says is the reason it may give up.
   const bool aboutPlatform =
       starting && (QByteArray(context.category ? context.category : "").startsWith("qt.qpa") ||
                    message.startsWith("linuxfb") || message.contains("framebuffer"));
-  if (type != QtFatalMsg || !message.contains("platform plugin")) {
-    if (aboutPlatform && type != QtDebugMsg) platformWarnings << message;
-    if (qtHandler) qtHandler(type, context, message);
-    return;
-  }
-  QString available;
-  const qsizetype at = message.indexOf("Available platform plugins are:");
-  if (at >= 0) available = message.mid(at).section('\n', 0, 0).trimmed();
-  tellCannotStart(available);
-  std::fflush(stderr);
-  if (!runtimeFolder.isEmpty()) QDir(runtimeFolder).removeRecursively();
-  std::_Exit(2);
+  if (aboutPlatform && type != QtDebugMsg) platformWarnings << message;
+  if (qtHandler) qtHandler(type, context, message);
+}
+
+// The folder at `path` when it is ours alone, made so when this run created it.
+bool privateFolderOfOurs(const QByteArray& path) {
+  const bool created = ::mkdir(path.constData(), 0700) == 0;
+  if (!created && errno != EEXIST) return false;
+  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool ours = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+                    ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+  ::close(fd);
+  return ours;
 }
 
 }  // namespace
 
-std::unique_ptr<QTemporaryDir> privateRuntimeFolder() {
+std::unique_ptr<QTemporaryDir> useRuntimeFolder() {
   if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return nullptr;
+  const QString reused = QDir::tempPath() + "/orlenta-runtime-" + QString::number(::geteuid());
+  if (privateFolderOfOurs(QFile::encodeName(reused))) {
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(reused));
+    return nullptr;
+  }
   auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orlenta-runtime-XXXXXX");
   if (!folder->isValid()) return nullptr;
-  qputenv("XDG_RUNTIME_DIR", folder->path().toLocal8Bit());
-  runtimeFolder = folder->path();
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder->path()));
+  removedAtFatal << folder->path();
   return folder;
 }
 
@@ -64,13 +102,18 @@ void explainPlatformFailure(const QString& platform) {
 }
 
 bool platformHasScreen() {
-  if (QGuiApplication::primaryScreen() != nullptr) {
-    starting = false;
-    platformWarnings.clear();
-    return true;
-  }
-  tellCannotStart("");
+  if (QGuiApplication::primaryScreen() != nullptr) return true;
+  tellCannotStart("", kTryAgainLater);
   return false;
+}
+
+void removeAtFatalStart(const QString& folder) {
+  if (!folder.isEmpty()) removedAtFatal << folder;
+}
+
+void startDone() {
+  starting = false;
+  platformWarnings.clear();
 }
 
 }  // namespace orlenta::app

@@ -15,6 +15,7 @@
 #include "hosts/qt/panel_host.h"
 #include "hosts/qt/script_driver/script_driver_qt.h"
 #include "runtime/files/folder_links.h"
+#include "script/memory_driver.h"
 #include "script/runner.h"
 #include "session/panel_runtime.h"
 
@@ -61,11 +62,17 @@ std::unique_ptr<QTemporaryDir> copyFolder(const QString& folder) {
   return copy;
 }
 
-int runOnCopy(const script::ParsedScript& parsed, const QString& folder, bool journal) {
+int runOnMemoryHost(const script::ParsedScript& parsed, const QString& folder, bool journal) {
+  script::MemoryDriver driver(folder.toStdString(), stderr);
+  if (journal) driver.runtime().systemJournal.enable(folder.toStdString());
+  return script::runSteps(parsed, driver, std::cout, std::cerr);
+}
+
+int runOnQtHost(const script::ParsedScript& parsed, const QString& folder, bool journal) {
   qt::PanelHost::Options options;
   options.answerMessages = true;
   qt::PanelHost host(folder.toStdString(), options);
-  if (journal) host.runtime().journalSink.enable(folder.toStdString());
+  if (journal) host.runtime().systemJournal.enable(folder.toStdString());
   qt::QtScriptDriver driver(host);
   return script::runSteps(parsed, driver, std::cout, std::cerr);
 }
@@ -73,7 +80,7 @@ int runOnCopy(const script::ParsedScript& parsed, const QString& folder, bool jo
 }  // namespace
 
 int runScriptMode(const QString& scriptFile, const QString& panel, const QString& sampleFolder,
-                  bool journal) {
+                  bool journal, bool memoryHost) {
   const auto text = readScript(scriptFile);
   if (!text) {
     say("cannot read the script " + scriptFile.toStdString());
@@ -86,7 +93,8 @@ int runScriptMode(const QString& scriptFile, const QString& panel, const QString
   say("running the script on a copy of the panel folder: " + copy->path().toStdString());
   int status = script::kUnusable;
   try {
-    status = runOnCopy(parsed, copy->path(), journal);
+    status = memoryHost ? runOnMemoryHost(parsed, copy->path(), journal)
+                        : runOnQtHost(parsed, copy->path(), journal);
   } catch (const Failure& f) {
     say("the panel folder cannot be used: " + f.description());
   }

@@ -12,6 +12,8 @@ namespace orlenta::app {
 
 namespace {
 
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 int pipeEnds[2] = {-1, -1};
 
 extern "C" void onStopSignal(int signal) {
@@ -29,20 +31,35 @@ void handle(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+void maskStopSignals(int how) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kStopSignals) sigaddset(&set, s);
+  sigprocmask(how, &set, nullptr);
+}
+
 }  // namespace
 
+void holdStopSignals() {
+  maskStopSignals(SIG_BLOCK);
+}
+
+void releaseStopSignals() {
+  maskStopSignals(SIG_UNBLOCK);
+}
+
 StopSignals::StopSignals() {
-  if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &StopSignals::drain);
-  handle(SIGTERM, onStopSignal);
-  handle(SIGINT, onStopSignal);
+  if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &StopSignals::drain);
+    for (int s : kStopSignals) handle(s, onStopSignal);
+  }
+  releaseStopSignals();
 }
 
 StopSignals::~StopSignals() {
   if (pipeEnds[0] < 0) return;
-  handle(SIGTERM, SIG_DFL);
-  handle(SIGINT, SIG_DFL);
+  for (int s : kStopSignals) handle(s, SIG_DFL);
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
   pipeEnds[0] = pipeEnds[1] = -1;

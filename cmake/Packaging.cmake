@@ -4,35 +4,65 @@
 # Install rules without a component of their own belong to orlenta-dev.
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME dev)
 
+# Who answers for the packages: the Maintainer field and the changelog's signature. A plant that
+# builds its own packages sets its own (cmake --preset package -DORLENTA_PACKAGE_MAINTAINER=...).
+set(ORLENTA_PACKAGE_MAINTAINER "Orlenta Maintainers <maintainers@orlenta.example.org>"
+    CACHE STRING "Maintainer of the Debian packages: Name <address>")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_VENDOR "Orlenta")
-set(CPACK_PACKAGE_CONTACT "Orlenta maintainers <orlenta@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "password and access-level screen of an operator panel")
+set(CPACK_PACKAGE_CONTACT "${ORLENTA_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORLENTA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL panel dev)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SOURCE orlenta)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+# Descriptions in Debian's form: the first line the synopsis, then the extended description,
+# no line longer than 80 characters.
 set(CPACK_DEBIAN_PANEL_PACKAGE_NAME orlenta-panel)
-string(CONCAT CPACK_COMPONENT_PANEL_DESCRIPTION
-    "One screen of a machine's operator panel: the passwords and enabling flags of the panel's\n"
-    "five access levels. Runs on a panel folder in a window, full screen on linuxfb or eglfs,\n"
-    "or as the systemd service orlenta-panel@.service.")
+string(CONCAT CPACK_DEBIAN_PANEL_DESCRIPTION
+    "password and access-level screen of an operator panel\n"
+    "One screen of a machine's operator panel: the passwords and enabling flags\n"
+    "of the panel's five access levels. Runs on a panel folder in a window, full\n"
+    "screen on linuxfb or eglfs, or as the systemd service orlenta-panel@.service.")
 # The libraries the application is linked with, found by dpkg-shlibdeps; adduser makes the
-# service's user.
+# service's user and groups. deb-systemd-invoke, which stops and starts the instances around an
+# upgrade, comes with init-system-helpers, an essential package.
 set(CPACK_DEBIAN_PANEL_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PANEL_PACKAGE_DEPENDS "adduser")
 set(CPACK_DEBIAN_PANEL_PACKAGE_CONTROL_EXTRA
-    ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/postrm)
+    ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/prerm
+    ${PROJECT_SOURCE_DIR}/packaging/postrm)
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME orlenta-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-string(CONCAT CPACK_COMPONENT_DEV_DESCRIPTION
-    "Static libraries, headers and the CMake package Orlenta for applications that embed the\n"
-    "password and access-level screen (find_package(Orlenta), Orlenta::orlenta_qt).")
+string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
+    "password and access-level screen of an operator panel (development files)\n"
+    "Static libraries, headers and the CMake package Orlenta for applications\n"
+    "that embed the password and access-level screen of an operator panel\n"
+    "(find_package(Orlenta), Orlenta::orlenta_qt).")
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qt6-base-dev, nlohmann-json3-dev, libsystemd-dev, libmodbus-dev, pkg-config")
+
+# Each package's /usr/share/doc: the machine-readable copyright file and the changelog, made
+# from the project's version. The packages are native (no Debian revision), so the changelog is
+# changelog.gz; gzip -9n keeps it the same from build to build.
+string(TIMESTAMP ORLENTA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
+find_program(ORLENTA_GZIP gzip REQUIRED)
+set(ORLENTA_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(OUTPUT ${ORLENTA_CHANGELOG_GZ}
+  COMMAND sh -c "${ORLENTA_GZIP} -9nc '${PROJECT_BINARY_DIR}/packaging/changelog' > '${ORLENTA_CHANGELOG_GZ}'"
+  DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog VERBATIM)
+add_custom_target(orlenta-changelog ALL DEPENDS ${ORLENTA_CHANGELOG_GZ})
+foreach(component panel dev)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${ORLENTA_CHANGELOG_GZ}
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/orlenta-${component} COMPONENT ${component})
+endforeach()
 
 include(CPack)

@@ -35,7 +35,8 @@ expect_in("${contents}" "orlenta-panel contents"
   " ./usr/share/orlenta/panel/Orlenta/Orlenta.ini\n"
   " ./usr/share/orlenta/panel/Parameter/Variables.txt\n"
   " ./usr/share/man/man1/orlenta-panel.1.gz\n"
-  " ./usr/lib/systemd/system/orlenta-panel@.service\n")
+  " ./usr/lib/systemd/system/orlenta-panel@.service\n"
+  " ./usr/share/doc/orlenta-panel/copyright\n" " ./usr/share/doc/orlenta-panel/changelog.gz\n")
 foreach(absent ".a\n" "/include/" "/cmake/")
   string(FIND "${contents}" "${absent}" at)
   if(NOT at EQUAL -1)
@@ -47,6 +48,28 @@ expect_in("${contents}" "orlenta-dev contents"
   "/liborlenta_qt.a\n" "/liborlenta_runtime.a\n"
   " ./usr/include/orlenta/hosts/qt/panel_host.h\n"
   "/cmake/Orlenta/OrlentaConfig.cmake\n")
+
+# Debian's checker: no error and no warning on either package, and in an optimised build no
+# hint of missing hardening either (a Debug build goes without it, see cmake/Hardening.cmake).
+find_program(LINTIAN lintian)
+if(LINTIAN)
+  execute_process(COMMAND ${LINTIAN} --fail-on error,warning --display-info --tag-display-limit 0
+      ${panel_deb} ${dev_deb}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE checked ERROR_VARIABLE stderr)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "lintian found errors or warnings (${rc}):\n${checked}${stderr}")
+  endif()
+  if(BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND checked MATCHES "hardening-")
+    message(FATAL_ERROR "lintian finds hardening missing:\n${checked}")
+  endif()
+else()
+  message(STATUS "lintian not found: the packages were not checked by it")
+endif()
+
+# The maintainer scripts, executable (*): the prerm stops the running instances before an
+# upgrade or a removal, the postinst starts them again (the boot test runs both).
+run(control dpkg-deb --info ${panel_deb})
+expect_in("${control}" "orlenta-panel control" "*  postinst " "*  prerm " "*  postrm ")
 
 # The dependencies come from the libraries the application is linked with; the libraries
 # only the benchmarks use are none of them.

@@ -44,8 +44,8 @@ TEST_F(CommandLine, AnUnreadableFolderIsNamedAsTheCause) {
   if (root) {
     asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     for (const auto& e : fs::recursive_directory_iterator(work))
-      ::lchown(e.path().c_str(), 65534, 65534);
-    ::lchown(work.c_str(), 65534, 65534);
+      ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+    ASSERT_EQ(::lchown(work.c_str(), 65534, 65534), 0);
   }
   ::chmod(panel.c_str(), 0);
   for (const auto& mode :
@@ -119,7 +119,8 @@ TEST_F(CommandLine, RunPanelWithoutADisplayRendersACopyOfTheFolder) {
     if (!after.contains(name)) changed.push_back(name);
   EXPECT_EQ(changed, std::vector<std::string>{}) << "the folder was written";
   std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(work)) left.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(work))
+    if (e.path().filename() != runtimeFolderName()) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "out.txt", "panel", "shots"}))
       << "the copy stays behind";

@@ -1,7 +1,7 @@
 #pragma once
 // The panel against the simulated controller, for the tests and benchmarks: a copy of the
-// sample panel folder with a controller map, one panel on it with the in-memory screen and the
-// host's save after every event, and a separate client of the controller.
+// sample panel folder with a controller map, one panel on it in the hosts' session with the
+// in-memory screen, and a separate client of the controller.
 
 #include <modbus/modbus.h>
 
@@ -61,25 +61,24 @@ struct ControllerFolder {
 struct ControllerPanel {
   // Started and shown unless `start` is false; then start() and show() do it.
   explicit ControllerPanel(const std::string& root, bool started = true)
-      : rt(root), ctx(diskPlatform(rt, mp)) {
+      : rt(root), session(rt, memoryParts(mp)) {
     rt.objects.errorStream = nullptr;
-    rt.operatorMessages = &mp.messages;
     if (rt.controller) rt.controller->setClock([this] { return now; });
     site = mp.createSite();
-    control = std::make_unique<Orlenta>(ctx, site->container());
     if (!started) return;
     start();
     event([&] { control->Show(); });
   }
   bool start() {
-    return event([&] { control->Initialize(); });
+    const bool saved = session.start(site->container());
+    control = session.control();
+    return saved;
   }
 
-  // One handled event, then the save the host makes at its end.
+  // One handled event, then the session's step after it.
   template <class Handler>
   bool event(Handler&& handler) {
-    handler();
-    return rt.saveVariables();
+    return session.event(std::forward<Handler>(handler));
   }
   bool show() {
     return event([&] { control->WerteLesen(); });
@@ -107,9 +106,10 @@ struct ControllerPanel {
 
   memory::MemoryPlatform mp;
   runtime::PanelRuntime rt;
-  Context ctx;
+  // The elements outlive the control, which the session holds.
   std::unique_ptr<memory::MemorySite> site;
-  std::unique_ptr<Orlenta> control;
+  session::PanelSession session;
+  Orlenta* control = nullptr;
   SteadyClock::time_point now = SteadyClock::now();
 };
 

@@ -21,9 +21,11 @@ namespace orlenta::proof {
 
 class ControllerProcess {
  public:
-  // Serves the map's variables with the start values of the variable file.
-  ControllerProcess(std::string map, std::string values, int port = 0)
-      : map_(std::move(map)), values_(std::move(values)) {
+  // Serves the map's variables with the start values of the variable file; `options` go to
+  // the simulator as they stand ("--keep-nothing").
+  ControllerProcess(std::string map, std::string values, int port = 0,
+                    std::vector<std::string> options = {})
+      : map_(std::move(map)), values_(std::move(values)), options_(std::move(options)) {
     start(port);
   }
   ~ControllerProcess() { stop(); }
@@ -56,6 +58,7 @@ class ControllerProcess {
     const std::string portText = std::to_string(port);
     std::vector<std::string> args = {"/usr/bin/python3", script, "--port", portText, "--map", map_,
                                      "--values",         values_};
+    args.insert(args.end(), options_.begin(), options_.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -94,6 +97,7 @@ class ControllerProcess {
   }
 
   std::string map_, values_;
+  std::vector<std::string> options_;
   pid_t pid_ = 0;
   int port_ = 0;
 };

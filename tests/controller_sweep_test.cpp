@@ -111,16 +111,19 @@ class ControllerSweep : public ::testing::Test {
     return out;
   }
 
-  // A save taken for saved: the controller holds what the screen holds.
+  // A save taken for saved: the controller holds what the screen holds, of the values the
+  // screen read or the operator entered (the others it never wrote).
   void checkHeld(ControllerPanel& p, const std::string& refused, SweepRun& out) {
+    const InstanceState& s = p.state();
     try {
       Client client(controller.port());
       for (int16_t level : {1, 2, 3})
-        if (vars::passwort(level) != refused && client.password(level) != p.state().Passwort(level))
+        if (vars::passwort(level) != refused && (s.known(level) & kPasswordValue) != 0 &&
+            client.password(level) != s.Passwort(level))
           out.problems.push_back("OK said saved, but level " + std::to_string(level) +
                                  "'s password is not in the controller");
-      if (vars::tastatur(1) != refused &&
-          ((client.flags(1) & 1) != 0) != (p.state().TastaturFreigabe(1) != 0))
+      if (vars::tastatur(1) != refused && (s.known(1) & kKeyboardValue) != 0 &&
+          ((client.flags(1) & 1) != 0) != (s.TastaturFreigabe(1) != 0))
         out.problems.push_back("OK said saved, but level 1's keyboard flag is not");
     } catch (const std::exception& e) {
       out.problems.push_back(std::string("OK said saved, but ") + e.what());

@@ -50,6 +50,8 @@ TEST_F(ControllerTest, WholeSessionReachesTheControllersRegisters) {
   EXPECT_NE(audit.find("parameter<.pass_3_schl_1>\tBoolean True\tBoolean False"),
             std::string::npos);
   EXPECT_EQ(audit.find("geheim"), std::string::npos);
+  // Program.ini once the controller confirmed the save.
+  EXPECT_NE(readFile(f.folder / "Parameter/Program.ini").find("Word=geheim"), std::string::npos);
 
   // A fresh show on another panel reads what the controller holds.
   ControllerFolder other(mapFor(controller.port()));
@@ -187,6 +189,110 @@ TEST_F(ControllerTest, ValueChangedElsewhereBetweenShowAndOkIsOverwrittenAndTold
   EXPECT_NE(f.audit().find("parameter<.pass_2>\tchanged\toverwrote a change made elsewhere"),
             std::string::npos);
   EXPECT_EQ(f.audit().find("fremd"), std::string::npos);
+}
+
+// TimeoutMs bounds a whole request: a controller that drips its answer, a byte every 0.4 s,
+// once held a show for some 20 s with TimeoutMs=500, each byte restarting the wait.
+TEST(ControllerTimeout, ADrippingAnswerEndsTheRequestAtItsTimeout) {
+  ControllerProcess dripping(kExampleMap, kSampleValues, 0, {"--drip", "400"});
+  const std::string map =
+      std::regex_replace(mapFor(dripping.port()), std::regex("TimeoutMs=[0-9]+"), "TimeoutMs=500");
+  ControllerFolder f(map);
+  ControllerPanel panel(f.folder.path(), false);
+  const auto begin = SteadyClock::now();
+  panel.start();
+  panel.show();
+  const auto took = SteadyClock::now() - begin;
+  // Generous for a loaded machine, yet far below the answer's 20 s of bytes.
+  EXPECT_LT(took, std::chrono::milliseconds(5 * 500))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  EXPECT_TRUE(panel.rt.controllerOffline());
+  EXPECT_NE(f.errorLog().find("timed out"), std::string::npos) << f.errorLog();
+}
+
+// A show that fails after one that read: the values it could not read are not written to
+// Program.ini from the older reading, while the operator's change reaches both.
+TEST_F(ControllerTest, AFailedShowAfterAGoodOneKeepsTheOlderValuesOutOfProgramIni) {
+  ControllerFolder f(mapFor(controller.port()));
+  ControllerPanel panel(f.folder.path());
+  controller.kill();
+  panel.show();
+  controller.restart();
+  Client client(controller.port());
+  client.setPassword(1, "fremd");  // changed elsewhere meanwhile
+  EXPECT_TRUE(panel.reconnect());
+  panel.toggle("Tastatur", 2);
+  EXPECT_TRUE(panel.ok());
+  EXPECT_EQ(client.password(1), "fremd");
+  EXPECT_EQ(client.flags(2), 0b0010);
+  const std::string ini = readFile(f.folder / "Parameter/Program.ini");
+  EXPECT_EQ(ini.find("1111"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[Password2]\r\nKeyboard=false\r\n"), std::string::npos) << ini;
+  EXPECT_FALSE(panel.mp.messages.shown.empty());
+}
+
+// The error reports in the log, one a line.
+size_t reportsIn(const std::string& log) {
+  size_t n = 0;
+  for (size_t at = 0; (at = log.find("ErrMessage number=", at)) != std::string::npos; ++at) ++n;
+  return n;
+}
+
+// A show that cannot reach the controller reports it once, not once for every variable; the
+// OK after it writes nothing the screen never read, neither to the controller nor to
+// Program.ini, and tells the operator which levels it did not save.
+TEST(ControllerAway, AShowWithoutItReportsOnceAndOkWritesNothingUnread) {
+  ControllerFolder f(mapFor(unusedPort()));
+  const std::string programIni = "[Password1]\r\nWord=1111\r\nKeyboard=true\r\n";
+  writeFile(f.folder / "Parameter/Program.ini", programIni);
+  ControllerPanel panel(f.folder.path());
+  EXPECT_EQ(reportsIn(f.errorLog()), 1u) << f.errorLog();
+  panel.show();
+  EXPECT_EQ(reportsIn(f.errorLog()), 2u) << f.errorLog();
+
+  panel.toggle("Tastatur", 2);
+  EXPECT_FALSE(panel.ok());
+  EXPECT_EQ(readFile(f.folder / "Parameter/Program.ini"), programIni);
+  EXPECT_EQ(panel.mp.messages.shown,
+            (std::vector<std::string>{"The settings of these levels were not saved because they "
+                                      "could not be read: 1, 2, 3, 4, 5",
+                                      text(panel.rt, runtime::kControllerNotSavedText)}));
+
+  // It comes up: OK before a show still writes nothing over it; after a show it saves.
+  const int port = panel.rt.controller->map().connection.port;
+  ControllerProcess late(kExampleMap, kSampleValues, port);
+  EXPECT_TRUE(panel.reconnect());
+  panel.toggle("Tastatur", 3);
+  EXPECT_FALSE(panel.ok());
+  Client client(port);
+  EXPECT_EQ(client.password(1), "1111");
+  EXPECT_EQ(client.flags(2), 0b0011);
+  EXPECT_EQ(readFile(f.folder / "Parameter/Program.ini"), programIni);
+  panel.show();
+  panel.toggle("Tastatur", 2);
+  EXPECT_TRUE(panel.ok());
+  EXPECT_EQ(client.flags(2), 0b0010);
+  const std::string written = readFile(f.folder / "Parameter/Program.ini");
+  EXPECT_NE(written.find("[Password2]\r\nWord=2222\r\nKeyboard=false\r\n"), std::string::npos)
+      << written;
+}
+
+// A controller that acknowledges every write and keeps nothing: the read-back shows it, and
+// Program.ini is not written ahead of a save its master did not confirm. One box says so.
+TEST(ControllerAway, OneThatKeepsNothingGetsNoProgramIniAheadOfIt) {
+  ControllerProcess forgetful(kExampleMap, kSampleValues, 0, {"--keep-nothing"});
+  ControllerFolder f(mapFor(forgetful.port()));
+  ControllerPanel panel(f.folder.path());
+  EXPECT_EQ(panel.state().Passwort(2), "2222");
+  panel.changePassword(2, "geheim");
+  EXPECT_FALSE(panel.ok());
+  EXPECT_FALSE(fs::exists(f.folder / "Parameter/Program.ini"));
+  EXPECT_EQ(panel.mp.messages.shown,
+            std::vector<std::string>{text(panel.rt, runtime::kControllerNotSavedText)});
+  EXPECT_NE(f.errorLog().find("does not hold what was written"), std::string::npos);
+  EXPECT_NE(f.errorLog().find("Program.ini is not written"), std::string::npos);
+  EXPECT_EQ(f.audit().find("pass_2"), std::string::npos);
+  EXPECT_EQ(Client(forgetful.port()).password(2), "2222");
 }
 
 }  // namespace

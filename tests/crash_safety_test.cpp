@@ -27,7 +27,7 @@
 #include <set>
 #include <thread>
 
-#include "runtime/reports/save_notice.h"
+#include "runtime/reports/not_saved_text.h"
 #include "runtime/tests/test_folders.h"
 #include "session/panel_runtime.h"
 #include "tests/disk_panel.h"
@@ -341,12 +341,18 @@ std::string saveMustFailKeepingOldContents(const Folder& f, const std::function<
   const std::string auditBefore = auditOf(f);
   std::string problems;
   DiskPanel panel(f.root.string());
+  const size_t shownBefore = panel.mp.messages.shown.size();
   if (changeAndSave(panel, 1)) problems += "the variable save claims success; ";
   int reported = 0;
-  for (const auto& r : panel.rt.journal.reports) reported += r.text.ends_with("###WerteSchreiben");
+  for (const auto& r : panel.rt.received.reports) reported += r.text.ends_with("###WerteSchreiben");
   if (reported != 1) problems += std::to_string(reported) + " reports under WerteSchreiben; ";
-  if (panel.mp.messages.shown != std::vector<std::string>{runtime::kNotSavedFallback})
-    problems += "the operator was not told once; ";
+  const std::vector<std::string> told(panel.mp.messages.shown.begin() + shownBefore,
+                                      panel.mp.messages.shown.end());
+  if (told != std::vector<std::string>{runtime::kNotSavedFallback}) {
+    problems += "the operator was not told once:";
+    for (const std::string& m : panel.mp.messages.shown) problems += " [" + m + "]";
+    problems += "; ";
+  }
   if (readFile(f.programIni()) != iniBefore) problems += "Program.ini changed; ";
   if (readFile(f.variables()) != varsBefore) problems += "the variable file changed; ";
   if (fs::exists(f.journal()) && fs::file_size(f.journal()) != 0)

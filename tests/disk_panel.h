@@ -1,7 +1,7 @@
 #pragma once
-// The control on a panel folder's runtime, saving to disk as the Qt host does, with the screen,
-// message boxes and pictures of the in-memory platform: for the tests and benchmarks of what
-// reaches the disk.
+// The control on a panel folder's runtime in the hosts' session, saving to disk as they do, with
+// the screen, message boxes, pictures and elements of the in-memory platform: for the tests and
+// benchmarks of what reaches the disk.
 
 #include <memory>
 #include <string>
@@ -9,35 +9,31 @@
 #include "control/shell/orlenta.h"
 #include "hosts/memory/memory_platform.h"
 #include "session/panel_runtime.h"
+#include "session/panel_session.h"
 
 namespace orlenta::proof {
 
-// The folder's runtime services with the in-memory screen, component, messages and pictures.
-inline Platform diskPlatform(runtime::PanelRuntime& rt, memory::MemoryPlatform& mp) {
-  Platform p = rt.platform();
-  p.screen = &mp.screen;
-  p.component = &mp.component;
-  p.messages = &mp.messages;
-  p.pictures = &mp.pictures;
-  return p;
+// The in-memory screen, component, messages and pictures, as a host gives them.
+inline session::HostParts memoryParts(memory::MemoryPlatform& mp) {
+  return {&mp.screen, &mp.component, &mp.messages, &mp.pictures};
 }
 
 struct DiskPanel {
   // Starts and shows the control on the folder, which must hold its variable file.
-  explicit DiskPanel(const std::string& root) : rt(root), ctx(diskPlatform(rt, mp)) {
+  explicit DiskPanel(const std::string& root) : rt(root), session(rt, memoryParts(mp)) {
     rt.objects.errorStream = nullptr;
-    rt.attach(&ctx);
     site = mp.createSite();
-    control = std::make_unique<Orlenta>(ctx, site->container());
-    control->Initialize();
-    control->Show();
+    session.start(site->container());
+    session.show();
+    control = session.control();
   }
 
   memory::MemoryPlatform mp;
   runtime::PanelRuntime rt;
-  Context ctx;
+  // The elements outlive the control, which the session holds.
   std::unique_ptr<memory::MemorySite> site;
-  std::unique_ptr<Orlenta> control;
+  session::PanelSession session;
+  Orlenta* control = nullptr;
 };
 
 }  // namespace orlenta::proof

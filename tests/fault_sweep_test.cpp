@@ -15,6 +15,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "control/settings/settings.h"
 #include "tests/panel_session.h"
 
 namespace orlenta::proof {
@@ -84,6 +85,10 @@ bool isPicturePath(const std::string& name) {
   return name.ends_with(".gif") || name.ends_with(".bmp");
 }
 
+// The values the session's operator enters between the show and OK.
+const std::set<std::string> kEnteredBeforeOk = {vars::passwort(2), vars::tastatur(1),
+                                                vars::schluessel(3, 2)};
+
 // What the control makes of one failing call: its reports, its messages and the rule they follow.
 Expected expectFor(const Target& t, int permissionTouches) {
   const Call& c = t.call;
@@ -137,6 +142,17 @@ Expected expectFor(const Target& t, int permissionTouches) {
     e.reports = {{innermost(c), true}};
     e.messages.assign(static_cast<size_t>(permissionTouches), "Editing is not permitted");
     e.rule = "reported, refusals shown";
+  } else if (op == "GetValue" && c.argument.starts_with("parameter<.pass_") &&
+             c.procedure.find("Fußzeile_TasteClick") == std::string::npos &&
+             !(c.procedure.starts_with("UserControl_Show") && kEnteredBeforeOk.count(c.argument))) {
+    // A level value the show or the container's reading could not get, and the operator did
+    // not enter before the next save: that save leaves it as the variables hold it and tells
+    // which level it did not save. (ESC's reading is read again before the next save.)
+    e.reports = {{innermost(c), true}};
+    e.messages = {
+        std::string(kNotReadFallback)
+            .replace(std::string(kNotReadFallback).find("%1"), 2, c.argument.substr(16, 1))};
+    e.rule = "reported, the save leaves it and tells";
   } else if (op == "TwipsPerPixelX" || op == "TwipsPerPixelY") {
     // Twips per pixel stay 0, so every scaled placement divides by a zero pixel step.
     e.reports = {{innermost(c), true}};

@@ -1,6 +1,7 @@
 // orlenta-panel as a process on a panel folder that another panel holds, that has links out,
 // under a file-size limit and under umask 000; and --audit on a large audit.
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 #include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_journal.h"
 #include "session/panel_runtime.h"
+#include "tests/controller_process.h"
 #include "tests/panel_process.h"
 
 namespace orlenta::process_test {
@@ -52,9 +54,113 @@ TEST_F(FolderProcess, ASecondPanelIsRefusedWhileTheFirstKeepsWorking) {
   EXPECT_EQ(runtime::storedVariables(disk, (panel / "Parameter/Variables.txt").string())
                 .at("parameter<.pass_2>"),
             Variant("first"));
+  // Two in one process are refused as well.
+  EXPECT_THROW(runtime::PanelRuntime again(panel.string()), Failure);
   first.reset();
   EXPECT_EQ(screenshot().status, 0) << "the lock goes with the first panel";
 }
+
+// The lock is the panel folder's own, so that nothing done to a file in it lets a second panel
+// write beside the first. A lock file did let it: removed; linked to Variables.txt, which the
+// fold replaced; left by another user (a run with sudo), so that every panel ran without one.
+struct LockAttack {
+  const char* name;
+  std::function<void(const fs::path& panel)> before;  // before the first panel starts
+  std::function<void(const fs::path& panel)> during;  // while it runs
+  bool otherUser;  // both panels run as a user other than the lock file's
+};
+
+void PrintTo(const LockAttack& a, std::ostream* os) {
+  *os << a.name;
+}
+
+constexpr uid_t kNobody = 65534;
+const char* const kOldLockFile = ".orlenta.lock";
+
+const LockAttack kLockAttacks[] = {
+    {"LockFileRemoved", [](const fs::path&) {},
+     [](const fs::path& p) { fs::remove(p / kOldLockFile); }, false},
+    {"LockFileLinkedToTheVariablesThatTheFoldReplaces",
+     [](const fs::path& p) {
+       fs::create_symlink("Parameter/Variables.txt", p / kOldLockFile);
+       // A journal larger than the file: the first panel folds it at its start.
+       writeFile(
+           p / "Parameter/Variables.journal",
+           runtime::journalRecord("String plant<.note> = \"" + std::string(70000, 'n') + "\"\n"));
+     },
+     [](const fs::path&) {}, false},
+    {"LockFileOfAnotherUser",
+     [](const fs::path& p) {
+       // Owner-only, as a run with sudo leaves it. Run as root, the panels run as nobody;
+       // otherwise the file is closed to its owner too.
+       writeFile(p / kOldLockFile, "");
+       fs::permissions(p / kOldLockFile, ::geteuid() == 0
+                                             ? fs::perms::owner_read | fs::perms::owner_write
+                                             : fs::perms::none);
+     },
+     [](const fs::path&) {}, true},
+    // Its saves fail, but it is the one panel on the folder all the same.
+    {"ReadOnlyFolder",
+     [](const fs::path& p) { fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec); },
+     [](const fs::path&) {}, true},
+};
+
+class OtherUserFolder : public FolderProcess {
+ protected:
+  // Hands the work folder's panel and a runtime folder to nobody, when the tests run as root.
+  Environment asOtherUser() {
+    if (::geteuid() != 0) return {};
+    fs::permissions(work, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const fs::path run = work / "run";
+    fs::create_directory(run);
+    fs::permissions(run, fs::perms::owner_all);
+    for (const fs::path& p : {panel, run}) {
+      ::lchown(p.c_str(), kNobody, kNobody);
+      for (auto& e : fs::recursive_directory_iterator(p)) {
+        if (e.path().filename() != kOldLockFile) ::lchown(e.path().c_str(), kNobody, kNobody);
+      }
+    }
+    return {"XDG_RUNTIME_DIR=" + run.string()};
+  }
+};
+
+class LockedFolder : public OtherUserFolder, public ::testing::WithParamInterface<LockAttack> {};
+
+std::function<void()> becomeNobody() {
+  return [] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(97);
+  };
+}
+
+TEST_P(LockedFolder, ASecondPanelIsRefusedWhateverHappensToALockFile) {
+  const LockAttack& attack = GetParam();
+  attack.before(panel);
+  const bool other = attack.otherUser && ::geteuid() == 0;
+  const Environment env = attack.otherUser ? asOtherUser() : Environment{};
+  const std::function<void()> asUser = other ? becomeNobody() : std::function<void()>();
+  RunningPanel first({"--panel", panel.string(), "--level", "1"}, env, work, asUser);
+  ASSERT_TRUE(first.waitFor(kRunningInPlace)) << first.err();
+  attack.during(panel);
+
+  RunningPanel second(screenshotArguments(), env, work, asUser);
+  const ProcessRun refused = second.end();
+  EXPECT_EQ(refused.status, 2) << refused.err << "\nthe first panel: " << first.err();
+  EXPECT_NE(refused.err.find("The panel folder " + panel.string() + " is in use by another panel"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(work / "shot.png"));
+
+  first.signal(SIGTERM);
+  const ProcessRun ended = first.end();
+  fs::permissions(panel, fs::perms::owner_all);
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  // The second panel's level (4) never reached the folder.
+  EXPECT_EQ(readFile(panel / "Parameter/Variables.txt").find("Ch-1.intern<.passwort> = 4\n"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, LockedFolder, ::testing::ValuesIn(kLockAttacks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FolderProcess, AScriptRefusesAFolderWithLinksOutAndKeepsLinksInside) {
   fs::create_symlink("Standard", panel / "Inside");
@@ -122,23 +228,24 @@ TEST_F(FolderProcess, WhatThePanelCreatesIsOwnerOnlyUnderUmask000) {
   EXPECT_EQ(r.status, 0) << r.err;
   // The settings' changes stand in the journal; the variable file is written at a fold.
   EXPECT_EQ(permissions(panel / "Parameter/Variables.journal"), 0600u);
-  EXPECT_EQ(permissions(panel / runtime::kLockFile), 0600u);
   EXPECT_EQ(permissions(panel / "Log"), 0700u);
   EXPECT_EQ(permissions(panel / "Log/Audit.log"), 0600u);
 }
 
 // The summary counts findings and warnings apart: a warning alone leaves the folder clean.
+// The sample folder's demonstration passwords draw five warnings of their own (four repeated
+// digits, an empty level 5); the readable variable file adds one.
 TEST_F(FolderProcess, TheCheckSummaryCountsFindingsAndWarningsApart) {
   fs::permissions(panel / "Parameter/Variables.txt", fs::perms::others_read, fs::perm_options::add);
   const ProcessRun warned = runPanel({"--check", "--panel", panel.string()}, {}, work);
   EXPECT_EQ(warned.status, 0) << warned.out;
-  EXPECT_NE(warned.err.find(panel.string() + ": checks clean, 1 warning\n"), std::string::npos)
+  EXPECT_NE(warned.err.find(panel.string() + ": checks clean, 6 warnings\n"), std::string::npos)
       << warned.err;
 
   fs::create_symlink("/etc", panel / "Log");
   const ProcessRun found = runPanel({"--check", "--panel", panel.string()}, {}, work);
   EXPECT_EQ(found.status, 1) << found.out;
-  EXPECT_NE(found.err.find(panel.string() + ": 1 finding, 1 warning\n"), std::string::npos)
+  EXPECT_NE(found.err.find(panel.string() + ": 1 finding, 6 warnings\n"), std::string::npos)
       << found.err;
 }
 
@@ -236,6 +343,59 @@ TEST_P(RefusedFileProcess, IsReportedOnceWithItsCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFileProcess, ::testing::ValuesIn(kRefusedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A standard error whose reader went away (`orlenta-panel ... 2>&1 | head -1`) killed the
+// panel with SIGPIPE at its first report, before the report reached the log. Now every report
+// is in Log/ErrMessages.log first, and the panel goes on to its end.
+struct ClosedErrorCase {
+  const char* name;
+  std::function<void(const fs::path& panel)> setUp;
+  const char* logged;  // what the error log must hold
+};
+
+void PrintTo(const ClosedErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const ClosedErrorCase kClosedErrorCases[] = {
+    // The control's report of a show that cannot read the controller.
+    {"ControllerAway",
+     [](const fs::path& p) {
+       std::string map = readFile(ORLENTA_SOURCE_DIR "/panel/Parameter/Modbus.ini.example");
+       map.replace(map.find("Port=5020"), 9, "Port=" + std::to_string(proof::unusedPort()));
+       writeFile(p / "Parameter/Modbus.ini", map);
+     },
+     "controller"},
+    // The audit's report of an audit file it cannot append to.
+    {"AuditRefused",
+     [](const fs::path& p) {
+       fs::create_directories(p / "Log");
+       ASSERT_EQ(::mkfifo((p / "Log/Audit.log").c_str(), 0600), 0);
+     },
+     runtime::kNotRegular},
+};
+
+class ClosedStandardError : public FolderProcess,
+                            public ::testing::WithParamInterface<ClosedErrorCase> {};
+
+TEST_P(ClosedStandardError, ReportsReachTheLogAndThePanelGoesOn) {
+  GetParam().setUp(panel);
+  std::vector<std::string> arguments = screenshotArguments();
+  arguments[3] = "1";  // another level than the folder's, so that a change is saved
+  RunningPanel running(arguments, {}, work, [] {
+    int ends[2];
+    if (::pipe(ends) != 0) _exit(96);
+    ::close(ends[0]);
+    ::dup2(ends[1], STDERR_FILENO);
+  });
+  const ProcessRun r = running.end();
+  EXPECT_EQ(r.status, 0) << "-1: killed, by SIGPIPE most likely";
+  EXPECT_TRUE(fs::exists(work / "shot.png"));
+  EXPECT_NE(readFile(panel / "Log/ErrMessages.log").find(GetParam().logged), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ClosedStandardError, ::testing::ValuesIn(kClosedErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

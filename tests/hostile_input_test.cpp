@@ -147,8 +147,24 @@ bool converts(const Target& t, const Variant& v) {
   }
 }
 
+// One key of every password section of an INI text, as the INI service reads it.
+std::map<std::string, std::string> iniKey(const std::string& text, const char* key) {
+  memory::MemoryPlatform reader;
+  reader.files.files[kProgramIni] = text;
+  Context ctx(reader.platform());
+  std::map<std::string, std::string> values;
+  ini::OpenIni(ctx, kProgramIni, false, false);
+  for (int16_t i = 1; i <= 5; ++i) {
+    const std::string section = "Password" + std::to_string(i);
+    values[section] = ini::InputIniString(ctx, section, key, false);
+  }
+  ini::CloseIni(ctx);
+  return values;
+}
+
 // Program.ini either kept its bytes or reads back, through the INI service, as the table of
-// the last save: every level's five keys with the saved values, once each.
+// the last save: every level's five keys once each, with the saved values where the table
+// knew them (read or entered) and the file's earlier values where it did not.
 void expectProgramIniWhole(Panel& p, const std::string& before) {
   const std::string& now = p.mp.files.files[kProgramIni];
   if (now == before) return;
@@ -157,15 +173,22 @@ void expectProgramIniWhole(Panel& p, const std::string& before) {
   Context ctx(reader.platform());
   ASSERT_TRUE(ini::OpenIni(ctx, kProgramIni, false, false)) << "cannot read it back";
   const InstanceState& s = p.control->state();
+  const auto oldWord = iniKey(before, "Word"), oldKeyboard = iniKey(before, "Keyboard"),
+             oldKey3 = iniKey(before, "Key3");
   for (int16_t i = 1; i <= 5; ++i) {
     const std::string section = "Password" + std::to_string(i);
+    const auto knows = [&](uint8_t value) { return (s.known(i) & value) != 0; };
     const std::string word = ini::InputIniString(ctx, section, "Word", false);
-    if (s.Passwort(i).find_first_of("\r\n") == std::string::npos) {
+    if (!knows(kPasswordValue)) {
+      EXPECT_EQ(word, oldWord.at(section)) << section << " was not read";
+    } else if (s.Passwort(i).find_first_of("\r\n") == std::string::npos) {
       EXPECT_EQ(word, std::string(trimBlanks(s.Passwort(i)))) << section;
     }
-    EXPECT_EQ(ini::InputIniString(ctx, section, "Keyboard", false), flagText(s.TastaturFreigabe(i)))
+    EXPECT_EQ(ini::InputIniString(ctx, section, "Keyboard", false),
+              knows(kKeyboardValue) ? flagText(s.TastaturFreigabe(i)) : oldKeyboard.at(section))
         << section;
-    EXPECT_EQ(ini::InputIniString(ctx, section, "Key3", false), flagText(s.Schluessel3Freigabe(i)))
+    EXPECT_EQ(ini::InputIniString(ctx, section, "Key3", false),
+              knows(keySwitchValue(3)) ? flagText(s.Schluessel3Freigabe(i)) : oldKey3.at(section))
         << section;
   }
   // One section of each level: no password line was read back as a section of its own.
@@ -211,19 +234,26 @@ TEST(HostileInput, EveryValueTypeInEveryVariableTheControlReads) {
   }
 }
 
-// A value that does not convert is reported where it is read and the element keeps its
-// value; the first save then replaces it with a value of the variable's own type.
-TEST(HostileInput, UnconvertibleLevelValuesAreReportedAndReplacedByTheSave) {
+// A value that does not convert is reported at every reading, and no save replaces it: the
+// variable and Program.ini keep what they hold, the other values are saved.
+TEST(HostileInput, UnconvertibleLevelValuesAreReportedAndLeftAsTheyAre) {
   Panel p;
-  p.mp.set(vars::passwort(2), Variant::null());
-  p.mp.set(vars::tastatur(3), Variant("yes"));
+  p.mp.set(vars::passwort(3), Variant::null());
+  p.mp.set(vars::tastatur(4), Variant("yes"));
   runSession(p);
   std::vector<std::string> reported;
   for (const auto& rep : p.mp.objects.reports) reported.push_back(procedureOf(rep));
-  EXPECT_EQ(reported, (std::vector<std::string>{"WerteLesen", "WerteLesen"}));
-  EXPECT_EQ(p.mp.variables->values[vars::passwort(2)], Variant(p.control->state().Passwort(2)));
-  EXPECT_EQ(p.mp.variables->values[vars::tastatur(3)].type(), VarType::Boolean);
-  EXPECT_EQ(p.mp.files.files[kProgramIni], programIniOf(p.control->state()));
+  // Show, ESC and the container's WerteLesen each read them.
+  EXPECT_EQ(reported, (std::vector<std::string>(6, "WerteLesen")));
+  EXPECT_EQ(p.mp.variables->values[vars::passwort(3)], Variant::null());
+  EXPECT_EQ(p.mp.variables->values[vars::tastatur(4)], Variant("yes"));
+  const std::string ini = p.mp.files.files[kProgramIni];
+  EXPECT_NE(ini.find("[Password3]\r\nWord=charlie\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[Password4]\r\nWord=" + kVariableCanary + "\r\nKeyboard=true\r\n"),
+            std::string::npos)
+      << ini;
+  // The level 3 flag the session toggled is saved.
+  EXPECT_EQ(p.mp.variables->values[vars::schluessel(3, 2)], Variant::boolean(false));
 }
 
 TEST(HostileInput, MachineNumbersAndLevelsOutsideTheirRange) {
@@ -296,7 +326,8 @@ TEST(HostileInput, GarbledDisplayConfiguration) {
     EXPECT_TRUE(r.escaped.empty());
     EXPECT_EQ(p.mp.files.files[kDisplayConfig], f.contents);
     // Whatever the file holds, the screen still saves the table whole.
-    EXPECT_EQ(p.mp.files.files[kProgramIni], programIniOf(p.control->state()));
+    EXPECT_EQ(p.mp.files.files[kProgramIni],
+              programIniOf(p.control->state(), p.files.befores[kProgramIni]));
     for (const auto& rep : p.mp.objects.reports) EXPECT_TRUE(kProcedures.count(procedureOf(rep)));
   }
 }

@@ -2,7 +2,11 @@
 // platform that cannot start, asked for its help, run by scripts/run-panel without a display.
 // Skipped where the application was not built (a build without Qt).
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -22,32 +26,38 @@ using orlenta::disk_test::writeFile;
 
 class PanelLifecycle : public ProcessTest {
  protected:
-  // What the panel left in its temporary folder (the work folder), but the test's own files.
+  // What the panel left in its temporary folder (the work folder), but the test's own files
+  // and the user's runtime folder.
   std::vector<std::string> leftBehind() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(work)) {
       const std::string name = entry.path().filename().string();
+      if (name == runtimeFolderName() && entry.is_directory() && !entry.is_symlink()) continue;
       if (name != "out.txt" && name != "err.txt" && name != "shots") names.push_back(name);
     }
     return names;
   }
 };
 
-// The child's standard error, read as it comes.
-struct ErrorPipe {
-  int fd;
-  std::string text;
-  // False when the pipe ended first; an empty marker reads to the end.
-  bool readUntil(const std::string& marker) {
-    char buffer[4096];
-    while (marker.empty() || text.find(marker) == std::string::npos) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      text.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
+// The sample panel folder copied into the work folder, for a panel that runs on it in place.
+class PanelInPlace : public PanelLifecycle {
+ protected:
+  void SetUp() override {
+    PanelLifecycle::SetUp();
+    if (IsSkipped()) return;
+    panel = work / "panel";
+    fs::copy(ORLENTA_SOURCE_DIR "/panel", panel, fs::copy_options::recursive);
   }
+  // The last save and the fold: the level that --level 1 set stands in Variables.txt, and the
+  // journal is empty.
+  void expectSavedAndFolded() const {
+    EXPECT_NE(readFile(panel / "Parameter/Variables.txt").find("Ch-1.intern<.passwort> = 1\n"),
+              std::string::npos);
+    const fs::path journal = panel / "Parameter/Variables.journal";
+    EXPECT_TRUE(!fs::exists(journal) || fs::file_size(journal) == 0) << readFile(journal);
+  }
+  std::vector<std::string> inPlace() const { return {"--panel", panel.string(), "--level", "1"}; }
+  fs::path panel;
 };
 
 struct StopCase {
@@ -59,48 +69,134 @@ void PrintTo(const StopCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class StopSignal : public PanelLifecycle, public testing::WithParamInterface<StopCase> {};
+class StopSignal : public PanelInPlace, public testing::WithParamInterface<StopCase> {};
 
-// systemd stops a service with SIGTERM, a terminal with SIGINT: the panel ends with status 0
-// and removes its copy of the sample panel folder.
-TEST_P(StopSignal, EndsThePanelCleanlyAndRemovesTheCopy) {
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    ::close(ends[0]);
-    ::dup2(ends[1], STDERR_FILENO);
-    if (!freopen((work / "out.txt").c_str(), "w", stdout)) _exit(99);
-    execute({application().string(), "--level", "3"}, {"QT_QPA_PLATFORM=offscreen"}, work);
-  }
-  ::close(ends[1]);
-  ErrorPipe err{ends[0], ""};
-  const std::string marker = " (removed at exit)";
-  const bool running = err.readUntil(marker);
-  if (running) ::kill(child, GetParam().signal);
-  err.readUntil("");
-  ::close(ends[0]);
-  const ProcessRun r = waitFor(child, work / "out.txt", work / "out.txt");
-  ASSERT_TRUE(running) << err.text;
-  EXPECT_EQ(r.status, 0) << err.text;
-  const std::string head = "running on a copy of the sample panel folder: ";
-  const size_t at = err.text.find(head) + head.size();
-  const fs::path copy = err.text.substr(at, err.text.find(marker) - at);
-  EXPECT_FALSE(fs::exists(copy)) << copy;
-  EXPECT_EQ(leftBehind(), std::vector<std::string>()) << err.text;
-  EXPECT_NE(err.text.find("stopped by signal " + std::to_string(GetParam().signal)),
-            std::string::npos)
-      << err.text;
+// systemd stops a service with SIGTERM, a terminal with SIGINT, a closed terminal with SIGHUP:
+// the panel saves the last changes, folds the journal and ends with status 0.
+TEST_P(StopSignal, EndsThePanelWithTheLastSaveAndTheFold) {
+  RunningPanel running(inPlace(), {}, work);
+  const bool started = running.waitFor(kRunningInPlace);
+  if (started) running.signal(GetParam().signal);
+  const ProcessRun r = running.end();
+  ASSERT_TRUE(started) << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("stopped by signal " + std::to_string(GetParam().signal)), std::string::npos)
+      << r.err;
+  expectSavedAndFolded();
+  EXPECT_EQ(leftBehind(), std::vector<std::string>{"panel"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
-                         testing::Values(StopCase{"SIGTERM", SIGTERM}, StopCase{"SIGINT", SIGINT}),
+                         testing::Values(StopCase{"SIGTERM", SIGTERM}, StopCase{"SIGINT", SIGINT},
+                                         StopCase{"SIGHUP", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stop in the first moments of the start, before Qt runs, ends the panel as cleanly as a
+// later one. Here it is the earliest stop of all: it waits, pending, when the panel starts.
+TEST_F(PanelInPlace, AStopBeforeQtRunsEndsThePanelCleanly) {
+  RunningPanel running(inPlace(), {}, work, [] {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    ::raise(SIGTERM);
+  });
+  const ProcessRun r = running.end();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("stopped by signal 15"), std::string::npos) << r.err;
+  expectSavedAndFolded();
+}
+
+// A stop while Qt is still starting, here while it waits for an X server on loopback that
+// takes the connection and never answers, waits for the start instead of killing the panel
+// midway: the start then fails as it would have (status 75), no signal ends it.
+TEST_F(PanelInPlace, AStopWhileQtStartsWaitsForTheStart) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  const int port = ntohs(address.sin_port);
+  ASSERT_GT(port, 6000) << "the display number is the port less 6000";
+  RunningPanel running({"--panel", panel.string(), "--level", "1", "--platform", "xcb"},
+                       {"DISPLAY=127.0.0.1:" + std::to_string(port - 6000),
+                        "XAUTHORITY=" + (work / "none").string(), "WAYLAND_DISPLAY"},
+                       work);
+  // Taken once Qt's X11 plugin connects: the panel is inside Qt's start now.
+  const int connection = ::accept(listener, nullptr, nullptr);
+  running.signal(SIGTERM);
+  ::close(connection);
+  ::close(listener);
+  const ProcessRun r = running.end();
+  ASSERT_GE(connection, 0);
+  EXPECT_EQ(r.status, 75) << "-1: killed by the stop\n" << r.err;
+}
+
+TEST_F(PanelLifecycle, AStopRemovesTheCopyOfTheSamplePanelFolder) {
+  RunningPanel running({"--level", "3"}, {}, work);
+  const std::string marker = " (removed at exit)";
+  const bool started = running.waitFor(marker);
+  if (started) running.signal(SIGTERM);
+  const ProcessRun r = running.end();
+  ASSERT_TRUE(started) << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string head = "running on a copy of the sample panel folder: ";
+  const size_t at = r.err.find(head) + head.size();
+  const fs::path copy = r.err.substr(at, r.err.find(marker) - at);
+  EXPECT_FALSE(fs::exists(copy)) << copy;
+  EXPECT_EQ(leftBehind(), std::vector<std::string>()) << r.err;
+}
+
+// Without XDG_RUNTIME_DIR (a service, sudo) every run uses the user's one runtime folder
+// again: a panel killed outright leaves no new folder behind, however often it happens.
+TEST_F(PanelInPlace, KilledPanelsLeaveNoNewRuntimeFolder) {
+  for (int run = 0; run < 2; ++run) {
+    RunningPanel running(inPlace(), {"XDG_RUNTIME_DIR"}, work);
+    ASSERT_TRUE(running.waitFor(kRunningInPlace)) << running.err();
+    running.signal(SIGKILL);
+    EXPECT_EQ(running.end().status, -1);
+  }
+  std::vector<std::string> runtimeFolders;
+  for (const auto& entry : fs::directory_iterator(work))
+    if (entry.path().filename().string().starts_with("orlenta-runtime-"))
+      runtimeFolders.push_back(entry.path().filename().string());
+  EXPECT_EQ(runtimeFolders, std::vector<std::string>{runtimeFolderName()});
+  struct stat st {};
+  ASSERT_EQ(::lstat((work / runtimeFolderName()).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+// A runtime folder of that name that is not the user's own is never used: another user could
+// read or plant Qt's sockets there. The run takes a private folder instead, removed at exit.
+TEST_F(PanelLifecycle, ARuntimeFolderThatIsNotOursAloneIsNotUsed) {
+  const fs::path planted = work / runtimeFolderName();
+  const fs::path elsewhere = work / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, planted);
+  const ProcessRun r =
+      runPanel({"--screenshot", (work / "shot.png").string()}, {"XDG_RUNTIME_DIR"}, work);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("XDG_RUNTIME_DIR"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("runtime directory"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_symlink(planted));
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  fs::remove(work / "shot.png");
+  fs::remove(planted);
+  fs::remove(elsewhere);
+  EXPECT_EQ(leftBehind(), std::vector<std::string>());
+}
 
 struct PlatformCase {
   const char* name;
   std::vector<std::string> arguments;
   Environment env;
+  int status;
+  const char* device;  // a device whose presence would let the platform start, or ""
 };
 
 void PrintTo(const PlatformCase& c, std::ostream* os) {
@@ -110,27 +206,43 @@ void PrintTo(const PlatformCase& c, std::ostream* os) {
 class BrokenPlatform : public PanelLifecycle, public testing::WithParamInterface<PlatformCase> {};
 
 // Qt aborts (status 134) when its platform cannot start; the panel says what is wrong and
-// what to do instead, ends with status 2 and leaves nothing behind.
-TEST_P(BrokenPlatform, SaysWhatToDoAndEndsWithStatus2) {
+// what to do instead, and leaves nothing behind. A platform Qt does not know is an unusable
+// option (status 2); a known one whose device or display server is missing may start later
+// (status 75, which a service retries).
+TEST_P(BrokenPlatform, SaysWhatToDoAndEndsWithItsStatus) {
   const PlatformCase& c = GetParam();
+  if (*c.device != '\0' && fs::exists(c.device)) GTEST_SKIP() << c.device << " is here";
   const ProcessRun r = runPanel(c.arguments, c.env, work);
-  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.status, c.status) << r.err;
   EXPECT_NE(r.err.find("cannot start"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("--platform linuxfb"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("--screenshot FILE.png"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("exit status 75") != std::string::npos, c.status == 75) << r.err;
   EXPECT_EQ(leftBehind(), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Platforms, BrokenPlatform,
-    testing::Values(PlatformCase{"unknown", {"--platform", "foo"}, {}},
+    testing::Values(PlatformCase{"unknown", {"--platform", "foo"}, {}, 2, ""},
                     PlatformCase{"xcb_without_display",
                                  {"--platform", "xcb"},
-                                 {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"}},
+                                 {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"},
+                                 75,
+                                 ""},
                     // Qt's linuxfb plugin keeps its input devices when the screen fails.
                     PlatformCase{"linuxfb_without_framebuffer",
                                  {"--platform", "linuxfb:fb=/nonexistent/fb0"},
-                                 {"ASAN_OPTIONS=detect_leaks=0"}}),
+                                 {"ASAN_OPTIONS=detect_leaks=0"},
+                                 75,
+                                 ""},
+                    PlatformCase{"linuxfb_without_fb0",
+                                 {"--platform", "linuxfb"},
+                                 {"ASAN_OPTIONS=detect_leaks=0"},
+                                 75,
+                                 "/dev/fb0"},
+                    // Qt's eglfs gives up with "Could not find DRM device!", a fatal message.
+                    PlatformCase{
+                        "eglfs_without_drm_device", {"--platform", "eglfs"}, {}, 75, "/dev/dri"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelLifecycle, HelpNamesTheProgramAndHelpAllAddsQtsOptions) {
@@ -233,6 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RunPanelCase{"renders", {}, 0, "(panel-800.png panel-1024.png panel-1280.png)", true},
         RunPanelCase{"bad_level", {"--level", "9"}, 2, "--level takes 0 to 5", false},
+        RunPanelCase{"bad_host", {"--host", "tv"}, 2, "--host takes memory or qt", false},
         RunPanelCase{"missing_panel", {"--panel", "/nonexistent/panel"}, 2, "/nonexistent", false},
         RunPanelCase{"check", {"--check"}, 0, "checks clean", false},
         RunPanelCase{"help", {"--help"}, 0, "Usage: orlenta-panel", false}),

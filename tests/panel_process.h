@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +82,78 @@ inline ProcessRun runProcess(const std::vector<std::string>& command, const Envi
   }
   return waitFor(child, out, err);
 }
+
+// The folder that stands in for XDG_RUNTIME_DIR, one for each user in the temporary folder,
+// used again by every run: it stays, by design.
+inline std::string runtimeFolderName() {
+  return "orlenta-runtime-" + std::to_string(::geteuid());
+}
+
+// What the panel says once it shows a panel folder in place and waits for the operator.
+inline const std::string kRunningInPlace = "orlenta-panel: running on the panel folder ";
+
+// orlenta-panel running until the test ends it, offscreen unless `env` says otherwise; its
+// standard error is read as it comes. `inChild` runs in the child just before the panel starts
+// (to hold signals back, or to become another user). Killed when dropped still running.
+class RunningPanel {
+ public:
+  RunningPanel(std::vector<std::string> arguments, Environment env, const fs::path& work,
+               const std::function<void()>& inChild = {})
+      : work_(work) {
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    arguments.insert(arguments.begin(), application().string());
+    env.insert(env.begin(), "QT_QPA_PLATFORM=offscreen");
+    pid_ = fork();
+    if (pid_ == 0) {
+      ::close(ends[0]);
+      ::dup2(ends[1], STDERR_FILENO);
+      if (!freopen((work / "out.txt").c_str(), "w", stdout)) _exit(99);
+      if (inChild) inChild();
+      execute(arguments, env, work);
+    }
+    ::close(ends[1]);
+    fd_ = ends[0];
+  }
+  ~RunningPanel() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      end();
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RunningPanel(const RunningPanel&) = delete;
+  RunningPanel& operator=(const RunningPanel&) = delete;
+
+  // Reads standard error until it holds the marker; false when it ended first. An empty
+  // marker reads to the end.
+  bool waitFor(const std::string& marker) {
+    char buffer[4096];
+    while (marker.empty() || err_.find(marker) == std::string::npos) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      err_.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  void signal(int s) { ::kill(pid_, s); }
+  // Reads standard error to its end and waits for the panel's end.
+  ProcessRun end() {
+    waitFor("");
+    ProcessRun r = process_test::waitFor(pid_, work_ / "out.txt", work_ / "out.txt");
+    pid_ = 0;
+    r.err = err_;
+    return r;
+  }
+  const std::string& err() const { return err_; }
+
+ private:
+  fs::path work_;
+  pid_t pid_ = 0;
+  int fd_ = -1;
+  std::string err_;
+};
 
 // orlenta-panel with these arguments, offscreen unless `env` says otherwise.
 inline ProcessRun runPanel(std::vector<std::string> arguments, Environment env,

@@ -60,10 +60,43 @@ inline std::string programIni(const std::function<Level(int)>& level) {
   return text + "[Machine]\r\nSerial=4711\r\n";
 }
 
-inline std::string programIniOf(const InstanceState& s) {
+// The values of an INI text of that shape, by "Section/Key".
+inline std::map<std::string, std::string> iniValues(const std::string& text) {
+  std::map<std::string, std::string> values;
+  std::string section;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 2;
+    if (line.size() > 1 && line.front() == '[' && line.back() == ']')
+      section = line.substr(1, line.size() - 2);
+    else if (const size_t eq = line.find('='); eq != std::string::npos)
+      values.emplace(section + "/" + line.substr(0, eq), line.substr(eq + 1));
+  }
+  return values;
+}
+
+// Program.ini as a save of the table writes it over `before`, a file of that shape: the values
+// the table knows (read or entered), and the others as `before` holds them.
+inline std::string programIniOf(const InstanceState& s, const std::string& before) {
+  const auto old = iniValues(before);
+  auto flag = [&](int i, uint8_t value, int16_t held, const char* key) {
+    if ((s.known(i) & value) != 0) return held != 0;
+    auto it = old.find("Password" + std::to_string(i) + "/" + key);
+    return it != old.end() && it->second == "true";
+  };
   return programIni([&](int i) {
-    return Level{s.Passwort(i), s.TastaturFreigabe(i) != 0, s.Schluessel1Freigabe(i) != 0,
-                 s.Schluessel2Freigabe(i) != 0, s.Schluessel3Freigabe(i) != 0};
+    std::string word = s.Passwort(i);
+    if ((s.known(i) & kPasswordValue) == 0) {
+      auto it = old.find("Password" + std::to_string(i) + "/Word");
+      word = it == old.end() ? "" : it->second;
+    }
+    return Level{word, flag(i, kKeyboardValue, s.TastaturFreigabe(i), "Keyboard"),
+                 flag(i, keySwitchValue(1), s.Schluessel1Freigabe(i), "Key1"),
+                 flag(i, keySwitchValue(2), s.Schluessel2Freigabe(i), "Key2"),
+                 flag(i, keySwitchValue(3), s.Schluessel3Freigabe(i), "Key3")};
   });
 }
 
@@ -93,14 +126,20 @@ class VersionedFiles : public FileStore {
     return inner_.openForReading(path);
   }
   void replaceContents(const std::string& path, const std::string& contents) override {
+    auto it = inner_.files.find(path);
+    const std::string before = it == inner_.files.end() ? std::string() : it->second;
     inner_.replaceContents(path, contents);
     versions[path].push_back(contents);
-    if (path == kProgramIni && expected) complete.push_back(contents == expected());
+    befores[path] = before;
+    if (path == kProgramIni && expected) complete.push_back(contents == expected(before));
   }
   bool exists(const std::string& path) override { return inner_.exists(path); }
 
   std::map<std::string, std::vector<std::string>> versions;
-  std::function<std::string()> expected;
+  // What each file held before its last write.
+  std::map<std::string, std::string> befores;
+  // The contents a save must write over what the file held before.
+  std::function<std::string(const std::string& before)> expected;
   std::vector<bool> complete;
 
  private:
@@ -120,7 +159,9 @@ struct Panel {
     mp.set(vars::kHintergrundgrafik, Variant::boolean(false));
     mp.files.files[kDisplayConfig] = kDisplayConfigText;
     mp.files.files[kProgramIni] = kProgramIniText;
-    files.expected = [this] { return control ? programIniOf(control->state()) : std::string(); };
+    files.expected = [this](const std::string& before) {
+      return control ? programIniOf(control->state(), before) : std::string();
+    };
     // Every call is named by the whole chain of running procedures, innermost last.
     mp.faults.caller = [this] {
       std::string chain;

@@ -16,7 +16,7 @@ struct Case {
   const char* name;
   std::function<void(Panel&)> arm;
   std::vector<std::string> reports;  // procedures, in order
-  size_t messages;
+  size_t messages;   // an OK after a failed reading tells which levels it did not save
   int closed;        // CloseMe calls that succeeded
   size_t saves = 2;  // without permission only the container's own WerteSchreiben saves
   // A report that never arrived is not counted, so termination has nothing to close.
@@ -72,7 +72,7 @@ const Case kCases[] = {
        p.mp.faults.failAlways("CreateObject", "ErrMessageServer");
      },
      {},
-     0,
+     1,
      0},
     {"AFailureWhoseReportTheServerRefuses",
      [](Panel& p) {
@@ -80,7 +80,7 @@ const Case kCases[] = {
        p.mp.faults.failNext("ErrMessage");
      },
      {},
-     0,
+     1,
      0,
      2,
      true},
@@ -90,7 +90,7 @@ const Case kCases[] = {
        p.mp.faults.failNext("CloseMe");
      },
      {"WerteLesen", "UserControl_Terminate"},
-     0,
+     1,
      0},
 };
 
@@ -111,7 +111,8 @@ TEST_P(SecondFault, TheSessionGoesOnAndNothingEscapes) {
   EXPECT_EQ(p.ctx.reporter.ErrServer != nullptr, c.serverKept);
   // Both saves still happened, each with the whole table.
   EXPECT_EQ(p.files.complete, std::vector<bool>(c.saves, true));
-  EXPECT_EQ(p.mp.files.files[kProgramIni], programIniOf(p.control->state()));
+  EXPECT_EQ(p.mp.files.files[kProgramIni],
+            programIniOf(p.control->state(), p.files.befores[kProgramIni]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Proof, SecondFault, testing::ValuesIn(kCases),

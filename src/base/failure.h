@@ -19,10 +19,21 @@ class Failure : public std::exception {
   const std::string& source() const noexcept { return source_; }
   const char* what() const noexcept override { return description_.c_str(); }
 
+  // The same failure, for a cause its source has had reported already in the handled event (a
+  // controller that is offline fails every variable alike): it still fails its step, and the
+  // report-and-continue mechanism lets it pass without a further report.
+  Failure repeated() const {
+    Failure f = *this;
+    f.repeated_ = true;
+    return f;
+  }
+  bool isRepeated() const noexcept { return repeated_; }
+
  private:
   int32_t number_;
   std::string description_;
   std::string source_;
+  bool repeated_ = false;
 };
 
 // The source of failures raised by the control's own code.

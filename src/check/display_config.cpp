@@ -5,7 +5,10 @@
 #include <map>
 
 #include "base/text.h"
+#include "control/editing/password_policy.h"
 #include "control/ini/ini_line.h"
+#include "model/keypad_model.h"
+#include "runtime/reports/audit_log.h"
 
 namespace orlenta::check {
 
@@ -94,6 +97,45 @@ bool keyedSection(std::string_view name) {
   return machineOf(name).has_value() || equalsIgnoringCase(name, "Footer");
 }
 
+bool isBooleanWord(std::string_view value) {
+  return equalsIgnoringCase(value, "TRUE") || equalsIgnoringCase(value, "FALSE");
+}
+
+// The sections besides the screen's own that the panel reads, their keys and what a value must
+// be; the message for a value it cannot take, empty when it takes it.
+std::optional<std::string> optionalSectionEntry(std::string_view section, std::string_view key,
+                                                std::string_view value) {
+  const std::string_view v = trimBlanks(value);
+  if (equalsIgnoringCase(section, kPasswordsSection)) {
+    if (equalsIgnoringCase(key, "MinLength"))
+      return minLengthOf(v) ? ""
+                            : "MinLength must be a whole number from 0 to 10 (the longest "
+                              "password): the policy reads no least length";
+    if (equalsIgnoringCase(key, "Distinct") || equalsIgnoringCase(key, "Confirm"))
+      return isBooleanWord(v) ? "" : std::string(key) + " must be TRUE or FALSE: it reads as FALSE";
+    return "key '" + std::string(key) +
+           "' is never read: [Passwords] has MinLength, Distinct and "
+           "Confirm";
+  }
+  if (equalsIgnoringCase(section, "Keypad")) {
+    if (equalsIgnoringCase(key, "Layout"))
+      return runtime::keypadLayoutNamed(v) ? ""
+                                           : "Layout must be full or numeric: the keypad "
+                                             "takes the full layout";
+    return "key '" + std::string(key) + "' is never read: [Keypad] has Layout";
+  }
+  if (equalsIgnoringCase(section, "Audit")) {
+    if (equalsIgnoringCase(key, "Operator")) {
+      if (v.empty()) return "Operator names no variable: the audit records no operator";
+      if (runtime::isPasswordVariable(v))
+        return "Operator names a password: the audit records no operator, never a password";
+      return "";
+    }
+    return "key '" + std::string(key) + "' is never read: [Audit] has Operator";
+  }
+  return std::nullopt;
+}
+
 class Lint {
  public:
   explicit Lint(const std::string& file) : file_(file) {}
@@ -178,6 +220,8 @@ class Lint {
     const std::string_view bare = trimBlanks(key);
     if (keyedSection(current_) && !keyInRange(bare) && !isComment(text))
       add("key " + quoted(key) + " is never read: the keys are F1 to F10");
+    if (auto problem = optionalSectionEntry(current_, bare, value); problem && !problem->empty())
+      add(*problem);
     if (machine_ && keyInRange(key) && !equalsIgnoringCase(value, "TRUE") &&
         !equalsIgnoringCase(value, "FALSE"))
       add("value " + quoted(value) +

@@ -5,7 +5,7 @@
 
 #include "check/finding.h"
 #include "runtime/files/panel_folder.h"
-#include "runtime/reports/save_notice.h"
+#include "runtime/reports/not_saved_text.h"
 #include "runtime/variables/variable_file.h"
 
 namespace orlenta::check {

@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "base/variable_names.h"
 #include "check/folder_files.h"
+#include "check/password_strength.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/variables/variable_journal.h"
 #include "runtime/variables/variable_store.h"
@@ -147,6 +148,13 @@ runtime::VariableMap checkVariables(const runtime::PanelFolder& folder, Findings
                          " that the screen cannot take as " + r.as + " (" + f.description() + ")"});
     }
   }
+  warnWeakPasswords(
+      values,
+      [&](const std::string& name) {
+        const auto found = where.find(name);
+        return found != where.end() ? found->second : Finding{file, 0, ""};
+      },
+      out);
   return values;
 }
 

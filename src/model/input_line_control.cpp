@@ -34,6 +34,12 @@ void InputLineControl::setStartText(const std::string& text) {
   lineChanged();
 }
 
+void InputLineControl::setPrompt(const std::string& text) {
+  faults_.check("input.prompt");
+  prompt = text;
+  lineChanged();
+}
+
 Variant InputLineControl::textSize() {
   faults_.check("input.textsize.get");
   return size;
@@ -65,6 +71,7 @@ void InputLineControl::touch() {
 void InputLineControl::resetLine() {
   element_.store("Visible", Variant::boolean(false));
   model.setStartText({});
+  prompt.clear();
   size = static_cast<int16_t>(design::kInputLine.fontsize);
   lineChanged();
 }

@@ -19,10 +19,11 @@ class InputLineControl : public InputLine {
   // element calls resetLine() once it is complete.
   InputLineControl(Faults& faults, ElementState& element);
 
-  // Fault operations "input.key", "input.starttext", "input.textsize.get",
+  // Fault operations "input.key", "input.starttext", "input.prompt", "input.textsize.get",
   // "input.textsize.put", "input.visible.get", "input.visible.put".
   void keyInput(int16_t code) override;
   void setStartText(const std::string& text) override;
+  void setPrompt(const std::string& text) override;
   Variant textSize() override;
   void setTextSize(float size) override;
   Variant visible() override;
@@ -41,6 +42,7 @@ class InputLineControl : public InputLine {
   // The line being edited and the text size. Tests may set them directly.
   InputLineModel model;
   Variant size;
+  std::string prompt;
 
  protected:
   // What the host shows changed: the text, the cursor or the text size.

@@ -75,6 +75,9 @@ class InputLine : public virtual Dispatch {
   // 2013, 2014, 2020 and 2022.
   virtual void keyInput(int16_t code) = 0;
   virtual void setStartText(const std::string& text) = 0;
+  // A text the line shows beside what is typed, asking for it ("Repeat the password"); empty
+  // for none.
+  virtual void setPrompt(const std::string& text) = 0;
   virtual Variant textSize() = 0;
   virtual void setTextSize(float size) = 0;
   virtual Variant visible() = 0;

@@ -90,6 +90,10 @@ class FileStore {
     (void)path;
     return false;
   }
+  // A write that the caller gave up before it reached the store, because writing would lose
+  // what the file holds (it could not be read); `path` is empty when it could not even be
+  // named. A store that watches its writes counts it as a failed one.
+  virtual void writeRefused(const std::string& path) { (void)path; }
   // Why a file that stands under the name cannot be read ("Not a regular file", "Permission
   // denied", ...), for a clear failure; empty when it can be or the store cannot tell.
   virtual std::string whyUnreadable(const std::string& path) {

@@ -63,6 +63,20 @@ struct ElementInspection {
 struct InputInspection {
   bool visible = false;
   size_t length = 0;
+  std::string prompt;  // what the line asks for, as shown (UTF-8); empty for nothing
+};
+
+// The on-screen keypad: whether the panel has one, whether it stands, for which level, its
+// layout, its title and the texts of every key on every page (model/keypad_model.h).
+struct KeypadInspection {
+  bool present = false;
+  bool shown = false;
+  int level = 0;
+  std::string layout = "full";
+  std::string title;
+  size_t page = 0;
+  bool shift = false;
+  std::vector<std::string> keys;
 };
 
 struct FigureInspection {
@@ -101,6 +115,20 @@ struct ReportsInspection {
 
 struct MessagesInspection {
   std::vector<std::string> messages;
+};
+
+// The change audit of the folder, every file in order, without the time stamps, which no
+// script can know.
+struct AuditRecordInspection {
+  std::string machine, level, variable;
+  bool password = false;
+  std::string old, value;
+  bool overwrote = false;
+  std::optional<std::string> operatorName;
+};
+struct AuditInspection {
+  std::vector<AuditRecordInspection> records;
+  size_t unreadable = 0;  // lines that cannot be read
 };
 
 }  // namespace orlenta::script

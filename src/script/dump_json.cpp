@@ -131,7 +131,15 @@ Json toJson(const ElementInspection& in) {
 }
 
 Json toJson(const InputInspection& in) {
-  return Json{{"visible", in.visible}, {"length", in.length}};
+  return Json{{"visible", in.visible}, {"length", in.length}, {"prompt", in.prompt}};
+}
+
+// Texts stand as UTF-8; the keys' texts are the characters they type.
+Json toJson(const KeypadInspection& in) {
+  Json keypad{{"present", in.present}, {"shown", in.shown}, {"level", in.level},
+              {"layout", in.layout},   {"title", in.title}, {"page", in.page},
+              {"shift", in.shift},     {"keys", in.keys}};
+  return Json{{"keypad", keypad}};
 }
 
 Json toJson(const SurfaceInspection& in) {
@@ -186,6 +194,22 @@ Json toJson(const ReportsInspection& in) {
   return Json{{"reports", reports}, {"closed", in.closed}};
 }
 
+// A password's record has "changed" and no values; "operator" only where the record names one.
+Json toJson(const AuditInspection& in) {
+  Json records = Json::array();
+  for (const auto& r : in.records) {
+    Json record{{"machine", r.machine}, {"level", r.level}, {"variable", r.variable}};
+    if (r.password)
+      record["changed"] = true;
+    else
+      record["old"] = r.old, record["new"] = r.value;
+    if (r.overwrote) record["overwrote"] = true;
+    if (r.operatorName) record["operator"] = *r.operatorName;
+    records.push_back(record);
+  }
+  return Json{{"audit", records}, {"unreadable", in.unreadable}};
+}
+
 Json toJson(const MessagesInspection& in) {
   Json messages = Json::array();
   for (const auto& m : in.messages) messages.push_back(text(m));
@@ -214,6 +238,10 @@ Json inspect(ScriptDriver& driver, const Query& q) {
       return toJson(driver.reports());
     case Dump::Messages:
       return toJson(driver.messages());
+    case Dump::Keypad:
+      return toJson(driver.keypad());
+    case Dump::Audit:
+      return toJson(driver.audit());
   }
   return nullptr;
 }

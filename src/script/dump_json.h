@@ -21,6 +21,8 @@ Json toJson(const FileInspection& in);
 Json toJson(const FooterInspection& in);
 Json toJson(const ElementInspection& in);
 Json toJson(const InputInspection& in);
+Json toJson(const KeypadInspection& in);
+Json toJson(const AuditInspection& in);
 Json toJson(const SurfaceInspection& in);
 Json toJson(const StateInspection& in);
 Json toJson(const ReportsInspection& in);

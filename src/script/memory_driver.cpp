@@ -1,154 +1,127 @@
 #include "script/memory_driver.h"
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
-
 #include "base/cp1252.h"
 #include "control/layout/design_layout.h"
+#include "control/shell/identity.h"
 #include "model/appearance.h"
-#include "runtime/files/language_texts.h"
+#include "model/display_config_entry.h"
 #include "runtime/files/panel_folder.h"
 #include "script/host_dumps.h"
+#include "script/runtime_dumps.h"
 
 namespace orlenta::script {
 
-namespace {
-
-std::string lowered(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; });
-  return s;
-}
-
-}  // namespace
-
-// Panel folders come from Windows, where names are matched in any letter case: the control
-// asks for "standard\empty_...", the folder is called Standard.
-class MemoryDriver::PanelPictures : public PictureLoader {
+// A picture loads when its file can be read from the folder, as on the panel; the in-memory
+// picture stands for it, since nothing is drawn.
+class MemoryDriver::FolderPictures : public PictureLoader {
  public:
-  explicit PanelPictures(memory::MemoryPlatform& mp) : mp_(mp) {}
+  FolderPictures(runtime::Faults& faults, runtime::DiskFiles& disk)
+      : faults_(faults), disk_(disk) {}
   PicturePtr load(const std::string& fullPath) override {
-    const std::string wanted = lowered(fullPath);
-    const bool present = std::any_of(mp_.files.files.begin(), mp_.files.files.end(),
-                                     [&](const auto& f) { return lowered(f.first) == wanted; });
-    if (!present) mp_.pictures.missing.insert(fullPath);
-    return mp_.pictures.load(fullPath);
+    faults_.check("picture", fullPath);
+    if (!disk_.exists(fullPath))
+      throw Failure(err::kFileNotFound, standardDescription(err::kFileNotFound), "PictureLoader");
+    return std::make_shared<memory::MemoryPicture>(fullPath);
   }
 
  private:
-  memory::MemoryPlatform& mp_;
+  runtime::Faults& faults_;
+  runtime::DiskFiles& disk_;
 };
 
-MemoryDriver::MemoryDriver()
-    : pictures_(std::make_unique<PanelPictures>(mp_)), ctx_([this] {
-        Platform p = mp_.platform();
-        p.pictures = pictures_.get();
-        p.files = &files_;
-        return p;
-      }()) {}
-
-MemoryDriver::~MemoryDriver() = default;
-
-std::optional<std::string> MemoryDriver::loadPanel(const std::filesystem::path& folder) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return "not a folder: " + folder.string();
-  fs::recursive_directory_iterator it(folder, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) return "cannot read " + it->path().string();
-    const std::string rel = it->path().lexically_relative(folder).generic_string();
-    mp_.files.files[mp_.panel->root + "/" + rel] = bytes.str();
-  }
-  if (ec) return "cannot read the folder " + folder.string() + ": " + ec.message();
-  return std::nullopt;
+MemoryDriver::MemoryDriver(const std::string& folder, std::FILE* errorStream)
+    : rt_(folder),
+      pictures_(std::make_unique<FolderPictures>(rt_.faults, rt_.disk)),
+      cachedPictures_(std::make_unique<runtime::PictureCache>(*pictures_, &rt_.faults)) {
+  rt_.objects.errorStream = errorStream;
+  // The component file's full name, as the panel's: only its name without extension is used.
+  component_.name = rt_.folder.root() + "/" + identity::kComponentFile;
+  session_ = std::make_unique<session::PanelSession>(
+      rt_, session::HostParts{&screen_, &component_, &messages_, cachedPictures_.get()});
+  // The container repaints after showing and resizing: what was not drawn persistently goes.
+  session_->repaint = [this] {
+    if (site_) site_->surface.repaint();
+  };
+  session_->afterSave = [this] { followInputLine(); };
 }
 
-std::string MemoryDriver::resolve(const std::string& name) const {
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return mp_.panel->root + "/" + path;
+MemoryDriver::~MemoryDriver() {
+  session_->close();
 }
 
-// Shown with the letter case of the file in the folder, as the panel's path resolution finds it.
 std::optional<std::string> MemoryDriver::shownPicture(const std::string& path) const {
-  if (path.empty()) return std::nullopt;
-  std::string actual = path;
-  const std::string wanted = lowered(path);
-  for (const auto& [name, bytes] : mp_.files.files)
-    if (lowered(name) == wanted) actual = name;
-  const std::string prefix = mp_.panel->root + "/";
-  return actual.starts_with(prefix) ? actual.substr(prefix.size()) : actual;
+  return script::shownPicture(rt_, path);
 }
 
 void MemoryDriver::set(const std::string& variable, const Variant& value) {
-  mp_.set(variable, value);
+  rt_.variables->assign(variable, value);
+  rt_.saveVariables();
 }
 
+// The panel services answer QueryPermission from this variable.
 void MemoryDriver::permit(bool permitted) {
-  mp_.panel->permission = permitted;
+  set(runtime::hostvars::kBearbeitungErlaubt, Variant::boolean(permitted));
 }
 
 void MemoryDriver::fail(const std::string& operation, const std::vector<std::string>& args) {
-  armFault(mp_.faults, operation, args, [this](const std::string& file) { return resolve(file); });
+  armFault(rt_.faults, operation, args,
+           [this](const std::string& file) { return rt_.resolve(file).value_or(file); });
 }
 
 // A control started again gets the same site back, as the container created it.
 void MemoryDriver::start() {
+  if (session_->started()) return;
   if (site_)
     site_->reset();
   else
-    site_ = mp_.createSite();
-  control_ = std::make_unique<Orlenta>(ctx_, site_->container());
-  control_->Initialize();
-  afterEvent();
+    site_ = std::make_unique<memory::MemorySite>(rt_.faults);
+  if (!keypad_) {
+    const auto setting = rt_.variables->find(runtime::kKeypadVariable);
+    bool wanted = false;
+    try {
+      wanted = setting && toBoolean(*setting) != 0;
+    } catch (const Failure&) {
+      // A setting that names no Boolean leaves the keypad off, as on the panel.
+    }
+    if (wanted) keypad_.emplace(runtime::KeypadLayout::Full, rt_.language());
+  }
+  session_->start(site_->container());
 }
 
-// The container repaints after showing and resizing: what was not drawn persistently goes.
 void MemoryDriver::show() {
-  control_->Show();
-  site_->surface.repaint();
-  afterEvent();
+  session_->show();
 }
 
 void MemoryDriver::resize(float width, float height) {
   site_->surface.width = width;
   site_->surface.height = height;
-  control_->Resize();
-  site_->surface.repaint();
-  afterEvent();
+  session_->resize();
 }
 
 void MemoryDriver::terminate() {
-  control_->Terminate();
-  control_.reset();
-  afterEvent();
+  session_->terminate();
 }
 
 void MemoryDriver::call(identity::MemberId operation, std::vector<Variant>& arguments) {
-  control_->invoke(operation, arguments);
-  afterEvent();
+  session_->event([&] { session_->control()->invoke(operation, arguments); });
 }
 
 void MemoryDriver::touch(const std::string& element, std::optional<int> index) {
   const int i = index.value_or(design::kNoIndex);
-  if (element == "surface") {
-    control_->Click();
-  } else if (element == "EingabeZeile") {
-    site_->input->touch();
-  } else if (element == "Fußzeile") {
-    if (site_->footer->enabled() && site_->footer->visible())
-      site_->footer->touch(static_cast<int16_t>(i));
-  } else if (element == "PasswortAusgabe") {
-    site_->label(element, i).touch();
-  } else {
-    site_->key(element, i).touch();
-  }
-  afterEvent();
+  session_->event([&] {
+    if (element == "surface") {
+      session_->control()->Click();
+    } else if (element == "EingabeZeile") {
+      site_->input->touch();
+    } else if (element == "Fußzeile") {
+      if (site_->footer->enabled() && site_->footer->visible())
+        site_->footer->touch(static_cast<int16_t>(i));
+    } else if (element == "PasswortAusgabe") {
+      site_->label(element, i).touch();
+    } else {
+      site_->key(element, i).touch();
+    }
+  });
 }
 
 memory::MemoryKey* MemoryDriver::focusedKey() {
@@ -159,66 +132,105 @@ memory::MemoryKey* MemoryDriver::focusedKey() {
   return &site_->key(id.substr(0, open), std::stoi(id.substr(open + 1)));
 }
 
+// Every character is an event of its own, as a keyboard gives them.
 void MemoryDriver::type(const std::u32string& text) {
   for (char32_t c : text) {
-    const auto code = runtime::cp1252Code(c);
-    if (auto* key = focusedKey(); key != nullptr && code) key->keyPress(*code);
+    session_->event([&] {
+      const auto code = runtime::cp1252Code(c);
+      if (auto* key = focusedKey(); key != nullptr && code) key->keyPress(*code);
+    });
   }
-  afterEvent();
 }
 
 // The key goes to the focused key; a key the screen's design binds to a runtime key (the
 // cursor keys) also actuates that one.
 void MemoryDriver::press(Key k) {
-  const KeyCodes c = codesOf(k);
-  if (auto* key = focusedKey()) key->keyDown(c.keyCode);
-  if (c.keyAscii != 0)
-    if (auto* key = focusedKey()) key->keyPress(c.keyAscii);
-  for (const runtime::KeyBinding& b : runtime::kKeyBindings)
-    if (b.keyCode == c.keyCode) site_->key(std::string(b.element), b.index).touch();
-  afterEvent();
+  session_->event([&] {
+    const KeyCodes c = codesOf(k);
+    if (auto* key = focusedKey()) key->keyDown(c.keyCode);
+    if (c.keyAscii != 0)
+      if (auto* key = focusedKey()) key->keyPress(c.keyAscii);
+    for (const runtime::KeyBinding& b : runtime::kKeyBindings)
+      if (b.keyCode == c.keyCode) site_->key(std::string(b.element), b.index).touch();
+  });
 }
 
-void MemoryDriver::afterEvent() {
-  if (!files_.takeFailure()) return;
-  runtime::tellNotSaved(mp_.messages, notSavedText());
-}
-
-// The failed-save text of the loaded folder's language file, as the Qt host reads it; none
-// gives the built-in text.
-std::optional<std::string> MemoryDriver::notSavedText() {
-  const auto& values = mp_.variables->values;
-  const auto it = values.find(runtime::hostvars::kSprache);
-  const std::string code = runtime::languageCode(it == values.end() ? nullptr : &it->second);
-  try {
-    return runtime::LanguageTexts::read(mp_.files, resolve(runtime::languageFile(code)))
-        .text(runtime::kNotSavedText);
-  } catch (...) {
-    return std::nullopt;
+void MemoryDriver::followInputLine() {
+  const bool shown = keypad_ && site_ != nullptr && site_->input->shown();
+  if (shown && !keypadShown_) {
+    const auto path = rt_.resolve(runtime::kDisplayConfigFile);
+    const auto config = path ? rt_.disk.readAll(*path, 1024 * 1024) : std::nullopt;
+    keypad_.emplace(config ? runtime::keypadLayoutOf(*config) : runtime::KeypadLayout::Full,
+                    rt_.language());
+    keypadLevel_ = session_->control() != nullptr ? session_->control()->state().GewaehlteStufe : 0;
   }
+  keypadShown_ = shown;
 }
 
-std::optional<std::string> MemoryDriver::screenshot(const std::string&) {
-  return "the in-memory platform has no screen to capture";
+// The keys of the way, each as the operator touches it: a character as typed, the others as
+// their keys.
+std::optional<std::string> MemoryDriver::touchKeypad(const std::string& name) {
+  if (!keypad_) return "the panel has no keypad (Ch-1.param_client<.tastenfeld>)";
+  if (!keypadShown_) return "the keypad is not shown";
+  const auto path = keypad_->pathTo(name);
+  if (path.empty()) return "no key of the keypad gives it";
+  using S = runtime::KeypadStroke::Kind;
+  for (const runtime::KeypadKey& k : path) {
+    const auto stroke = keypad_->press(k);
+    if (!stroke) continue;
+    switch (stroke->kind) {
+      case S::Character:
+        type(std::u32string(1, stroke->character));
+        break;
+      case S::Backspace:
+        press(Key::Backspace);
+        break;
+      case S::Enter:
+        press(Key::Enter);
+        break;
+      case S::Escape:
+        press(Key::Escape);
+        break;
+      case S::Left:
+        press(Key::Left);
+        break;
+      case S::Right:
+        press(Key::Right);
+        break;
+    }
+  }
+  return std::nullopt;
 }
 
-VarsInspection MemoryDriver::vars() {
-  VarsInspection in;
-  for (const auto& [name, value] : mp_.variables->values) in.vars.emplace_back(name, value);
+KeypadInspection MemoryDriver::keypad() {
+  KeypadInspection in;
+  if (!keypad_) return in;
+  in.present = true;
+  in.shown = keypadShown_;
+  in.level = keypadLevel_;
+  in.layout = std::string(runtime::keypadLayoutName(keypad_->layout()));
+  in.title =
+      runtime::keypadTitle(keypadLevel_, rt_.languageTexts().text(runtime::kKeypadTitleText));
+  in.page = keypad_->page();
+  in.shift = keypad_->shift();
+  in.keys = keypad_->allTexts();
   return in;
 }
 
+std::optional<std::string> MemoryDriver::screenshot(const std::string&) {
+  return "the headless host has no screen to capture";
+}
+
+VarsInspection MemoryDriver::vars() {
+  return inspectVars(*rt_.variables);
+}
+
 VarInspection MemoryDriver::var(const std::string& name) {
-  const auto& values = mp_.variables->values;
-  auto it = values.find(name);
-  return {name, it == values.end() ? std::nullopt : std::optional<Variant>(it->second)};
+  return inspectVar(*rt_.variables, name);
 }
 
 FileInspection MemoryDriver::file(const std::string& name) {
-  const auto& files = mp_.files.files;
-  auto it = files.find(resolve(name));
-  if (it == files.end()) return {name, false, {}};
-  return {name, true, it->second};
+  return inspectFile(rt_, name);
 }
 
 FooterInspection MemoryDriver::footer() {
@@ -231,7 +243,8 @@ ElementInspection MemoryDriver::element(const std::string& name, std::optional<i
 }
 
 InputInspection MemoryDriver::input() {
-  return {site_->input->shown(), site_->input->model.length()};
+  return {site_->input->shown(), site_->input->model.length(),
+          runtime::displayText(site_->input->prompt)};
 }
 
 SurfaceInspection MemoryDriver::surface() {
@@ -240,15 +253,15 @@ SurfaceInspection MemoryDriver::surface() {
 }
 
 StateInspection MemoryDriver::state() {
-  return StateInspection(control_->state(), ctx_.resolution);
+  return StateInspection(session_->control()->state(), session_->context().resolution);
 }
 
 ReportsInspection MemoryDriver::reports() {
-  return inspectReports(mp_.objects.reports, mp_.objects.closed);
+  return inspectReports(rt_.received);
 }
 
 MessagesInspection MemoryDriver::messages() {
-  return {mp_.messages.shown};
+  return {messages_.shown};
 }
 
 }  // namespace orlenta::script

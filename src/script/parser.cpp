@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -27,7 +28,7 @@ constexpr std::array<std::pair<std::string_view, Key>, 8> kKeys = {{
     {"Right", Key::Right},
 }};
 
-constexpr std::array<std::pair<std::string_view, Dump>, 10> kDumps = {{
+constexpr std::array<std::pair<std::string_view, Dump>, 12> kDumps = {{
     {"vars", Dump::Vars},
     {"var", Dump::Var},
     {"file", Dump::File},
@@ -38,7 +39,13 @@ constexpr std::array<std::pair<std::string_view, Dump>, 10> kDumps = {{
     {"state", Dump::State},
     {"reports", Dump::Reports},
     {"messages", Dump::Messages},
+    {"keypad", Dump::Keypad},
+    {"audit", Dump::Audit},
 }};
+
+// The keypad's keys that are no character, as `touch keypad` names them.
+constexpr std::array<std::string_view, 7> kKeypadKeys = {"Enter",   "Escape", "Backspace", "Shift",
+                                                         "Symbols", "Left",   "Right"};
 
 constexpr std::array<std::string_view, 5> kFooterMembers = {"enabled", "code", "colour", "picture",
                                                             "readcolour"};
@@ -103,9 +110,25 @@ Query parseQuery(const Words& w, size_t from, size_t to, std::string_view step) 
   return q;
 }
 
+// A character in quotes, one of the panel's code page, or a key by its name.
+Action parseTouchKeypad(const Words& w) {
+  expectCount(w, 3, 3, "touch keypad KEY (a character in quotes, or Enter, Escape, ...)");
+  TouchStep t{"keypad", std::nullopt, w[2].text};
+  if (w[2].quoted) {
+    const auto code = runtime::isValidUtf8(t.key) ? runtime::utf8ToCp1252(t.key) : std::nullopt;
+    if (!code || code->size() != 1 || code->front() == '\0')
+      throw Malformed("touch keypad: " + shown(t.key) + " is not one character of the code page");
+    return t;
+  }
+  if (std::find(kKeypadKeys.begin(), kKeypadKeys.end(), t.key) == kKeypadKeys.end())
+    throw Malformed("touch keypad: no key named " + shown(t.key) + " (quote a character)");
+  return t;
+}
+
 Action parseTouch(const Words& w) {
+  if (w.size() >= 2 && w[1].text == "keypad" && !w[1].quoted) return parseTouchKeypad(w);
   expectCount(w, 2, 3, "touch ELEMENT [INDEX]");
-  TouchStep t{w[1].text, indexAt(w, 2)};
+  TouchStep t{w[1].text, indexAt(w, 2), {}};
   if (t.element == "surface" || t.element == "EingabeZeile") {
     if (t.index) throw Malformed(t.element + " takes no index");
     return t;
@@ -290,6 +313,7 @@ bool needsControl(const Action& action) {
     case Dump::Input:
     case Dump::Surface:
     case Dump::State:
+    case Dump::Keypad:
       return true;
     default:
       return false;

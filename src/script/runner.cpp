@@ -34,7 +34,13 @@ class Runner {
   bool operator()(const PermitStep& s) { return d_.permit(s.permitted), true; }
   bool operator()(const FailStep& s) { return d_.fail(s.operation, s.arguments), true; }
   bool operator()(const ResizeStep& s) { return d_.resize(s.width, s.height), true; }
-  bool operator()(const TouchStep& s) { return d_.touch(s.element, s.index), true; }
+  bool operator()(const TouchStep& s) {
+    if (s.element != "keypad") return d_.touch(s.element, s.index), true;
+    const auto problem = d_.touchKeypad(s.key);
+    if (!problem) return true;
+    err_ << "line " << line_ << ": touch keypad " << s.key << ": " << *problem << '\n';
+    return false;
+  }
   bool operator()(const TypeStep& s) { return d_.type(s.text), true; }
   bool operator()(const PressStep& s) { return d_.press(s.key), true; }
 

@@ -16,7 +16,20 @@
 namespace orlenta::script {
 
 // What a dump or an expectation looks at.
-enum class Dump { Vars, Var, File, Footer, Element, Input, Surface, State, Reports, Messages };
+enum class Dump {
+  Vars,
+  Var,
+  File,
+  Footer,
+  Element,
+  Input,
+  Surface,
+  State,
+  Reports,
+  Messages,
+  Keypad,
+  Audit
+};
 
 struct Query {
   Dump what = Dump::Vars;
@@ -50,6 +63,7 @@ struct ResizeStep {
 struct TouchStep {
   std::string element;       // "surface" for the control's own surface
   std::optional<int> index;  // Fußzeile: the key number
+  std::string key;           // keypad: a character (UTF-8) or a key's name
 };
 struct TypeStep {
   std::u32string text;  // every character is one of the panel's code page, none is NUL

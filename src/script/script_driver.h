@@ -40,6 +40,9 @@ class ScriptDriver {
   virtual void touch(const std::string& element, std::optional<int> index) = 0;
   virtual void type(const std::u32string& text) = 0;
   virtual void press(Key key) = 0;
+  // Touches the keypad's keys that give `key` (a character or a key's name), opening its page
+  // and shift state first; the reason when there is no keypad or no such key on it.
+  virtual std::optional<std::string> touchKeypad(const std::string& key) = 0;
   // Writes the screen as a PNG; the reason when it cannot.
   virtual std::optional<std::string> screenshot(const std::string& file) = 0;
 
@@ -54,6 +57,8 @@ class ScriptDriver {
   virtual StateInspection state() = 0;
   virtual ReportsInspection reports() = 0;
   virtual MessagesInspection messages() = 0;
+  virtual KeypadInspection keypad() = 0;
+  virtual AuditInspection audit() = 0;
 };
 
 // What both drivers share.

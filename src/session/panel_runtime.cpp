@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <utility>
 
+#include "base/cp1252.h"
 #include "base/failure.h"
 #include "control/support/procedure.h"
+#include "model/display_config_entry.h"
 
 namespace orlenta::runtime {
 
@@ -102,7 +104,8 @@ std::shared_ptr<PanelServices> PanelObjects::createPanelServices() {
 std::shared_ptr<ErrMessageServer> PanelObjects::createErrMessageServer() {
   faults_.check("CreateObject", "ErrMessageServer");
   ++serversCreated;
-  return std::make_shared<ErrorLog>(disk_, logPath_, journal_, faults_, errorStream, journalSink);
+  return std::make_shared<ErrorLog>(disk_, logPath_, received_, faults_, errorStream,
+                                    systemJournal);
 }
 
 void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
@@ -123,16 +126,24 @@ PanelRuntime::PanelRuntime(const std::string& root)
             return controller && controller->maps(n) ? controller->known(n) : store->find(n);
           },
           disk, *folder.resolve(kAuditFile),
-          reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink))),
+          reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
-      objects(audited, services, disk, *folder.resolve(kErrorLogFile), journal, faults) {
-  audited->copyTo(&journalSink);
-  objects.journalSink = &journalSink;
+      objects(audited, services, disk, *folder.resolve(kErrorLogFile), received, faults) {
+  audited->copyTo(&systemJournal);
+  objects.systemJournal = &systemJournal;
   audited->procedure = [this] { return ctx_ != nullptr ? ctx_->currentProcedure() : ""; };
-  // Variables.txt is the master copy: it is written before any file of the control's own, and
-  // a master that cannot be written keeps that file from being written ahead of it. The
-  // control reports the failure with its write.
-  controlFiles.beforeWrite = [this](const std::string&, const std::string& contents) {
+  audited->operatorName = [this] { return loggedInOperator(); };
+  // The masters (the controller for what it maps, and Variables.txt) are written before any
+  // file of the control's own, and a master that did not confirm the save or cannot be written
+  // keeps that file from being written ahead of it. The control reports the failure with its
+  // write. The controller goes first, so that the journal's audit part holds only what it took.
+  controlFiles.saveMastersFirst = [this](const std::string&, const std::string& contents) {
+    if (!saveToController()) {
+      controllerFailed_ = true;
+      throw Failure(err::kDeviceIo,
+                    "Program.ini is not written: the controller did not confirm the save",
+                    "PanelRuntime");
+    }
     try {
       awaitedMark_ = contentsMark(contents);
       writing_ = true;
@@ -182,7 +193,8 @@ bool PanelRuntime::saveVariables() noexcept {
   // A message box of this save runs an event loop, which may ask for another save.
   if (saving_) return false;
   saving_ = true;
-  const bool controllerSaved = saveToController();
+  // A save of the controller that came before Program.ini in this event counts here.
+  const bool controllerSaved = saveToController() && !std::exchange(controllerFailed_, false);
   std::optional<Failure> failed;
   try {
     variables->save();
@@ -202,7 +214,10 @@ bool PanelRuntime::saveVariables() noexcept {
   const bool tell = failed && (!procedure.empty() || !failedBefore_);
   if (tell && !reported) notSaved(*failed, procedure);
   failedBefore_ = failed.has_value();
-  if ((tell || iniFailed) && ctx_ != nullptr) tellOperator(kNotSavedText, kNotSavedFallback);
+  // The controller's box has said it when its save kept Program.ini from being written.
+  if ((tell || (iniFailed && controllerSaved)) && ctx_ != nullptr)
+    tellOperator(kNotSavedText, kNotSavedFallback);
+  tellController();
   saving_ = false;
   return !failed && controllerSaved;
 }
@@ -221,18 +236,26 @@ void PanelRuntime::notSaved(const Failure& f, const std::string& procedure) noex
 }
 
 // The controller's part of a save: only what it confirmed goes to the audit; a change made
-// elsewhere that the save overwrote is marked there and told, as is a save it did not take.
+// elsewhere that the save overwrote is marked there, and told, as is a save it did not take,
+// once the event has ended (a box inside a running procedure would let other events in).
 bool PanelRuntime::saveToController() noexcept {
   if (!controller) return true;
   const ControllerSave save = controller->endEvent();
   for (const std::string& name : save.unconfirmed) audited->drop(name);
   for (const auto& [name, held] : save.overwritten) audited->markOverwritten(name, held);
-  if (!save.overwritten.empty()) tellOperator(kControllerOverwroteText, kControllerOverwroteText);
+  tellOverwritten_ = tellOverwritten_ || !save.overwritten.empty();
   if (!save.failure) return true;
-  reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &journalSink,
+  reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal,
                    "controller not saved")(*save.failure);
-  tellOperator(kControllerNotSavedText, kControllerNotSavedText);
+  tellNotSavedInController_ = true;
   return false;
+}
+
+void PanelRuntime::tellController() noexcept {
+  if (std::exchange(tellOverwritten_, false))
+    tellOperator(kControllerOverwroteText, kControllerOverwroteText);
+  if (std::exchange(tellNotSavedInController_, false))
+    tellOperator(kControllerNotSavedText, kControllerNotSavedText);
 }
 
 // The operator's message box shows the language text, or `fallback` where the panel has none;
@@ -250,6 +273,22 @@ void PanelRuntime::tellOperator(const char* textKey, const char* fallback) noexc
 std::string PanelRuntime::language() const {
   const auto value = variables->find(hostvars::kSprache);
   return languageCode(value ? &*value : nullptr);
+}
+
+// The display configuration is read at each save, as the control reads it at each show.
+std::optional<std::string> PanelRuntime::loggedInOperator() noexcept {
+  try {
+    const auto path = folder.resolve(kDisplayConfigFile);
+    const auto text = path ? disk.readAll(*path, 1024 * 1024) : std::nullopt;
+    const auto variable = text ? operatorVariableOf(*text) : std::nullopt;
+    if (!variable) return std::nullopt;
+    const auto value = controller && controller->maps(*variable) ? controller->known(*variable)
+                                                                 : variables->find(*variable);
+    if (!value) return std::string();
+    return cp1252ToUtf8(toText(*value));
+  } catch (...) {
+    return std::string();  // named, but holding no text: no one the audit can name
+  }
 }
 
 LanguageTexts PanelRuntime::languageTexts() {

@@ -17,12 +17,13 @@
 #include "runtime/files/checked_files.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/files/language_texts.h"
+#include "runtime/files/masters_first_files.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/files/panel_lock.h"
 #include "runtime/reports/audit_log.h"
 #include "runtime/reports/error_log.h"
-#include "runtime/reports/journal_sink.h"
-#include "runtime/reports/save_notice.h"
+#include "runtime/reports/not_saved_text.h"
+#include "runtime/reports/system_journal.h"
 #include "runtime/variables/variable_store.h"
 #include "session/folder_services.h"
 
@@ -31,12 +32,12 @@ namespace orlenta::runtime {
 class PanelObjects : public ObjectFactory {
  public:
   PanelObjects(std::shared_ptr<VariableAccess> variables, std::shared_ptr<PanelServices> panel,
-               DiskFiles& disk, std::string logPath, ReportJournal& journal, Faults& faults)
+               DiskFiles& disk, std::string logPath, ReceivedReports& received, Faults& faults)
       : variables_(std::move(variables)),
         panel_(std::move(panel)),
         disk_(disk),
         logPath_(std::move(logPath)),
-        journal_(journal),
+        received_(received),
         faults_(faults) {}
   // Fault operation "CreateObject", argument the object's name.
   std::shared_ptr<VariableAccess> createVariableAccess() override;
@@ -52,14 +53,14 @@ class PanelObjects : public ObjectFactory {
   // Where reports go besides the log file; nullptr: nowhere.
   std::FILE* errorStream = stderr;
   // The system journal, which gets a copy of every report; nullptr: none.
-  const JournalSink* journalSink = nullptr;
+  const SystemJournal* systemJournal = nullptr;
 
  private:
   std::shared_ptr<VariableAccess> variables_;
   std::shared_ptr<PanelServices> panel_;
   DiskFiles& disk_;
   std::string logPath_;
-  ReportJournal& journal_;
+  ReceivedReports& received_;
   Faults& faults_;
 };
 
@@ -88,10 +89,10 @@ class PanelRuntime {
   void attach(Context* ctx) { ctx_ = ctx; }
 
   // After every event: saves the process variables when they changed (OK has saved them
-  // already, before Program.ini), and then audits the changes once both files hold them (never
-  // while a procedure still runs). A failure is reported and the next save tries again; a
-  // failed write of the control's own (Program.ini) in the event is told to the operator as
-  // well. Returns false when it could not save the variables.
+  // already, the file and the controller, before Program.ini), and then audits the changes
+  // once both files hold them (never while a procedure still runs). A failure is reported and the
+  // next save tries again; a failed write of the control's own (Program.ini) in the event is told
+  // to the operator as well. Returns false when it could not save the variables.
   bool saveVariables() noexcept;
   // Folds the variable journal into the variable file when it has grown beyond an eighth of
   // the file and nothing waits to be saved: for the host's idle moments, off the operator's
@@ -112,7 +113,7 @@ class PanelRuntime {
   std::optional<std::string> resolve(const std::string& name) const { return folder.resolve(name); }
 
   // Off until the host enables it (under systemd, or asked to).
-  JournalSink journalSink;
+  SystemJournal systemJournal;
   Faults faults;
   // Every file of the panel, no name leading out of the folder.
   DiskFiles disk;
@@ -121,7 +122,7 @@ class PanelRuntime {
   CheckedFiles files{disk, faults};
   // What the control writes through (Program.ini): the variables are saved first, and a
   // failed write is remembered.
-  WatchedFiles controlFiles{files};
+  MastersFirstFiles controlFiles{files};
   PanelFolder folder;
   std::shared_ptr<VariableStore> variables;
   // With Parameter\Modbus.ini, the variables it maps live in the machine's controller.
@@ -129,13 +130,17 @@ class PanelRuntime {
   // What the control is given of the store: every change it makes goes to the audit file.
   std::shared_ptr<AuditedVariables> audited;
   std::shared_ptr<FolderServices> services;
-  ReportJournal journal;
+  ReceivedReports received;
   PanelObjects objects;
   // Where the operator is told when no control context is attached; nullptr: nowhere.
   MessageBoxes* operatorMessages = nullptr;
 
  private:
   bool saveToController() noexcept;
+  void tellController() noexcept;
+  // The name in the variable [Audit] Operator= of the display configuration names; nullopt
+  // where none is named, empty where it holds no name.
+  std::optional<std::string> loggedInOperator() noexcept;
   void tellOperator(const char* textKey, const char* fallback) noexcept;
   void notSaved(const Failure& failure, const std::string& procedure) noexcept;
 
@@ -148,6 +153,11 @@ class PanelRuntime {
   bool saving_ = false;
   bool failedBefore_ = false;
   bool reportedByControl_ = false;
+  // The controller did not confirm a save made before Program.ini in this event.
+  bool controllerFailed_ = false;
+  // What the controller's saves of this event have to tell the operator.
+  bool tellOverwritten_ = false;
+  bool tellNotSavedInController_ = false;
 };
 
 }  // namespace orlenta::runtime

@@ -7,6 +7,7 @@
 #   journal_test.sh ORLENTA_PANEL
 set -euo pipefail
 panel="$1"
+sample="$(cd "$(dirname "$0")/../../panel" && pwd)"
 journald=/lib/systemd/systemd-journald
 typed=Zq7Xw3Vb
 stored=Jm4Rt8Kp
@@ -22,7 +23,11 @@ session() {
   if [ "$1" = service ]; then env=(INVOCATION_ID=0123456789abcdef0123456789abcdef); else option=("$1"); fi
   work="$(mktemp -d "${TMPDIR:-/tmp}/orlenta-journal-XXXXXX")"
   trap 'rm -rf "$work"' RETURN
+  # The sample folder, with the variable of the logged-in operator named for the audit.
+  cp -r "$sample" "$work/panel"
+  printf '[Audit]\r\nOperator=Ch-1.intern<.benutzer>\r\n' >>"$work/panel/Orlenta/Orlenta.ini"
   cat >"$work/session.txt" <<SCRIPT
+set Ch-1.intern<.benutzer> = "Wartung Meier"
 set parameter<.pass_4> = "$stored"
 set Ch-1.intern<.passwort> = 5
 permit yes
@@ -40,7 +45,7 @@ fail SetValue parameter<.pass_3>
 touch Fußzeile 10
 terminate
 SCRIPT
-  env TMPDIR="$work" QT_QPA_PLATFORM=offscreen "${env[@]}" "$panel" "${option[@]}" --script "$work/session.txt" \
+  env TMPDIR="$work" QT_QPA_PLATFORM=offscreen "${env[@]}" "$panel" "${option[@]}" --script "$work/session.txt" --panel "$work/panel" \
     >"$work/out.txt" 2>&1 || { cat "$work/out.txt"; echo "the session failed"; return 1; }
   # The session ran on a copy under $work: its entries name that copy.
   journalctl --sync >/dev/null 2>&1 || true
@@ -60,6 +65,7 @@ SCRIPT
   expect '"ORLENTA_PROCEDURE":"WerteSchreiben"' '"ORLENTA_NUMBER":"'
   expect '"ORLENTA_VARIABLE":"parameter<.pass_2>"' '"PRIORITY":"5"'
   expect '"ORLENTA_VARIABLE":"parameter<.pass_1_tast>"' '"ORLENTA_NEW":"Boolean'
+  expect '"ORLENTA_VARIABLE":"parameter<.pass_2>"' '"ORLENTA_OPERATOR":"Wartung Meier"'
   if grep -F '"ORLENTA_VARIABLE":"parameter<.pass_2>"' <<<"$entries" | grep -qF ORLENTA_NEW; then
     echo "a password's audit entry carries a value"
     return 1

@@ -1,6 +1,7 @@
 # orlenta-panel --script on every session script of tests/scripts, each on the panel folder
-# named after it in tests/scripts/panels or on the sample one there; and the exit status of a
-# malformed script (2) and of a failed expectation (1).
+# named after it in tests/scripts/panels or on the sample one there, on both hosts (--host
+# memory and --host qt), which must give the same dumps; and the exit status of a malformed
+# script (2) and of a failed expectation (1).
 set(scripts_dir ${PROJECT_SOURCE_DIR}/tests/scripts)
 file(GLOB session_scripts CONFIGURE_DEPENDS ${scripts_dir}/*.txt)
 foreach(script ${session_scripts})
@@ -9,7 +10,9 @@ foreach(script ${session_scripts})
   if(NOT EXISTS ${panel})
     set(panel ${scripts_dir}/panels/sample)
   endif()
-  add_test(NAME script.${name} COMMAND orlenta-panel --script ${script} --panel ${panel})
+  add_test(NAME script.${name}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/src/script/tests/both_hosts.sh $<TARGET_FILE:orlenta-panel>
+      ${script} ${panel})
 endforeach()
 
 set(script_tests ${PROJECT_SOURCE_DIR}/src/script/tests)

@@ -110,7 +110,7 @@ void BM_OkToBothFilesSaved(benchmark::State& state) {
     p.site->footer->touch(10);
     if (!p.rt.saveVariables()) state.SkipWithError("variables not saved");
   }
-  if (p.rt.journal.reports.size() != 0) state.SkipWithError("the save reported a failure");
+  if (p.rt.received.reports.size() != 0) state.SkipWithError("the save reported a failure");
   fs::remove_all(root);
 }
 BENCHMARK(BM_OkToBothFilesSaved)->Unit(benchmark::kMicrosecond);

@@ -123,7 +123,7 @@ void BM_OkToBothFilesSaved(benchmark::State& state) {
       ok += seconds(okTime);
       floor += seconds(floorTime);
     }
-    if (!p.rt.journal.reports.empty()) state.SkipWithError("the save reported a failure");
+    if (!p.rt.received.reports.empty()) state.SkipWithError("the save reported a failure");
     state.counters["changes_bytes"] = static_cast<double>(appended.size());
   }
   state.counters["floor_us"] = benchmark::Counter(floor * 1e6, benchmark::Counter::kAvgIterations);

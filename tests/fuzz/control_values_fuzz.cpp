@@ -118,7 +118,8 @@ void act(FuzzedDataProvider& in, memory::MemorySite& site, Orlenta& control) {
   }
 }
 
-// The last save's Program.ini reads back, through the INI service, as the saved flags.
+// The last save's Program.ini reads back, through the INI service, as the saved flags; a value
+// the screen neither read nor was given is not written, so only the known ones are compared.
 void checkProgramIni(memory::MemoryPlatform& mp, const InstanceState& s) {
   auto it = mp.files.files.find(kProgramIni);
   if (it == mp.files.files.end()) return;
@@ -129,9 +130,11 @@ void checkProgramIni(memory::MemoryPlatform& mp, const InstanceState& s) {
   for (int16_t i = 1; i <= 5; ++i) {
     const std::string section = "Password" + std::to_string(i);
     const std::string flag = ini::InputIniString(ctx, section, "Keyboard", false);
-    if (flag != (s.TastaturFreigabe(i) != 0 ? "true" : "false")) fail("flag not saved");
+    if ((s.known(i) & kKeyboardValue) != 0 &&
+        flag != (s.TastaturFreigabe(i) != 0 ? "true" : "false"))
+      fail("flag not saved");
     const std::string& pw = s.Passwort(i);
-    if (pw.find_first_of("\r\n") == std::string::npos &&
+    if ((s.known(i) & kPasswordValue) != 0 && pw.find_first_of("\r\n") == std::string::npos &&
         ini::InputIniString(ctx, section, "Word", false) != trimBlanks(pw))
       fail("password not saved as it stands");
   }

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/files/folder_links.h"
+#include "runtime/tests/test_folders.h"
 #include "script/memory_driver.h"
 #include "script/runner.h"
 #include "script/script.h"
@@ -17,6 +19,8 @@
 namespace {
 
 using namespace orlenta::script;
+namespace disk_test = orlenta::disk_test;
+namespace runtime = orlenta::runtime;
 
 [[noreturn]] void fail(const char* why) {
   std::fprintf(stderr, "script_fuzz: %s\n", why);
@@ -39,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (parsed.steps.size() > kMaxStepsRun) return 0;
 
-  MemoryDriver driver;
-  if (driver.loadPanel(ORLENTA_SAMPLE_PANEL)) fail("sample panel missing");
+  // Every input on a fresh copy: the host writes the folder as the panel does.
+  disk_test::TempFolder folder;
+  if (runtime::copyPanelFolder(ORLENTA_SAMPLE_PANEL, folder.path())) fail("sample panel missing");
+  MemoryDriver driver(folder.path());
   std::ostringstream out, err;
   const int status = runSteps(parsed, driver, out, err);
   if (status != kAllHeld && status != kExpectationFailed && status != kUnusable)

@@ -78,7 +78,7 @@ class PanelFixture : public ::testing::Test {
     std::string variables = kGoodVariables;
     for (int i = 1; i <= 5; ++i) {
       const std::string n = std::to_string(i);
-      variables += "String parameter<.pass_" + n + "> = \"" + n + n + "\"\n";
+      variables += "String parameter<.pass_" + n + "> = \"Stufe" + n + "!\"\n";
       variables += "Boolean parameter<.pass_" + n + "_tast> = True\n";
       for (int k = 1; k <= 3; ++k)
         variables += "Integer parameter<.pass_" + n + "_schl_" + std::to_string(k) + "> = 0\n";

@@ -56,12 +56,23 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"CommentWithBrackets", "[Footer]\n; [old] keys\n", 2,
                  "comment is read as the section [old]"},
         LintCase{"LeadingZero", "[Machine01]\nF1=TRUE\n", 1, "without leading zeros"},
-        LintCase{"KeyCodeOverflow", "[Machine318]\nF1=TRUE\n", 1, "outside -32768 to 32767"}),
+        LintCase{"KeyCodeOverflow", "[Machine318]\nF1=TRUE\n", 1, "outside -32768 to 32767"},
+        LintCase{"MinLengthNoNumber", "[Passwords]\nMinLength=six\n", 2, "whole number from 0"},
+        LintCase{"MinLengthAboveTheLongest", "[Passwords]\nMinLength=11\n", 2, "to 10"},
+        LintCase{"DistinctNotBoolean", "[Passwords]\nDistinct=yes\n", 2, "TRUE or FALSE"},
+        LintCase{"PasswordsUnknownKey", "[passwords]\nMaxLength=8\n", 2, "never read"},
+        LintCase{"KeypadLayout", "[Keypad]\nLayout=pin\n", 2, "full or numeric"},
+        LintCase{"AuditNoOperator", "[Audit]\nOperator=\n", 2, "names no variable"},
+        LintCase{"AuditPasswordAsOperator", "[Audit]\nOperator=parameter<.pass_2>\n", 2,
+                 "never a password"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LintTest, PassesWhatReadsAsItLooks) {
   EXPECT_TRUE(lintDisplayConfig(linesOf(std::string(kGoodConfig) +
-                                        "\n; a comment\n# another\n[Other]\nName=x [y]\n"),
+                                        "\n; a comment\n# another\n[Other]\nName=x [y]\n"
+                                        "[Passwords]\nMinLength=6\nDistinct=TRUE\n"
+                                        "Confirm=false\n[Keypad]\nLayout=Numeric\n"
+                                        "[Audit]\nOperator=Ch-1.intern<.benutzer>\n"),
                                 "f")
                   .empty());
 }

@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "the screen cannot take as a 16-bit integer (Type mismatch)"},
         Breakage{"NullPassword",
                  [](auto& p) {
-                   replaceIn(p, "Parameter/Variables.txt", "String parameter<.pass_2> = \"22\"",
-                             "Null parameter<.pass_2>");
+                   replaceIn(p, "Parameter/Variables.txt",
+                             "String parameter<.pass_2> = \"Stufe2!\"", "Null parameter<.pass_2>");
                  },
                  "Parameter/Variables.txt:11: parameter<.pass_2>: a value of type Null that the "
                  "screen cannot take as text (Invalid use of Null)"},
@@ -187,7 +187,7 @@ TEST_F(PanelFixture, NamesEveryMalformedLineOfTheVariableFile) {
 }
 
 TEST_F(PanelFixture, NeverPrintsAPassword) {
-  replaceIn(*this, "Parameter/Variables.txt", "String parameter<.pass_1> = \"11\"",
+  replaceIn(*this, "Parameter/Variables.txt", "String parameter<.pass_1> = \"Stufe1!\"",
             "Boolean parameter<.pass_1> = \"s3cret\"");
   const std::string out = printed();
   EXPECT_NE(out.find("Parameter/Variables.txt:"), std::string::npos);
@@ -250,6 +250,69 @@ TEST_F(PanelFixture, WarnsWhenThePasswordFilesAreReadableByOthers) {
   ::chmod((folder / "Parameter/Variables.txt").c_str(), 0600);
   EXPECT_EQ(printed(), "");
 }
+
+}  // namespace
+}  // namespace orlenta::check
+
+namespace orlenta::check {
+namespace {
+
+// Weak passwords are warnings, which leave the status clean; the level is named, never the
+// password itself.
+struct WeakCase {
+  const char* name;
+  const char* passwords[5];
+  std::vector<std::string> warnings;
+};
+
+class WeakPasswordTest : public ::testing::TestWithParam<WeakCase> {};
+
+TEST_P(WeakPasswordTest, NamesTheLevelAsAWarning) {
+  BrokenPanel p;
+  p.SetUp();
+  for (int i = 0; i < 5; ++i) {
+    const std::string n = std::to_string(i + 1);
+    replaceIn(p, "Parameter/Variables.txt",
+              "String parameter<.pass_" + n + "> = \"Stufe" + n + "!\"",
+              "String parameter<.pass_" + n + "> = \"" + GetParam().passwords[i] + "\"");
+  }
+  const CheckResult r = p.check();
+  EXPECT_EQ(exitStatus(r), 0);
+  std::vector<std::string> said;
+  for (const Finding& f : r.findings) {
+    EXPECT_TRUE(f.warning) << f.message;
+    said.push_back(formatFinding(f));
+    for (const char* word : GetParam().passwords) {
+      if (std::string(word).size() > 1) {
+        EXPECT_EQ(f.message.find(word), std::string::npos);
+      }
+    }
+  }
+  EXPECT_EQ(said, GetParam().warnings);
+}
+
+const char* const kFile = "Parameter/Variables.txt:";
+
+INSTANTIATE_TEST_SUITE_P(
+    Passwords, WeakPasswordTest,
+    ::testing::Values(
+        WeakCase{"Strong", {"Stufe1!", "Stufe2!", "Stufe3!", "Stufe4!", "Stufe5!"}, {}},
+        WeakCase{"Empty",
+                 {"Stufe1!", "Stufe2!", "Stufe3!", "Stufe4!", ""},
+                 {std::string(kFile) +
+                  "26: warning: level 5 has no password: anyone can take that level"}},
+        WeakCase{"Shared",
+                 {"Stufe1!", "Stufe1!", "Stufe3!", "Stufe4!", "Stufe3!"},
+                 {std::string(kFile) + "11: warning: level 2 has the same password as level 1",
+                  std::string(kFile) + "26: warning: level 5 has the same password as level 3"}},
+        WeakCase{
+            "RepeatedAndShort",
+            {"7777", "abc", "x", "Stufe4!", "Stufe5!"},
+            {std::string(kFile) + "6: warning: level 1's password is one character repeated",
+             std::string(kFile) + "11: warning: level 2's password is shorter than four characters",
+             std::string(kFile) +
+                 "16: warning: level 3's password is shorter than four characters"}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace orlenta::check

@@ -17,8 +17,14 @@ struct Toggle {
   PictureName picture;
 };
 
+// The toggle's number is its flag's place among the level's values: 1 the keyboard, 2 to 4
+// the key switches.
+uint8_t toggledValue(const Toggle& t) {
+  return t.kennung == 1 ? uint8_t{kKeyboardValue} : keySwitchValue(t.kennung - 1);
+}
+
 // The change is signalled before the flag changes; the flag then waits in the table for OK
-// or ESC.
+// or ESC, as entered by the operator.
 void toggle(Instance& in, const Toggle& t, int16_t& Index) {
   Procedure p(in.ctx, t.name);
   InstanceState& s = in.s;
@@ -34,10 +40,16 @@ void toggle(Instance& in, const Toggle& t, int16_t& Index) {
   FlagArray& flag = s.*t.flags;
   std::string picture;
   if (p.when([&] { return flag(Index) != 0; })) {
-    p.step([&] { flag(Index) = kFalse; });
+    p.step([&] {
+      flag(Index) = kFalse;
+      s.known(Index) |= toggledValue(t);
+    });
     p.step([&] { picture = t.picture(in, kFalse); });
   } else {
-    p.step([&] { flag(Index) = kTrue; });
+    p.step([&] {
+      flag(Index) = kTrue;
+      s.known(Index) |= toggledValue(t);
+    });
     p.step([&] { picture = t.picture(in, kTrue); });
   }
   p.step([&] { element((in.el.*t.keys)(Index)).setPicture(HoleBild(in.ctx, picture)); });

@@ -11,6 +11,8 @@
 // - A failing ResolvePath is reported under "OpenIni". IniDatei is then the name as passed,
 //   never an earlier file's full name; nothing is opened, the file counts as not found and the
 //   tables are never written.
+// - A CloseIni that refuses to write changed tables tells the file store (writeRefused), so
+//   that a host which tells the operator about failed writes tells this one too.
 // - A file that cannot be read although something stands under its name (no read permission,
 //   a folder) counts as not found, and CloseIni never replaces it.
 // - Limits: a file with more than 1000 sections or 10000 entries fails inside the reading
@@ -127,6 +129,7 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
   });
 
   vergessen();
+  t.unnamed = !named;
   std::unique_ptr<LineReader> reader;
   if (named) p.step([&] { reader = ctx.files().openForReading(t.IniDatei); });
 
@@ -163,7 +166,9 @@ void CloseIni(Context& ctx) {
   if (t.IniGeaendert != 0) {
     if (t.Herkunft == IniHerkunft::Keine) {
       t.IniOffen = kFalse;
-      throw notRewritten(t.unreadableBecause);
+      const Failure refused = notRewritten(t.unreadableBecause);
+      ctx.files().writeRefused(t.unnamed ? std::string() : t.IniDatei);
+      throw refused;
     }
     // A failed write leaves IniOffen True, so that a later CloseIni can try again.
     try {

@@ -53,6 +53,8 @@ class IniTables {
   IniHerkunft Herkunft = IniHerkunft::Keine;
   // Why IniDatei stood there but could not be read; empty when it was read or was missing.
   std::string unreadableBecause;
+  // The name could not be resolved: IniDatei is the name as passed, no file's path.
+  bool unnamed = false;
 
   // Empties both tables for the next file.
   void clear();

@@ -3,6 +3,7 @@
 // process-wide context it shares with the other instances.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/indexed.h"
@@ -31,6 +32,28 @@ struct FussTaste {
   int16_t Belegt = kFalse;
 };
 
+// The display configuration's password rules ([Passwords], read on every show); all off
+// unless set.
+struct PasswordPolicy {
+  int minLength = 0;      // MinLength=N
+  bool distinct = false;  // Distinct=TRUE: no two levels share a password
+  bool confirm = false;   // Confirm=TRUE: a new password is typed twice
+};
+
+// The five values of a level, as bits of InstanceState::known.
+enum LevelValue : uint8_t {
+  kPasswordValue = 1,
+  kKeyboardValue = 2,
+  kKeySwitch1Value = 4,
+  kKeySwitch2Value = 8,
+  kKeySwitch3Value = 16,
+};
+inline constexpr uint8_t kAllLevelValues = 31;
+// Key switch n, 1 to 3.
+inline constexpr uint8_t keySwitchValue(int n) {
+  return static_cast<uint8_t>(kKeySwitch1Value << (n - 1));
+}
+
 // Booleans hold True as -1 and False as 0; 16-bit integers are signed.
 struct InstanceState {
   std::string OCXName;
@@ -44,6 +67,11 @@ struct InstanceState {
   // The selected level's password when its entry started: an entry that ends with another
   // text is a change, also when no change was pending any more by then.
   std::string EingabeStarttext;
+  // Changes were pending when the entry started: a refused password leaves them as they were.
+  int16_t pendingBeforeEntry = kFalse;
+  PasswordPolicy policy;
+  // While the input line asks for the new password again: what was typed the first time.
+  std::optional<std::string> firstEntry;
   Indexed<FussTaste, kFirstKey, kLastConfiguredKey> FussTasten;
   std::string BildPfad;
 
@@ -53,6 +81,11 @@ struct InstanceState {
   Indexed<int16_t, kFirstLevel, kLastLevel> Schluessel1Freigabe;
   Indexed<int16_t, kFirstLevel, kLastLevel> Schluessel2Freigabe;
   Indexed<int16_t, kFirstLevel, kLastLevel> Schluessel3Freigabe;
+  // The values of each level (LevelValue bits) that the last reading got from the process
+  // variables or that the operator entered since: only those are written. A value whose
+  // reading failed holds the table's earlier value, which the process variables need not
+  // hold any more.
+  Indexed<uint8_t, kFirstLevel, kLastLevel> known;
 
   InstanceState() { TastenFarben.fill(kLightGrey); }
 };

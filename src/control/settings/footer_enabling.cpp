@@ -9,9 +9,10 @@ uint8_t keyNumber(int16_t n) {
 }
 
 // While OK and ESC are offered, key 10 is OK whether or not the machine uses it otherwise:
-// the operator must be able to save what is pending.
+// the operator must be able to save what is pending. A reading ends the changes but leaves
+// OkEscAktiv as it was; key 10 is then a key the machine does not use, and stays disabled.
 bool offered(const InstanceState& s, int16_t n) {
-  return s.FussTasten(n).Belegt != 0 || (n == kOkKey && s.OkEscAktiv != 0);
+  return s.FussTasten(n).Belegt != 0 || (n == kOkKey && s.OkEscAktiv != 0 && s.Geaendert == kTrue);
 }
 
 void enableKeys(Instance& in, Procedure& p) {

@@ -6,15 +6,30 @@ namespace orlenta {
 namespace {
 
 // Each value is converted before it is stored, so a value that does not convert leaves the
-// element as it was.
+// element as it was, and not known.
 void readLevel(Instance& in, Procedure& p, int16_t i) {
   InstanceState& s = in.s;
   auto get = [&](const std::string& name) { return in.ctx.variables().GetValue(name); };
-  p.step([&] { s.Passwort(i) = toText(get(vars::passwort(i))); });
-  p.step([&] { s.TastaturFreigabe(i) = toBoolean(get(vars::tastatur(i))); });
-  p.step([&] { s.Schluessel1Freigabe(i) = toBoolean(get(vars::schluessel(i, 1))); });
-  p.step([&] { s.Schluessel2Freigabe(i) = toBoolean(get(vars::schluessel(i, 2))); });
-  p.step([&] { s.Schluessel3Freigabe(i) = toBoolean(get(vars::schluessel(i, 3))); });
+  p.step([&] {
+    s.Passwort(i) = toText(get(vars::passwort(i)));
+    s.known(i) |= kPasswordValue;
+  });
+  p.step([&] {
+    s.TastaturFreigabe(i) = toBoolean(get(vars::tastatur(i)));
+    s.known(i) |= kKeyboardValue;
+  });
+  p.step([&] {
+    s.Schluessel1Freigabe(i) = toBoolean(get(vars::schluessel(i, 1)));
+    s.known(i) |= keySwitchValue(1);
+  });
+  p.step([&] {
+    s.Schluessel2Freigabe(i) = toBoolean(get(vars::schluessel(i, 2)));
+    s.known(i) |= keySwitchValue(2);
+  });
+  p.step([&] {
+    s.Schluessel3Freigabe(i) = toBoolean(get(vars::schluessel(i, 3)));
+    s.known(i) |= keySwitchValue(3);
+  });
 }
 
 void showLevel(Instance& in, Procedure& p, int16_t i) {
@@ -44,6 +59,8 @@ void WerteLesen(Instance& in) {
   Procedure p(in.ctx, __func__);
   p.step([&] { in.s.Geaendert = kFalse; });
   normalFooterKeys(in, p);
+  // Every reading starts afresh: what it cannot read is not known, also when read before.
+  p.step([&] { in.s.known.fill(0); });
   p.loop(
       kFirstLevel, [] { return kLastLevel; }, 1, [&](int16_t i) { readLevel(in, p, i); });
   p.loop(

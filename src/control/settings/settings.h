@@ -9,9 +9,16 @@
 
 namespace orlenta {
 
+// The message after a save that left values out because they could not be read: "%1" stands
+// for the levels ("1, 3"). The built-in text where the panel has none.
+inline constexpr const char* kNotReadText = "Standard.15002";
+inline constexpr const char* kNotReadFallback =
+    "The settings of these levels were not saved because they could not be read: %1";
+
 // Fills the table from the process variables and brings the screen into the viewing state.
 void WerteLesen(Instance& in);
-// Writes the table to the process variables and to "Parameter\Program.ini".
+// Writes the values of the table that were read or entered to the process variables and to
+// "Parameter\Program.ini", and tells the operator which levels it left out.
 void WerteSchreiben(Instance& in);
 // True (any non-zero value) enables the footer keys in use, False disables them all.
 void FußzeileFreigabe(Instance& in, int16_t& Freigabe);

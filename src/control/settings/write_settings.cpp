@@ -16,31 +16,61 @@ Variant flagValue(int16_t flag) {
   return Variant::boolean(flag != 0);
 }
 
-// The password goes out exactly as held, blanks included.
+// Only the values the table knows (read or entered) go out: a value it could not read stays
+// as the process variables and Program.ini hold it. The password goes out exactly as held,
+// blanks included.
 void writeVariables(Instance& in, Procedure& p, int16_t i) {
   InstanceState& s = in.s;
-  auto set = [&](const std::string& name, const Variant& value) {
-    in.ctx.variables().SetValue(name, value);
+  auto set = [&](uint8_t value, const std::string& name, const Variant& v) {
+    if ((s.known(i) & value) != 0) in.ctx.variables().SetValue(name, v);
   };
-  p.step([&] { set(vars::passwort(i), Variant(s.Passwort(i))); });
-  p.step([&] { set(vars::tastatur(i), flagValue(s.TastaturFreigabe(i))); });
-  p.step([&] { set(vars::schluessel(i, 1), flagValue(s.Schluessel1Freigabe(i))); });
-  p.step([&] { set(vars::schluessel(i, 2), flagValue(s.Schluessel2Freigabe(i))); });
-  p.step([&] { set(vars::schluessel(i, 3), flagValue(s.Schluessel3Freigabe(i))); });
+  p.step([&] { set(kPasswordValue, vars::passwort(i), Variant(s.Passwort(i))); });
+  p.step([&] { set(kKeyboardValue, vars::tastatur(i), flagValue(s.TastaturFreigabe(i))); });
+  p.step(
+      [&] { set(keySwitchValue(1), vars::schluessel(i, 1), flagValue(s.Schluessel1Freigabe(i))); });
+  p.step(
+      [&] { set(keySwitchValue(2), vars::schluessel(i, 2), flagValue(s.Schluessel2Freigabe(i))); });
+  p.step(
+      [&] { set(keySwitchValue(3), vars::schluessel(i, 3), flagValue(s.Schluessel3Freigabe(i))); });
 }
 
-// The INI service takes the outer blanks off the password and writes flags as "true"/"false".
+// The INI service takes the outer blanks off the password and writes flags as "true"/"false";
+// it keeps every key it is not asked to write.
 void writeSection(Instance& in, Procedure& p, int16_t i) {
   InstanceState& s = in.s;
   const std::string section = passwordSection(i);
-  auto out = [&](const Variant& value, const char* key) {
-    ini::OutputIni(in.ctx, value, section, key);
+  auto out = [&](uint8_t value, const Variant& v, const char* key) {
+    if ((s.known(i) & value) != 0) ini::OutputIni(in.ctx, v, section, key);
   };
-  p.step([&] { out(Variant(s.Passwort(i)), "Word"); });
-  p.step([&] { out(flagValue(s.TastaturFreigabe(i)), "Keyboard"); });
-  p.step([&] { out(flagValue(s.Schluessel1Freigabe(i)), "Key1"); });
-  p.step([&] { out(flagValue(s.Schluessel2Freigabe(i)), "Key2"); });
-  p.step([&] { out(flagValue(s.Schluessel3Freigabe(i)), "Key3"); });
+  p.step([&] { out(kPasswordValue, Variant(s.Passwort(i)), "Word"); });
+  p.step([&] { out(kKeyboardValue, flagValue(s.TastaturFreigabe(i)), "Keyboard"); });
+  p.step([&] { out(keySwitchValue(1), flagValue(s.Schluessel1Freigabe(i)), "Key1"); });
+  p.step([&] { out(keySwitchValue(2), flagValue(s.Schluessel2Freigabe(i)), "Key2"); });
+  p.step([&] { out(keySwitchValue(3), flagValue(s.Schluessel3Freigabe(i)), "Key3"); });
+}
+
+// "1, 3": the levels with a value the table does not know.
+std::string unknownLevels(const InstanceState& s) {
+  std::string levels;
+  for (int16_t i = kFirstLevel; i <= kLastLevel; ++i)
+    if (s.known(i) != kAllLevelValues) levels += (levels.empty() ? "" : ", ") + std::to_string(i);
+  return levels;
+}
+
+// One box for all of them; it names levels, never a value. A text that cannot be fetched is
+// reported, and the built-in text stands in.
+void tellUnknownLevels(Instance& in, Procedure& p) {
+  const std::string levels = unknownLevels(in.s);
+  if (levels.empty()) return;
+  std::string text;
+  p.step([&] { text = toText(element(in.el.VWLanguage).text(kNotReadText)); });
+  if (text.empty() || text == kNotReadText) text = kNotReadFallback;
+  const size_t at = text.find("%1");
+  if (at != std::string::npos)
+    text.replace(at, 2, levels);
+  else
+    text += " " + levels;
+  p.step([&] { in.ctx.messages().showMessage(text); });
 }
 
 }  // namespace
@@ -56,6 +86,7 @@ void WerteSchreiben(Instance& in) {
   p.loop(
       kFirstLevel, [] { return kLastLevel; }, 1, [&](int16_t i) { writeSection(in, p, i); });
   p.step([&] { ini::CloseIni(in.ctx); });
+  tellUnknownLevels(in, p);
   p.step([&] {
     int16_t freigabe = kTrue;
     FußzeileFreigabe(in, freigabe);

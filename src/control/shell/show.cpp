@@ -3,6 +3,7 @@
 #include "base/single.h"
 #include "base/text.h"
 #include "base/variable_names.h"
+#include "control/editing/password_policy.h"
 #include "control/ini/ini_service.h"
 #include "control/layout/design_layout.h"
 #include "control/settings/settings.h"
@@ -83,6 +84,16 @@ void showKey(Instance& in, Procedure& p, int16_t i) {
   }
 }
 
+// The password policy, off unless [Passwords] sets it; a missing entry is no message.
+PasswordPolicy readPolicy(Context& ctx) {
+  auto entry = [&](const char* key) -> std::optional<std::string> {
+    std::string value = ini::FindeIniEintrag(ctx, kPasswordsSection, key, false);
+    if (value.empty()) return std::nullopt;
+    return value;
+  };
+  return passwordPolicyOf(entry("MinLength"), entry("Distinct"), entry("Confirm"));
+}
+
 }  // namespace
 
 void UserControl_Show(Instance& in) {
@@ -102,6 +113,7 @@ void UserControl_Show(Instance& in) {
         f3 + std::to_string(s.AktuelleStufe) + "_" + ctx.resolution.AufloesungText + ".gif";
   });
   p.step([&] { s.BildPfad = f3; });
+  p.step([&] { s.policy = readPolicy(ctx); });
   p.step([&] { ini::CloseIni(ctx); });
 
   p.step([&] { WerteLesen(in); });

@@ -7,6 +7,7 @@
 namespace orlenta {
 
 void Procedure::report(const Failure& f) noexcept {
+  if (f.isRepeated()) return;
   try {
     ErrMessage(ctx_, static_cast<double>(f.number()), f.description(), f.source(), name_);
   } catch (...) {

@@ -69,7 +69,8 @@ class Procedure {
     }
   }
 
-  // Reports a failure under this procedure's name.
+  // Reports a failure under this procedure's name; one its source marked as repeated is
+  // reported once in an event already and passes without a report.
   void report(const Failure& failure) noexcept;
 
  private:

@@ -37,24 +37,14 @@ PanelHost::PanelHost(const std::string& folder, Options options)
     : rt_(folder),
       env_{rt_, rt_.languageTexts(), 15, 15, {}, {}, {}},
       component_(componentFile(rt_)),
-      ctx_([this] {
-        Platform p = rt_.platform();
-        p.screen = &screen_;
-        p.component = &component_;
-        p.messages = &messages_;
-        p.pictures = &cachedPictures_;
-        return p;
-      }()) {
+      session_(rt_, {&screen_, &component_, &messages_, &cachedPictures_}) {
   env_.twipsPerPixelX = QtScreenMetrics::screenTwipsPerPixelX();
   env_.twipsPerPixelY = QtScreenMetrics::screenTwipsPerPixelY();
-  env_.afterEvent = [this] { afterEvent(); };
+  env_.afterEvent = [this] { session_.afterEvent(); };
   env_.boundKey = [this](int16_t code) { keyBound(code); };
   env_.siblingPictures = &siblingPictures_;
   rt_.objects.errorStream = options.errorStream;
-  rt_.attach(&ctx_);
-  rt_.faults.caller = [this] { return ctx_.currentProcedure(); };
   messages_.answerAtOnce = options.answerMessages;
-  rt_.operatorMessages = &messages_;
   // A save scheduled for when the event loop next runs, for changes made while a modal box
   // holds the handler that made them; the handler's end saves them at the latest.
   rt_.variables->saveWanted = [this] {
@@ -79,13 +69,19 @@ PanelHost::PanelHost(const std::string& folder, Options options)
   surface_ = std::make_unique<QtSurface>(env_, *surfaceWidget_);
   createElements();
   window_->resize(surfaceWidget_->size());
+  // The window grows with the control's surface.
+  session_.afterSave = [this] {
+    // The next event looks at each picture's file once again.
+    cachedPictures_.eventEnded();
+    siblingPictures_.eventEnded();
+    foldLater();
+    if (window_ && surfaceWidget_)
+      window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
+  };
 }
 
 PanelHost::~PanelHost() {
-  control_.reset();
-  // No message box while the host goes: a last failure goes to standard error.
-  rt_.attach(nullptr);
-  saveVariables();
+  session_.close();
   delete window_.data();
 }
 
@@ -139,7 +135,7 @@ QWidget* PanelHost::keyboardTarget() const {
 }
 
 void PanelHost::start() {
-  if (control_) return;
+  if (session_.started()) return;
   // The language is the one the variables name when the control starts.
   env_.texts = rt_.languageTexts();
   // A container starts every control on elements and a surface as it created them.
@@ -149,30 +145,23 @@ void PanelHost::start() {
     e->applyAll();
   }
   used_ = true;
-  control_ = std::make_unique<Orlenta>(ctx_, site());
-  control_->Initialize();
-  afterEvent();
+  session_.start(site());
 }
 
 void PanelHost::show() {
   window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
   window_->show();
   window_->activateWindow();
-  if (control_) control_->Show();
-  afterEvent();
+  session_.show();
 }
 
 void PanelHost::resize(float widthTwips, float heightTwips) {
   surfaceWidget_->resize(env_.px(widthTwips), env_.py(heightTwips));
-  if (control_) control_->Resize();
-  afterEvent();
+  session_.resize();
 }
 
 void PanelHost::terminate() {
-  if (!control_) return;
-  control_->Terminate();
-  control_.reset();
-  afterEvent();
+  session_.terminate();
 }
 
 QImage PanelHost::screenshot() const {
@@ -181,28 +170,23 @@ QImage PanelHost::screenshot() const {
 
 bool PanelHost::saveVariables() {
   const bool saved = rt_.saveVariables();
-  // A grown journal is folded once the panel has been quiet for a while, so that neither an
-  // OK nor the next start pays for it.
-  if (saved && rt_.variables->idleCompactionDue()) foldTimer_->start();
+  if (saved) foldLater();
   return saved;
+}
+
+// A grown journal is folded once the panel has been quiet for a while, so that neither an OK
+// nor the next start pays for it.
+void PanelHost::foldLater() {
+  if (rt_.variables->idleCompactionDue()) foldTimer_->start();
 }
 
 void PanelHost::foldWhenIdle() {
   // Not in the middle of a handler (a message box runs the event loop): later.
-  if (!ctx_.running.empty()) {
+  if (!session_.context().running.empty()) {
     foldTimer_->start();
     return;
   }
   rt_.foldIfDue();
-}
-
-void PanelHost::afterEvent() {
-  // The next event looks at each picture's file once again.
-  cachedPictures_.eventEnded();
-  siblingPictures_.eventEnded();
-  saveVariables();
-  if (window_ && surfaceWidget_)
-    window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
 }
 
 void PanelHost::keyBound(int16_t keyCode) {

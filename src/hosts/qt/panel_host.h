@@ -29,6 +29,7 @@
 #include "hosts/qt/surface.h"
 #include "model/element_table.h"
 #include "session/panel_runtime.h"
+#include "session/panel_session.h"
 
 namespace orlenta::qt {
 
@@ -51,15 +52,15 @@ class PanelHost : public QObject {
   PanelHost(const PanelHost&) = delete;
   PanelHost& operator=(const PanelHost&) = delete;
 
-  // The container: creates the control (Initialize), shows it (the window and then Show),
-  // asks for a size in twips (then Resize), destroys it (Terminate, after which the control
-  // is gone). Each saves the process variables afterwards, as every event does.
+  // The container, through the session: creates the control (Initialize), shows it (the
+  // window and then Show), asks for a size in twips (then Resize), destroys it (Terminate,
+  // after which the control is gone). Each ends with the session's step after every event.
   void start();
   void show();
   void resize(float widthTwips, float heightTwips);
   void terminate();
-  bool started() const { return control_ != nullptr; }
-  Orlenta* control() const { return control_.get(); }
+  bool started() const { return session_.started(); }
+  Orlenta* control() const { return session_.control(); }
 
   // The window the panel stands in, and the control's surface in it.
   QWidget* window() const;
@@ -80,9 +81,10 @@ class PanelHost : public QObject {
   runtime::PanelRuntime& runtime() { return rt_; }
   runtime::VariableStore& variables() { return *rt_.variables; }
   runtime::Faults& faults() { return rt_.faults; }
-  Context& context() { return ctx_; }
+  Context& context() { return session_.context(); }
+  session::PanelSession& session() { return session_; }
   const std::vector<std::string>& messages() const { return messages_.recorded; }
-  const runtime::ReportJournal& reports() const { return rt_.journal; }
+  const runtime::ReceivedReports& reports() const { return rt_.received; }
   QtMessageBoxes& messageBoxes() { return messages_; }
 
   // Saves the process variables now if they changed.
@@ -91,8 +93,8 @@ class PanelHost : public QObject {
  private:
   void createElements();
   ContainerSite site();
-  void afterEvent();
   void keyBound(int16_t keyCode);
+  void foldLater();
   void foldWhenIdle();
 
   runtime::PanelRuntime rt_;
@@ -104,7 +106,7 @@ class PanelHost : public QObject {
   runtime::PictureCache cachedPictures_{pictures_, &rt_.faults};
   QtPictureFiles siblingFiles_{rt_.disk};
   runtime::PictureCache siblingPictures_{siblingFiles_, nullptr};
-  Context ctx_;
+  session::PanelSession session_;
   bool saveQueued_ = false;
   // How long the panel stays quiet after a save before a grown journal is folded.
   static constexpr int kFoldAfterQuiet = 2000;  // ms
@@ -120,7 +122,6 @@ class PanelHost : public QObject {
   // Deleted with the host, unless the widget it stands in went first.
   QPointer<PanelWindow> window_;
   SurfaceWidget* surfaceWidget_ = nullptr;
-  std::unique_ptr<Orlenta> control_;
 };
 
 // The container's window: the surface at its top left on a dark ground.

@@ -43,7 +43,7 @@ float QtScreenMetrics::twipsPerPixelY() {
 
 void QtMessageBoxes::showMessage(const std::string& text) {
   faults_.check("MessageBox", text);
-  if (recorded.size() >= runtime::kJournalLimit) recorded.erase(recorded.begin());
+  if (recorded.size() >= runtime::kRecordsKept) recorded.erase(recorded.begin());
   recorded.push_back(text);
   if (answerAtOnce) return;
   QMessageBox box(QMessageBox::NoIcon, QString(), shown(text), QMessageBox::Ok, parent.data());

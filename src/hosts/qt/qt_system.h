@@ -46,7 +46,7 @@ class QtMessageBoxes : public MessageBoxes {
   // Fault operation "MessageBox", argument the text.
   void showMessage(const std::string& text) override;
 
-  // The latest texts shown, at most runtime::kJournalLimit of them.
+  // The latest texts shown, at most runtime::kRecordsKept of them.
   std::vector<std::string> recorded;
   bool answerAtOnce = false;
   QPointer<QWidget> parent;

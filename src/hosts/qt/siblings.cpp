@@ -28,6 +28,14 @@ void InputLineWidget::paintEvent(QPaintEvent*) {
                               : shown(model_.text());
   const int margin = height() / 6;
   const QRect area = rect().adjusted(margin, 0, -margin, 0);
+  if (!prompt.isEmpty()) {
+    QFont small = font;
+    small.setPixelSize(std::max(8, font.pixelSize() / 2));
+    painter.setFont(small);
+    painter.setPen(Qt::darkGray);
+    painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, prompt);
+    painter.setFont(font);
+  }
   painter.setPen(Qt::black);
   painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, text);
   const QFontMetrics metrics(font);
@@ -66,6 +74,7 @@ void QtInputLine::lineChanged() {
   } catch (const Failure&) {
   }
   field_->textSize = points;
+  field_->prompt = qt::shown(prompt);
   field_->update();
 }
 

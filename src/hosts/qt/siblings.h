@@ -20,6 +20,8 @@ class InputLineWidget : public QWidget {
   InputLineWidget(const runtime::InputLineModel& model, QWidget* parent);
   std::function<void()> clicked;
   bool masked = true;
+  // Shown at the right in grey while the line asks for something ("Repeat the password").
+  QString prompt;
   float textSize = 60;
 
  protected:

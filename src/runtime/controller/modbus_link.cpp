@@ -48,10 +48,13 @@ void ModbusLink::connect() {
   close();
   ctx_ = modbus_new_tcp_pi(connection_.host.c_str(), std::to_string(connection_.port).c_str());
   if (!ctx_) fail("Connecting to");
+  // The timeout bounds a whole answer: without a byte timeout libmodbus waits for all of it
+  // within the response timeout. A byte timeout would start again at every byte, so that a
+  // controller dripping its answer byte by byte held the panel for as long as it liked.
   const auto seconds = static_cast<uint32_t>(connection_.timeoutMs / 1000);
   const auto micros = static_cast<uint32_t>(connection_.timeoutMs % 1000) * 1000;
   modbus_set_response_timeout(ctx_, seconds, micros);
-  modbus_set_byte_timeout(ctx_, seconds, micros);
+  modbus_set_byte_timeout(ctx_, 0, 0);
   modbus_set_slave(ctx_, connection_.unit);
   if (modbus_connect(ctx_) != 0) fail("Connecting to");
   connected_ = true;

@@ -1,7 +1,8 @@
 #pragma once
 // One Modbus TCP connection to the controller, on libmodbus. Every request waits at most the
-// map's TimeoutMs; any failure closes the connection, so that a late answer can never be
-// taken for the answer to the next request. Failures name the controller, never a value.
+// map's TimeoutMs for its whole answer, however slowly the bytes come; any failure closes the
+// connection, so that a late answer can never be taken for the answer to the next request. Failures
+// name the controller, never a value.
 
 #include <cstdint>
 #include <memory>

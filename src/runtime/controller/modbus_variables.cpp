@@ -69,19 +69,25 @@ const ModbusVariables::Place* ModbusVariables::place(const std::string& name) co
   return it == placed_.end() ? nullptr : &it->second;
 }
 
+// While offline every request fails at once. Within one handled event the controller's
+// failure is reported once: the mapped variables after the first fail as repeats.
 template <class Request>
 void ModbusVariables::request(Request&& r) {
-  if (state_ == State::Offline)
-    throw Failure(err::kDeviceIo,
-                  "The controller " + map_.connection.host + ":" +
-                      std::to_string(map_.connection.port) + " is offline",
-                  kSource);
+  if (state_ == State::Offline) {
+    const Failure offline(err::kDeviceIo,
+                          "The controller " + map_.connection.host + ":" +
+                              std::to_string(map_.connection.port) + " is offline",
+                          kSource);
+    if (std::exchange(failedThisEvent_, true)) throw offline.repeated();
+    throw offline;
+  }
   try {
     if (!link_.connected()) link_.connect();
     state_ = State::Online;
     r();
   } catch (const Failure&) {
     goOffline();
+    failedThisEvent_ = true;
     throw;
   }
 }
@@ -249,6 +255,7 @@ ControllerSave ModbusVariables::endEvent() noexcept {
   });
   pending_.clear();
   refused_ = false;
+  failedThisEvent_ = false;
   return out;
 }
 

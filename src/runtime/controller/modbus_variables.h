@@ -7,8 +7,9 @@
 // panels that change different levels never overwrite each other; a block this panel never
 // read is never written.
 //
-// While the controller cannot be reached every mapped read and write fails at once; the host's
-// timer calls reconnectWhenDue, which waits longer after each failed attempt.
+// While the controller cannot be reached every mapped read and write fails at once, reported
+// once in each handled event; the host's timer calls reconnectWhenDue, which waits longer
+// after each failed attempt.
 
 #include <chrono>
 #include <functional>
@@ -110,6 +111,8 @@ class ModbusVariables : public VariableAccess {
   std::map<std::string, Place> placed_;
   std::vector<std::pair<std::string, Variant>> pending_;  // in the order set
   bool refused_ = false;
+  // A request of the handled event has failed: the event's report of it is made.
+  bool failedThisEvent_ = false;
   State state_ = State::Untried;
   std::chrono::milliseconds wait_{0};
   std::chrono::steady_clock::time_point retryAt_{};

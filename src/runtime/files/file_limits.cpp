@@ -35,7 +35,7 @@ constexpr std::string_view kPictures[] = {".gif", ".bmp", ".png", ".jpg", ".jpeg
 ReadLimit readLimitFor(std::string_view path) {
   const std::string_view name = lastPart(path);
   if (equalsIgnoringCase(name, "Variables.txt")) return kVariableFileLimit;
-  if (endsWith(name, ".journal")) return kJournalLimit;
+  if (endsWith(name, ".journal")) return kVariableJournalLimit;
   if (equalsIgnoringCase(name, "Modbus.ini")) return kControllerMapLimit;
   if (endsWith(name, ".ini"))
     return equalsIgnoringCase(folderOf(path), "Language") ? kLanguageFileLimit : kIniFileLimit;

@@ -21,7 +21,8 @@ inline constexpr uint64_t kMiB = 1024 * 1024;
 // Variables.txt of 100 000 variables is under 5 MB.
 inline constexpr ReadLimit kVariableFileLimit{"process-variable files", 64 * kMiB, 64 * kMiB};
 // Folded into Variables.txt once larger than it: a whole file's worth of changes and more.
-inline constexpr ReadLimit kJournalLimit{"process-variable journals", 128 * kMiB, 128 * kMiB};
+inline constexpr ReadLimit kVariableJournalLimit{"process-variable journals", 128 * kMiB,
+                                                 128 * kMiB};
 // Every register and bit of all four tables mapped once stays below it.
 inline constexpr ReadLimit kControllerMapLimit{"controller maps", 32 * kMiB, 32 * kMiB};
 // A few hundred texts in a language.

@@ -1,10 +1,8 @@
 #include "runtime/files/panel_lock.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace orlenta::runtime {
 
@@ -19,21 +17,11 @@ Failure lockFailure(const ConfinedFolder& folder, const Failure& why) {
 }  // namespace
 
 PanelLock::PanelLock(const ConfinedFolder& folder) {
-  const std::string path = folder.root() + "/" + kLockFile;
   try {
-    fd_ = folder.openFile(path, O_RDWR | O_CREAT);
+    // A description of its own, so that a second lock in this process is refused as well.
+    fd_ = folder.openRoot();
   } catch (const Failure& f) {
-    if (f.number() != err::kPermissionDenied) throw lockFailure(folder, f);
-    // A folder this panel cannot write to: an existing lock file still locks; without one the
-    // panel runs (and every save of it fails), saying that it has no lock.
-    try {
-      fd_ = folder.openFile(path, O_RDONLY);
-    } catch (const Failure&) {
-      std::fprintf(stderr,
-                   "orlenta: %s: cannot create the lock file (%s): running without a lock\n",
-                   folder.root().c_str(), f.description().c_str());
-      return;
-    }
+    throw lockFailure(folder, f);
   }
   while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;

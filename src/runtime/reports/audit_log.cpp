@@ -8,8 +8,9 @@
 
 #include "base/cp1252.h"
 #include "base/variable_names.h"
+#include "model/display_config_entry.h"
 #include "runtime/reports/error_log.h"
-#include "runtime/reports/journal_sink.h"
+#include "runtime/reports/system_journal.h"
 #include "runtime/variables/variable_file.h"
 
 namespace orlenta::runtime {
@@ -122,6 +123,12 @@ bool isPasswordVariable(std::string_view name) {
   return true;
 }
 
+std::optional<std::string> operatorVariableOf(std::string_view displayConfig) {
+  auto name = displayConfigEntry(displayConfig, "Audit", "Operator");
+  if (!name || name->empty() || isPasswordVariable(*name)) return std::nullopt;
+  return name;
+}
+
 std::string auditLines(const AuditGroup& g) {
   const std::string head =
       escaped(g.time) + "\t" + escaped(g.machine) + "\t" + escaped(g.level) + "\t";
@@ -134,6 +141,7 @@ std::string auditLines(const AuditGroup& g) {
       out += (c.before ? escaped(typedValueText(*c.before)) : "-") + "\t" +
              escaped(typedValueText(c.after));
     if (c.overwrote) out += "\t" + std::string(kOverwroteMark);
+    if (g.operatorName) out += "\t" + std::string(kOperatorField) + escaped(*g.operatorName);
     out += "\n";
   }
   return out;
@@ -167,10 +175,37 @@ std::vector<KeptAudit> parseKeptAudit(std::string_view text) {
   return out;
 }
 
+std::optional<AuditRecord> auditRecordOf(std::string_view line) {
+  std::vector<std::string_view> f = fields(line);
+  AuditRecord r;
+  if (f.size() > 5 && f.back().starts_with(kOperatorField)) {
+    r.operatorName = unescaped(f.back().substr(kOperatorField.size()));
+    f.pop_back();
+  }
+  r.overwrote = f.size() > 5 && f.back() == kOverwroteMark;
+  if (r.overwrote) f.pop_back();
+  if (f.size() != 5 && f.size() != 6) return std::nullopt;
+  r.time = unescaped(f[0]);
+  r.machine = unescaped(f[1]);
+  r.level = unescaped(f[2]);
+  r.variable = unescaped(f[3]);
+  r.password = f.size() == 5;
+  if (!r.password) {
+    r.old = unescaped(f[4]);
+    r.value = unescaped(f[5]);
+  }
+  return r;
+}
+
 std::string ReadableAudit::line(std::string_view line) {
   ++number_;
   if (line.empty()) return "";
   std::vector<std::string_view> f = fields(line);
+  std::optional<std::string> operatorName;
+  if (f.size() > 5 && f.back().starts_with(kOperatorField)) {
+    operatorName = unescaped(f.back().substr(kOperatorField.size()));
+    f.pop_back();
+  }
   const bool overwrote = f.size() > 5 && f.back() == kOverwroteMark;
   if (overwrote) f.pop_back();
   if (f.size() != 5 && f.size() != 6) {
@@ -178,7 +213,8 @@ std::string ReadableAudit::line(std::string_view line) {
     return "(line " + std::to_string(number_) + " cannot be read)\n";
   }
   std::string out;
-  const std::string head = std::string(f[0]) + "\t" + std::string(f[1]) + "\t" + std::string(f[2]);
+  const std::string head = std::string(f[0]) + "\t" + std::string(f[1]) + "\t" + std::string(f[2]) +
+                           "\t" + operatorName.value_or("\n");
   if (head != group_) {
     group_ = head;
     std::string time = unescaped(f[0]);
@@ -186,7 +222,9 @@ std::string ReadableAudit::line(std::string_view line) {
       time = time.substr(0, 10) + " " + time.substr(11, 8) + " UTC";
     const std::string machine = unescaped(f[1]), level = unescaped(f[2]);
     out += time + "  machine " + (machine.empty() ? "?" : machine) + ", level " +
-           (level.empty() ? "?" : level) + "\n";
+           (level.empty() ? "?" : level) +
+           (!operatorName ? "" : ", operator " + (operatorName->empty() ? "?" : *operatorName)) +
+           "\n";
   }
   out += "  " + unescaped(f[3]) + ": ";
   if (f.size() == 5)
@@ -228,18 +266,19 @@ bool printAudit(DiskFiles& disk, const std::string& file, std::FILE* out) {
   return true;
 }
 
-AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const JournalSink* sink,
+AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const SystemJournal* sink,
                                std::string what) {
   return [&disk, path = std::move(errorLogPath), sink, what = std::move(what)](const Failure& f) {
     ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(), what, false};
     if (sink != nullptr) sink->report(record);
     const std::string line = logLine(nowUtc().substr(0, 19) + "Z", record);
-    std::fputs(("orlenta: " + line).c_str(), stderr);
+    // The log first: standard error may be a pipe nobody reads any more, or block.
     try {
       if (!path.empty()) disk.append(path, line, kErrorLogRotation);
     } catch (const Failure&) {
       // The disk that refused the audit refuses the log as well: standard error has it.
     }
+    std::fputs(("orlenta: " + line).c_str(), stderr);
   };
 }
 
@@ -327,7 +366,8 @@ void AuditedVariables::freeze(const std::string& awaits) {
   // of the control's file holds them all.
   if (!frozen_ || frozenVersion_ != version_ || (!awaits.empty() && awaits != frozenAwaits_)) {
     frozen_ = AuditGroup{nowUtc(), textOf(current_(vars::kAktuelleMaschine)),
-                         textOf(current_(vars::kPasswortStufe)), pending_};
+                         textOf(current_(vars::kPasswortStufe)), pending_,
+                         operatorName ? operatorName() : std::nullopt};
     frozenVersion_ = version_;
     frozenAwaits_ = awaits;
   }

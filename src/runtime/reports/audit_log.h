@@ -11,7 +11,9 @@
 //
 // A change that overwrote one made elsewhere (in the controller, by another panel or the
 // controller itself) ends in one more field, "overwrote a change made elsewhere"; its old
-// value is the one it overwrote.
+// value is the one it overwrote. Where the display configuration names the variable that
+// holds the logged-in operator ([Audit] Operator=VARIABLE), every record ends in
+// "operator=NAME"; records without it (older ones) read as before.
 //
 // A change is recorded only once its save has put it into both files, Variables.txt and
 // Program.ini; a save that failed records nothing and its changes wait for the next one that
@@ -51,9 +53,15 @@ struct AuditGroup {
   std::string time;  // UTC, ISO 8601 with microseconds
   std::string machine, level;
   std::vector<AuditChange> changes;
+  std::optional<std::string> operatorName;  // UTF-8; none where no variable is named
 };
 
-class JournalSink;
+// The last field of a record that names its operator: "operator=" and the name.
+inline constexpr std::string_view kOperatorField = "operator=";
+// The variable [Audit] Operator= of the display configuration names; never a password.
+std::optional<std::string> operatorVariableOf(std::string_view displayConfig);
+
+class SystemJournal;
 
 // A group of audit lines kept in the process-variable journal until the audit file holds it.
 struct KeptAudit {
@@ -76,6 +84,16 @@ bool isPasswordVariable(std::string_view name);
 
 // The file's lines for one group.
 std::string auditLines(const AuditGroup& group);
+
+// One line of the file read back, its fields unescaped; nullopt for a line it cannot read.
+struct AuditRecord {
+  std::string time, machine, level, variable;
+  bool password = false;   // then only "changed", no values
+  std::string old, value;  // "Boolean True", "-" for a variable that did not exist
+  bool overwrote = false;
+  std::optional<std::string> operatorName;  // older records have none
+};
+std::optional<AuditRecord> auditRecordOf(std::string_view line);
 
 // The audit file as an operator reads it: one block per save, one line per change. One line
 // at a time, holding nothing but the current save's head, so that a file of any size reads
@@ -105,7 +123,7 @@ using AuditReporter = std::function<void(const Failure&)>;
 // `sink`, when given, gets a copy of each such report for the system journal; `what` goes into
 // the log line as the reported procedure.
 AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath,
-                               const JournalSink* sink = nullptr,
+                               const SystemJournal* sink = nullptr,
                                std::string what = "audit not written");
 
 // The process-variable access the control is given: every call goes on to the store; a
@@ -146,8 +164,10 @@ class AuditedVariables : public VariableAccess {
   // The control's file has been written: the groups that waited for it go to the audit file.
   void controlFileWritten() { carriedDue_ = true; }
   // Each group of changes also goes to this journal, once, when its save has written both files.
-  void copyTo(const JournalSink* sink) { sink_ = sink; }
+  void copyTo(const SystemJournal* sink) { sink_ = sink; }
 
+  // The name of the operator logged in, asked when a save's changes become a group.
+  std::function<std::optional<std::string>()> operatorName;
   // Names the procedure making each change, e.g. [&] { return ctx.currentProcedure(); }.
   std::function<std::string()> procedure;
   // The procedure that made the latest change since the last call; empty: none did.
@@ -182,7 +202,7 @@ class AuditedVariables : public VariableAccess {
   std::string procedure_;
   bool failedBefore_ = false;
   std::optional<std::pair<int32_t, std::string>> reported_;  // the cause last reported
-  const JournalSink* sink_ = nullptr;
+  const SystemJournal* sink_ = nullptr;
 };
 
 }  // namespace orlenta::runtime

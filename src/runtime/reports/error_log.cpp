@@ -1,10 +1,11 @@
 #include "runtime/reports/error_log.h"
 
 #include <ctime>
+#include <optional>
 
 #include "base/failure.h"
 #include "base/variant.h"
-#include "runtime/reports/journal_sink.h"
+#include "runtime/reports/system_journal.h"
 
 namespace orlenta::runtime {
 
@@ -45,19 +46,26 @@ void ErrorLog::ErrMessage(double number, const std::string& description, const s
                           const std::string& reportText, bool created) {
   faults_.check("ErrMessage");
   ReportRecord record{number, description, source, reportText, created};
-  journal_.add(record);
+  received_.add(record);
   if (sink_ != nullptr) sink_->report(record);
   const std::string line = logLine(nowUtc(), record);
+  // The log first: standard error may be a pipe nobody reads any more, or block.
+  std::optional<Failure> notLogged;
+  try {
+    if (!path_.empty()) append(line);
+  } catch (const Failure& f) {
+    notLogged = f;
+  }
   if (stream_ != nullptr) {
     std::fputs(line.c_str(), stream_);
     std::fflush(stream_);
   }
-  if (!path_.empty()) append(line);
+  if (notLogged) throw *notLogged;
 }
 
 void ErrorLog::CloseMe() {
   faults_.check("CloseMe");
-  ++journal_.closed;
+  ++received_.closed;
   if (!path_.empty()) append(nowUtc() + " CloseMe\n");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The error-message server of the panel: every report goes to standard error and is appended
-// to a log file in the panel folder, one line each, and is kept for the host to inspect.
+// The error-message server of the panel: every report is appended to a log file in the panel
+// folder and then goes to standard error, one line each, and is kept for the host to inspect.
 
 #include <cstdio>
 #include <string>
@@ -19,15 +19,15 @@ struct ReportRecord {
 };
 
 // What all servers of one process share: the reports received and the CloseMe calls. It keeps
-// the latest kJournalLimit reports, so that a panel running for months stays bounded; the log
+// the latest kRecordsKept reports, so that a panel running for months stays bounded; the log
 // file keeps them all.
-inline constexpr size_t kJournalLimit = 10000;
+inline constexpr size_t kRecordsKept = 10000;
 
-struct ReportJournal {
+struct ReceivedReports {
   std::vector<ReportRecord> reports;
   int closed = 0;
   void add(ReportRecord record) {
-    if (reports.size() >= kJournalLimit) reports.erase(reports.begin());
+    if (reports.size() >= kRecordsKept) reports.erase(reports.begin());
     reports.push_back(std::move(record));
   }
 };
@@ -38,23 +38,23 @@ std::string logLine(const std::string& time, const ReportRecord& report);
 // The log is moved aside at 10 MB, and three old ones are kept (ErrMessages.log.1 the newest).
 inline constexpr Rotation kErrorLogRotation{10 * 1024 * 1024, 3};
 
-class JournalSink;
+class SystemJournal;
 
 class ErrorLog : public ErrMessageServer {
  public:
   // `logPath` empty: standard error only. `errorStream` nullptr: no standard error.
   // `sink`: the system journal, which gets a copy of every report; nullptr: none.
-  ErrorLog(DiskFiles& disk, std::string logPath, ReportJournal& journal, Faults& faults,
-           std::FILE* errorStream = stderr, const JournalSink* sink = nullptr)
+  ErrorLog(DiskFiles& disk, std::string logPath, ReceivedReports& received, Faults& faults,
+           std::FILE* errorStream = stderr, const SystemJournal* sink = nullptr)
       : disk_(disk),
         path_(std::move(logPath)),
-        journal_(journal),
+        received_(received),
         faults_(faults),
         stream_(errorStream),
         sink_(sink) {}
 
   // Fault operation "ErrMessage". A log file that cannot be appended to fails the call
-  // (after the report went to standard error).
+  // (after the report went to standard error all the same).
   void ErrMessage(double number, const std::string& description, const std::string& source,
                   const std::string& reportText, bool created) override;
   // Fault operation "CloseMe".
@@ -65,10 +65,10 @@ class ErrorLog : public ErrMessageServer {
 
   DiskFiles& disk_;
   std::string path_;
-  ReportJournal& journal_;
+  ReceivedReports& received_;
   Faults& faults_;
   std::FILE* stream_;
-  const JournalSink* sink_;
+  const SystemJournal* sink_;
 };
 
 }  // namespace orlenta::runtime

@@ -342,3 +342,48 @@ TEST(AuditTest, AnOlderJournalHasNoAuditRecordsAndAnAuditPartIsNoVariable) {
 
 }  // namespace
 }  // namespace orlenta::runtime
+
+namespace orlenta::runtime {
+namespace {
+
+// [Audit] Operator= names the variable of the logged-in operator: every record of the save
+// ends in that name, the readable audit and older records without it read as before.
+TEST(AuditTest, ThePanelRecordsTheOperatorTheDisplayConfigurationNames) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "Parameter");
+  std::filesystem::create_directories(folder / "Orlenta");
+  disk_test::writeFile(
+      folder / "Orlenta/Orlenta.ini",
+      "[Footer]\r\nF3=Orlenta\\\r\n[Audit]\r\nOperator=Ch-1.intern<.benutzer>\r\n");
+  PanelRuntime rt(folder.path());
+  rt.variables->assign("Ch-1.intern<.benutzer>", Variant(std::string("M\xFCller\tA.")));
+  auto access = rt.objects.createVariableAccess();
+  access->SetValue(vars::tastatur(1), Variant::boolean(true));
+  access->SetValue(vars::passwort(1), Variant("s3cret"));
+  EXPECT_TRUE(rt.saveVariables());
+  const std::string text = readFile(folder / "Log/Audit.log");
+  const std::vector<std::string> lines = linesOf(text);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].ends_with("\tBoolean True\toperator=M\xC3\xBCller\\tA.")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with("\tchanged\toperator=M\xC3\xBCller\\tA.")) << lines[1];
+  EXPECT_EQ(text.find("s3cret"), std::string::npos);
+  const std::string readable =
+      readableAudit(text + "2026-12-22T15:41:00.000002Z\t\t2\t" + "parameter<.pass_2>\tchanged\n");
+  EXPECT_NE(readable.find("level ?, operator M\xC3\xBCller\tA.\n"), std::string::npos) << readable;
+  EXPECT_NE(readable.find("level 2\n  parameter<.pass_2>: password changed\n"), std::string::npos)
+      << readable;
+}
+
+TEST(AuditTest, TheOperatorIsNeverAPasswordAndAnEmptyNameIsKept) {
+  EXPECT_EQ(operatorVariableOf("[Audit]\nOperator=parameter<.pass_3>\n"), std::nullopt);
+  EXPECT_EQ(operatorVariableOf("[Audit]\nOperator=\n"), std::nullopt);
+  EXPECT_EQ(operatorVariableOf("[audit]\noperator = Ch-1.intern<.benutzer>\n"),
+            "Ch-1.intern<.benutzer>");
+  AuditGroup g{"T", "1", "3", {{"parameter<.pass_1_tast>", false, std::nullopt, Variant()}}, ""};
+  EXPECT_EQ(auditLines(g), "T\t1\t3\tparameter<.pass_1_tast>\t-\tEmpty\toperator=\n");
+  EXPECT_EQ(readableAudit(auditLines(g)),
+            "T  machine 1, level 3, operator ?\n  parameter<.pass_1_tast>: (none) -> (Empty)\n");
+}
+
+}  // namespace
+}  // namespace orlenta::runtime

@@ -103,7 +103,7 @@ TEST(DiskFiles, ExistsAlsoForWhatCannotBeRead) {
   ::mkdir((folder / "folder").c_str(), 0755);
   writeFile(folder / "f.ini", "");
   ::chmod((folder / "f.ini").c_str(), 0);
-  ::symlink("nowhere", (folder / "dangling").c_str());
+  ASSERT_EQ(::symlink("nowhere", (folder / "dangling").c_str()), 0);
   EXPECT_FALSE(files.exists(folder / "missing"));
   EXPECT_FALSE(files.exists(folder / "dangling"));
   EXPECT_TRUE(files.exists(folder / "folder"));
@@ -147,8 +147,8 @@ TEST(DiskFiles, ReplaceKeepsPermissionBitsAndLinks) {
   writeFile(folder / "real/p.ini", "old");
   ::chmod((folder / "real/p.ini").c_str(), 0640);
   // A chain of a relative and an absolute link.
-  ::symlink("real/p.ini", (folder / "hop").c_str());
-  ::symlink((folder / "hop").c_str(), (folder / "p.ini").c_str());
+  ASSERT_EQ(::symlink("real/p.ini", (folder / "hop").c_str()), 0);
+  ASSERT_EQ(::symlink((folder / "hop").c_str(), (folder / "p.ini").c_str()), 0);
 
   files.replaceContents(folder / "p.ini", "new");
 
@@ -165,7 +165,7 @@ TEST(DiskFiles, ReplaceKeepsPermissionBitsAndLinks) {
 TEST(DiskFiles, DanglingLinkGetsItsFile) {
   TempFolder folder;
   DiskFiles files;
-  ::symlink("target.ini", (folder / "p.ini").c_str());
+  ASSERT_EQ(::symlink("target.ini", (folder / "p.ini").c_str()), 0);
   files.replaceContents(folder / "p.ini", "new");
   EXPECT_EQ(readFile(folder / "target.ini"), "new");
   struct stat st {};

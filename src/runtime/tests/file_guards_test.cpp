@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, SizeLimit,
     ::testing::Values(LimitRow{"variables", "Parameter/Variables.txt", kVariableFileLimit},
                       LimitRow{"variables_any_case", "parameter/VARIABLES.TXT", kVariableFileLimit},
-                      LimitRow{"journal", "Parameter/Variables.journal", kJournalLimit},
+                      LimitRow{"journal", "Parameter/Variables.journal", kVariableJournalLimit},
                       LimitRow{"controller_map", "Parameter/Modbus.ini", kControllerMapLimit},
                       LimitRow{"language", "Language/de.ini", kLanguageFileLimit},
                       LimitRow{"program_ini", "Parameter/Program.ini", kIniFileLimit},

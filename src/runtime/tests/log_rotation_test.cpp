@@ -95,7 +95,8 @@ TEST(PanelLock, ASecondLockOnTheFolderIsRefusedUntilTheFirstGoes) {
   }
   first.reset();
   EXPECT_NO_THROW(PanelLock again(confined));
-  EXPECT_EQ(disk_test::permissions(folder / kLockFile), 0600u);
+  // The lock is the folder's own: no file in it that could be removed or replaced.
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 }  // namespace

@@ -149,15 +149,15 @@ TEST_F(TempFolder, TheJournalIsFoldedWhenIdleFromAnEighthOfTheFileAndAtTheStopPa
 
 TEST_F(TempFolder, ErrorLogAppendsEveryReportAndCloses) {
   const std::string log = (root / "Log" / "ErrMessages.log").string();
-  ReportJournal journal;
+  ReceivedReports received;
   Faults faults;
   DiskFiles disk(root.string());
-  ErrorLog server(disk, log, journal, faults, nullptr);
+  ErrorLog server(disk, log, received, faults, nullptr);
   server.ErrMessage(6, "Overflow", "XOrlenta", "###U:### ###B:false### ###F:0###WerteLesen", true);
   server.ErrMessage(53, "File not found", "PanelServices", "###U:###x", false);
   server.CloseMe();
-  ASSERT_EQ(journal.reports.size(), 2u);
-  EXPECT_EQ(journal.closed, 1);
+  ASSERT_EQ(received.reports.size(), 2u);
+  EXPECT_EQ(received.closed, 1);
   std::ifstream in(log);
   std::string first, second, third;
   std::getline(in, first);
@@ -172,12 +172,12 @@ TEST_F(TempFolder, ErrorLogAppendsEveryReportAndCloses) {
 }
 
 TEST(ErrorLog, UnwritableLogFailsTheCallAfterRecordingIt) {
-  ReportJournal journal;
+  ReceivedReports received;
   Faults faults;
   DiskFiles disk;
-  ErrorLog server(disk, "/proc/orlenta-no-such/log", journal, faults, nullptr);
+  ErrorLog server(disk, "/proc/orlenta-no-such/log", received, faults, nullptr);
   EXPECT_THROW(server.ErrMessage(1, "d", "s", "t", true), Failure);
-  EXPECT_EQ(journal.reports.size(), 1u);
+  EXPECT_EQ(received.reports.size(), 1u);
 }
 
 }  // namespace

@@ -83,9 +83,10 @@ inline int asUnprivileged(const TempFolder& folder, const std::function<int()>& 
   constexpr uid_t kNobody = 65534;
   const bool root = ::geteuid() == 0;
   if (root) {
-    ::lchown(folder.path().c_str(), kNobody, kNobody);
+    // A file left to root would pass for one the body cannot reach: that is a failure too.
+    if (::lchown(folder.path().c_str(), kNobody, kNobody) != 0) return 103;
     for (auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
-      ::lchown(e.path().c_str(), kNobody, kNobody);
+      if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return 103;
   }
   const pid_t pid = ::fork();
   if (pid == 0) {

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "script/dump_json.h"
-#include "script/memory_driver.h"
 #include "script/runner.h"
+#include "script/tests/copied_panel.h"
 
 namespace orlenta::script {
 namespace {
@@ -30,7 +30,8 @@ TEST(Dumps, ValuesByType) {
 }
 
 TEST(Dumps, VarsSortedWithTypeCodes) {
-  MemoryDriver driver;
+  CopiedPanel panel;
+  MemoryDriver& driver = *panel.driver;
   EXPECT_EQ(dumped(driver,
                    "set b = null\nset a = empty\nset c = true\nset d = 70000\ndump vars\n"
                    "dump var missing\n"),
@@ -42,8 +43,9 @@ TEST(Dumps, VarsSortedWithTypeCodes) {
 }
 
 TEST(Dumps, FileResolvedAsThePanelDoesWithItsBytes) {
-  MemoryDriver driver;
-  driver.platform().files.files["/panel/Parameter/Program.ini"] = "[Password1]\r\nWord=a\r\n";
+  CopiedPanel panel;
+  MemoryDriver& driver = *panel.driver;
+  disk_test::writeFile(panel.folder / "Parameter/Program.ini", "[Password1]\r\nWord=a\r\n");
   EXPECT_EQ(dumped(driver, "dump file Parameter\\Program.ini\ndump file Parameter\\None.ini\n"),
             R"({"file":"Parameter\\Program.ini","exists":true,"text":"[Password1]\r\nWord=a\r\n"})"
             "\n"
@@ -63,7 +65,8 @@ TEST(Dumps, LinesGiveTheirEnds) {
 }
 
 TEST(Dumps, ElementsTellWhatTheyHave) {
-  MemoryDriver driver;
+  CopiedPanel panel;
+  MemoryDriver& driver = *panel.driver;
   std::istringstream lines(
       dumped(driver, "start\ndump element Tastatur 1\ndump element Überschrift\n"));
   std::string key, text;
@@ -97,13 +100,13 @@ TEST(Dumps, StateNeverHoldsAPassword) {
 }
 
 TEST(Dumps, ReportsAndMessagesSinceTheStart) {
-  MemoryDriver driver;
-  auto& mp = driver.platform();
-  mp.messages.shown.push_back("Picture '/panel/a.gif' can not be loaded !");
-  mp.objects.reports.push_back({53, "File not found", "XOrlenta", "###U:###x", true, 1});
-  mp.objects.closed = 1;
+  CopiedPanel panel;
+  MemoryDriver& driver = *panel.driver;
+  runtime::ReceivedReports& received = driver.runtime().received;
+  received.add({53, "File not found", "XOrlenta", "###U:###x", true});
+  received.closed = 1;
   EXPECT_EQ(dumped(driver, "dump messages\ndump reports\n"),
-            R"({"messages":["Picture '/panel/a.gif' can not be loaded !"]})"
+            R"({"messages":[]})"
             "\n"
             R"({"reports":[{"number":53.0,"description":"File not found","source":"XOrlenta",)"
             R"("text":"###U:###x","created":true}],"closed":1})"

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "script/memory_driver.h"
 #include "script/runner.h"
+#include "script/tests/copied_panel.h"
 
 namespace orlenta::script {
 namespace {
@@ -22,16 +22,18 @@ Outcome run(MemoryDriver& driver, std::string_view script) {
 }
 
 TEST(ScriptRunner, MalformedScriptRunsNothing) {
-  MemoryDriver driver;
+  CopiedPanel panel;
+  MemoryDriver& driver = *panel.driver;
   const Outcome r = run(driver, "set x = 1\ndump vars\npress Tab\n");
   EXPECT_EQ(r.status, kUnusable);
   EXPECT_EQ(r.err, "line 3: no key named Tab\n");
   EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(driver.platform().variables->values.empty());
+  EXPECT_TRUE(driver.runtime().variables->values().empty());
 }
 
 TEST(ScriptRunner, FailedExpectationReportsAndGoesOn) {
-  MemoryDriver driver;
+  CopiedPanel panel;
+  MemoryDriver& driver = *panel.driver;
   const Outcome r = run(driver,
                         "set x = 1\n"
                         "expect var x value = 2\n"
@@ -46,7 +48,8 @@ TEST(ScriptRunner, FailedExpectationReportsAndGoesOn) {
 }
 
 TEST(ScriptRunner, AllHeldIsZero) {
-  MemoryDriver driver;
+  CopiedPanel panel;
+  MemoryDriver& driver = *panel.driver;
   const Outcome r = run(driver,
                         "# nothing but a check\nset a.b = \"t\"\nexpect vars vars.a.b = "
                         "{\"value\": \"t\", \"type\": 8}\n");
@@ -54,33 +57,37 @@ TEST(ScriptRunner, AllHeldIsZero) {
 }
 
 TEST(ScriptRunner, NumbersCompareByValue) {
-  MemoryDriver driver;
+  CopiedPanel panel;
+  MemoryDriver& driver = *panel.driver;
   EXPECT_EQ(run(driver, "set x = 2.0\nexpect var x value = 2\n").status, kAllHeld);
   EXPECT_EQ(run(driver, "set x = 2\nexpect var x value = 2.0\n").status, kAllHeld);
 }
 
 TEST(ScriptRunner, ScreenshotWithoutScreenFailsTheRun) {
-  MemoryDriver driver;
+  CopiedPanel panel;
+  MemoryDriver& driver = *panel.driver;
   const Outcome r = run(driver, "start\nscreenshot out.png\n");
   EXPECT_EQ(r.status, kExpectationFailed);
   EXPECT_NE(r.err.find("line 2: screenshot out.png:"), std::string::npos) << r.err;
 }
 
 TEST(ScriptRunner, FailArmsTheNamedOperationOnce) {
-  MemoryDriver driver;
+  CopiedPanel panel;
+  MemoryDriver& driver = *panel.driver;
   run(driver, "fail GetValue x\nfail footer enabled 10\nfail picture Standard\\a.gif\n");
-  auto& faults = driver.platform().faults;
+  auto& faults = driver.runtime().faults;
   EXPECT_THROW(faults.check("GetValue", "x"), Failure);
   EXPECT_NO_THROW(faults.check("GetValue", "x"));
   EXPECT_NO_THROW(faults.check("footer.enabled", "9"));
   EXPECT_THROW(faults.check("footer.enabled", "10"), Failure);
-  EXPECT_THROW(faults.check("picture", "/panel/Standard/a.gif"), Failure);
+  EXPECT_THROW(faults.check("picture", panel.folder / "Standard/a.gif"), Failure);
 }
 
 // `set` stores a text in the panel's code page, as `type` does: an OK writes its bytes to
 // Program.ini as they stand in the process variable.
 TEST(Runner, SetStoresTextInTheCodePage) {
-  MemoryDriver driver;
+  CopiedPanel panel;
+  MemoryDriver& driver = *panel.driver;
   const Outcome r = run(driver,
                         "set Ch-1.intern<.passwort> = 5\n"
                         "set parameter<.pass_1> = \"Gr\xC3\xBC\xC3\x9F"
@@ -91,8 +98,8 @@ TEST(Runner, SetStoresTextInTheCodePage) {
   const std::string cp1252 =
       "Gr\xFC\xDF"
       "e";
-  EXPECT_EQ(driver.platform().variables->values.at("parameter<.pass_1>"), Variant(cp1252));
-  const std::string ini = driver.platform().files.files.at("/panel/Parameter/Program.ini");
+  EXPECT_EQ(driver.runtime().variables->find("parameter<.pass_1>"), Variant(cp1252));
+  const std::string ini = panel.read("Parameter/Program.ini");
   EXPECT_NE(ini.find("[Password1]\r\nWord=" + cp1252 + "\r\n"), std::string::npos) << ini;
 }
 

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "runtime/tests/test_folders.h"
-#include "script/memory_driver.h"
 #include "script/runner.h"
+#include "script/tests/copied_panel.h"
 
 namespace orlenta::script {
 namespace {
@@ -30,28 +30,50 @@ class SessionScript : public testing::TestWithParam<std::string> {};
 
 TEST_P(SessionScript, HoldsEveryExpectation) {
   const fs::path own = kScripts / "panels" / GetParam();
-  MemoryDriver driver;
-  ASSERT_EQ(driver.loadPanel(fs::exists(own) ? own : kScripts / "panels" / "sample"), std::nullopt);
+  CopiedPanel panel(fs::exists(own) ? own : kScripts / "panels" / "sample");
   std::ostringstream out, err;
   const int status =
-      runScript(disk_test::readFile(kScripts / (GetParam() + ".txt")), driver, out, err);
+      runScript(disk_test::readFile(kScripts / (GetParam() + ".txt")), *panel.driver, out, err);
   EXPECT_EQ(status, kAllHeld) << err.str();
 }
 
-// The messages name the folder's full path, which only the headless driver knows beforehand.
+// The messages name the folder's full path, which only the test knows beforehand.
 TEST(SessionScripts, MissingDisplayConfigShowsOneMessageAboutTheFilePerShowing) {
-  MemoryDriver driver;
-  ASSERT_EQ(driver.loadPanel(kScripts / "panels" / "missing-display-config"), std::nullopt);
+  CopiedPanel panel(kScripts / "panels" / "missing-display-config");
   std::ostringstream out, err;
-  ASSERT_EQ(runScript("set Ch-1.intern<.passwort> = 3\nstart\nshow\nshow\n", driver, out, err),
-            kAllHeld)
+  ASSERT_EQ(
+      runScript("set Ch-1.intern<.passwort> = 3\nstart\nshow\nshow\n", *panel.driver, out, err),
+      kAllHeld)
       << err.str();
+  const std::string root = panel.folder.path();
   const std::string f3 =
-      "Section [Footer] or Entry 'F3' in file '/panel/Orlenta/Orlenta.ini' not found";
-  const auto& shown = driver.platform().messages.shown;
+      "Section [Footer] or Entry 'F3' in file '" + root + "/Orlenta/Orlenta.ini' not found";
+  const auto& shown = panel.driver->shownMessages();
   EXPECT_EQ(std::count(shown.begin(), shown.end(), f3), 2);
   EXPECT_EQ(shown.at(0), f3);
-  EXPECT_EQ(shown.at(1), "Picture '/panel/SoftKey_1280.gif' can not be loaded !");
+  EXPECT_EQ(shown.at(1), "Picture '" + root + "/SoftKey_1280.gif' can not be loaded !");
+}
+
+// The headless host saves as the panel does: after the script's OK (and before the control
+// ends, which would save again) the folder's variable file or its journal, Program.ini and the
+// audit hold the change.
+TEST(SessionScripts, HeadlessOkWritesTheFilesTheJournalAndTheAudit) {
+  CopiedPanel panel(kScripts / "panels" / "sample");
+  std::string script = disk_test::readFile(kScripts / "change-password-and-save.txt");
+  ASSERT_TRUE(script.ends_with("\nterminate\n"));
+  script.resize(script.size() - std::string("terminate\n").size());
+  std::ostringstream out, err;
+  ASSERT_EQ(runScript(script, *panel.driver, out, err), kAllHeld) << err.str();
+  const std::string variables = panel.read("Parameter/Variables.txt") +
+                                (fs::exists(panel.folder / "Parameter/Variables.journal")
+                                     ? panel.read("Parameter/Variables.journal")
+                                     : std::string());
+  EXPECT_NE(variables.find("parameter<.pass_3_schl_1>"), std::string::npos) << variables;
+  EXPECT_NE(panel.read("Parameter/Program.ini").find("[Password2]\r\nWord=neu5\r\n"),
+            std::string::npos);
+  const std::string audit = panel.read("Log/Audit.log");
+  EXPECT_NE(audit.find("parameter<.pass_3_schl_1>\t-\tBoolean True"), std::string::npos) << audit;
+  EXPECT_NE(audit.find("parameter<.pass_2>\tchanged"), std::string::npos) << audit;
 }
 
 std::string testName(const testing::TestParamInfo<std::string>& info) {

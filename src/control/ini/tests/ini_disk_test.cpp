@@ -26,7 +26,7 @@ TEST_F(IniDiskTest, SaveKeepsPermissionBitsAndTheLink) {
   ::mkdir((folder / "real").c_str(), 0755);
   writeFile(folder / "real/Program.ini", "[Password1]\r\nWord=old\r\n");
   ::chmod((folder / "real/Program.ini").c_str(), 0640);
-  ::symlink("real/Program.ini", path.c_str());
+  ASSERT_EQ(::symlink("real/Program.ini", path.c_str()), 0);
 
   ASSERT_TRUE(OpenIni(ctx, path, false, false));
   OutputIni(ctx, "new", "Password1", "Word");

@@ -54,11 +54,17 @@ TEST_F(FooterTest, OkStaysEnabledWhilePendingEvenWhereKey10IsNotInUse) {
   freigabe(kTrue);
   EXPECT_FALSE(footerKey(10).enabled) << "no changes pending: key 10 stays as unused";
   in.s.OkEscAktiv = kTrue;
+  in.s.Geaendert = kTrue;
   freigabe(kFalse);
   freigabe(kTrue);
   EXPECT_TRUE(footerKey(10).enabled);
   EXPECT_TRUE(footerKey(11).enabled);
   EXPECT_FALSE(footerKey(9).enabled) << "only key 10 is OK";
+  // A reading by the container ends the changes and leaves OkEscAktiv: key 10 is unused again.
+  in.s.Geaendert = kFalse;
+  freigabe(kFalse);
+  freigabe(kTrue);
+  EXPECT_FALSE(footerKey(10).enabled);
 }
 
 TEST_F(FooterTest, ASecondDisableStoresTheGreyOfTheFirst) {

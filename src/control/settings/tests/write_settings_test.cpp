@@ -25,6 +25,7 @@ class WerteSchreibenTest : public SettingsTest {
       in.s.Schluessel2Freigabe(i) = i == 2 ? 1 : kFalse;  // any non-zero value is set
       in.s.Schluessel3Freigabe(i) = i == 5 ? kTrue : kFalse;
     }
+    in.s.known.fill(kAllLevelValues);  // as after a reading that got every value
   }
   std::string& file() { return mp.files.files[kProgramIni]; }
 };
@@ -115,6 +116,39 @@ TEST_F(WerteSchreibenTest, AFileThatCannotBeWrittenIsReportedAndKeepsItsContents
   EXPECT_EQ(file(), lines({"[Password1]", "Word=alt"}));
   EXPECT_EQ(mp.variables->writes.size(), 25u);
   EXPECT_TRUE(footerKey(11).enabled);
+}
+
+// A value the last reading could not get (and the operator did not enter) is left as the
+// variables and the file hold it; one box names the levels, never a value.
+TEST_F(WerteSchreibenTest, AValueNeitherReadNorEnteredIsNotWritten) {
+  file() = lines({"[Password2]", "Word=alt", "Keyboard=true", "[Password4]", "Key1=true"});
+  in.s.known(2) = kAllLevelValues & ~kPasswordValue;
+  in.s.known(4) = kAllLevelValues & ~keySwitchValue(1);
+
+  WerteSchreiben(in);
+
+  EXPECT_EQ(mp.variables->writes.size(), 23u);
+  EXPECT_EQ(mp.variables->values.count(vars::passwort(2)), 0u);
+  EXPECT_EQ(mp.variables->values.count(vars::schluessel(4, 1)), 0u);
+  EXPECT_EQ(mp.variables->values.at(vars::schluessel(4, 2)), Variant::boolean(false));
+  const std::string& ini = file();
+  EXPECT_EQ(ini.find(lines({"[Password2]", "Word=alt", "Keyboard=false"})), 0u) << ini;
+  EXPECT_NE(ini.find(lines({"[Password4]", "Key1=true", "Word=vier"})), std::string::npos) << ini;
+  EXPECT_EQ(mp.messages.shown,
+            std::vector<std::string>{"The settings of these levels were not saved because they "
+                                     "could not be read: 2, 4"});
+  EXPECT_TRUE(mp.reports().empty());
+}
+
+// Before any reading nothing is known: nothing is written, and the box names every level in
+// the panel's own text.
+TEST_F(WerteSchreibenTest, BeforeAnyReadingNothingIsWrittenAndThePanelsTextNamesTheLevels) {
+  in.s.known.fill(0);
+  site->language->texts["Standard.15002"] = "Nicht gespeichert, Stufe %1.";
+  WerteSchreiben(in);
+  EXPECT_TRUE(mp.variables->writes.empty());
+  EXPECT_EQ(mp.files.files.count(kProgramIni), 0u);
+  EXPECT_EQ(mp.messages.shown, std::vector<std::string>{"Nicht gespeichert, Stufe 1, 2, 3, 4, 5."});
 }
 
 }  // namespace

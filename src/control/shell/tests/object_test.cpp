@@ -208,7 +208,8 @@ TEST_F(ObjectTest, InvokeByMemberId) {
        0x60030003,
        {},
        false,
-       [&](Control&) { return !mp.variables->writes.empty(); },
+       // Nothing was read: it writes nothing and says so.
+       [&](Control&) { return !mp.messages.shown.empty(); },
        {}},
       {"an id that is no member",
        0x60030004,

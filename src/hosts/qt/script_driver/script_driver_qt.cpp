@@ -9,13 +9,11 @@
 #include "base/cp1252.h"
 #include "runtime/files/panel_folder.h"
 #include "script/host_dumps.h"
+#include "script/runtime_dumps.h"
 
 namespace orlenta::qt {
 
 namespace {
-
-// The largest file a dump shows.
-constexpr size_t kLargestDump = 64 * 1024 * 1024;
 
 // A press and a release at the widget's centre, as a finger on the panel gives them.
 void click(QWidget* widget) {
@@ -56,9 +54,7 @@ std::string QtScriptDriver::resolved(const std::string& name) const {
 }
 
 std::optional<std::string> QtScriptDriver::shownPicture(const std::string& path) const {
-  if (path.empty()) return std::nullopt;
-  const std::string prefix = host_.runtime().folder.root() + "/";
-  return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
+  return script::shownPicture(host_.runtime(), path);
 }
 
 void QtScriptDriver::set(const std::string& variable, const Variant& value) {
@@ -77,6 +73,7 @@ void QtScriptDriver::fail(const std::string& operation, const std::vector<std::s
 }
 
 void QtScriptDriver::start() {
+  if (keypad_.isNull()) keypad_ = attachKeypad(host_, false);
   host_.start();
   settle();
 }
@@ -125,6 +122,40 @@ void QtScriptDriver::press(script::Key key) {
   settle();
 }
 
+// Each key of the way is touched as the operator touches it, with a real click on its button.
+std::optional<std::string> QtScriptDriver::touchKeypad(const std::string& name) {
+  if (keypad_.isNull()) return "the panel has no keypad (Ch-1.param_client<.tastenfeld>)";
+  if (!keypad_->isVisible()) return "the keypad is not shown";
+  const std::vector<std::string> path = keypad_->pathTo(name);
+  if (path.empty()) return "no key of the keypad gives it";
+  for (const std::string& text : path) {
+    QPushButton* button = keypad_->key(QString::fromStdString(text));
+    if (button == nullptr || !button->isVisible()) return "no button " + text + " on the keypad";
+    click(button);
+    settle();
+  }
+  return std::nullopt;
+}
+
+script::AuditInspection QtScriptDriver::audit() {
+  return script::inspectAudit(host_.runtime());
+}
+
+script::KeypadInspection QtScriptDriver::keypad() {
+  script::KeypadInspection in;
+  if (keypad_.isNull()) return in;
+  const runtime::KeypadModel& model = keypad_->model();
+  in.present = true;
+  in.shown = keypad_->isVisible();
+  in.level = keypad_->level();
+  in.layout = std::string(runtime::keypadLayoutName(model.layout()));
+  in.title = keypad_->title()->text().toStdString();
+  in.page = model.page();
+  in.shift = model.shift();
+  in.keys = model.allTexts();
+  return in;
+}
+
 std::optional<std::string> QtScriptDriver::screenshot(const std::string& file) {
   settle();
   if (host_.screenshot().save(QString::fromStdString(file), "PNG")) return std::nullopt;
@@ -132,22 +163,15 @@ std::optional<std::string> QtScriptDriver::screenshot(const std::string& file) {
 }
 
 script::VarsInspection QtScriptDriver::vars() {
-  script::VarsInspection in;
-  for (const auto& [name, value] : host_.variables().values()) in.vars.emplace_back(name, value);
-  return in;
+  return script::inspectVars(host_.variables());
 }
 
 script::VarInspection QtScriptDriver::var(const std::string& name) {
-  return {name, host_.variables().find(name)};
+  return script::inspectVar(host_.variables(), name);
 }
 
 script::FileInspection QtScriptDriver::file(const std::string& name) {
-  const auto path = host_.runtime().resolve(name);
-  if (!path) return {name, false, {}};
-  // As the panel reads it: nothing from outside the folder, nothing but a file.
-  auto bytes = host_.runtime().disk.readAll(*path, kLargestDump);
-  if (!bytes) return {name, false, {}};
-  return {name, true, std::move(*bytes)};
+  return script::inspectFile(host_.runtime(), name);
 }
 
 script::FooterInspection QtScriptDriver::footer() {
@@ -168,7 +192,8 @@ script::ElementInspection QtScriptDriver::element(const std::string& name,
 }
 
 script::InputInspection QtScriptDriver::input() {
-  return {host_.inputLine().shown(), host_.inputLine().length()};
+  return {host_.inputLine().shown(), host_.inputLine().length(),
+          runtime::displayText(host_.inputLine().prompt)};
 }
 
 script::SurfaceInspection QtScriptDriver::surface() {
@@ -182,7 +207,7 @@ script::StateInspection QtScriptDriver::state() {
 }
 
 script::ReportsInspection QtScriptDriver::reports() {
-  return script::inspectReports(host_.reports().reports, host_.reports().closed);
+  return script::inspectReports(host_.reports());
 }
 
 script::MessagesInspection QtScriptDriver::messages() {

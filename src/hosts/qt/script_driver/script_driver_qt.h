@@ -2,8 +2,10 @@
 // Session scripts on the Qt host: every step as the panel would get it, with real Qt mouse and
 // key events on the panel's widgets, and every dump from what the host's elements hold.
 
+#include <QPointer>
 #include <string>
 
+#include "hosts/qt/keypad.h"
 #include "hosts/qt/panel_host.h"
 #include "script/script_driver.h"
 
@@ -27,6 +29,7 @@ class QtScriptDriver : public script::ScriptDriver {
   void touch(const std::string& element, std::optional<int> index) override;
   void type(const std::u32string& text) override;
   void press(script::Key key) override;
+  std::optional<std::string> touchKeypad(const std::string& key) override;
   std::optional<std::string> screenshot(const std::string& file) override;
 
   script::VarsInspection vars() override;
@@ -39,6 +42,8 @@ class QtScriptDriver : public script::ScriptDriver {
   script::StateInspection state() override;
   script::ReportsInspection reports() override;
   script::MessagesInspection messages() override;
+  script::KeypadInspection keypad() override;
+  script::AuditInspection audit() override;
 
  private:
   // A full path below the panel folder as the dumps show it ("Orlenta/Key_1280.gif").
@@ -48,6 +53,8 @@ class QtScriptDriver : public script::ScriptDriver {
   void settle();
 
   PanelHost& host_;
+  // The keypad, when the panel's setting asks for one at the first start; the screen owns it.
+  QPointer<Keypad> keypad_;
 };
 
 }  // namespace orlenta::qt

@@ -1,5 +1,7 @@
 // The change audit of the Qt host: the operator's save with OK, as the audit file records it.
 
+#include <fstream>
+
 #include "hosts/qt/tests/panel_fixture.h"
 #include "runtime/reports/audit_log.h"
 
@@ -28,6 +30,30 @@ TEST_F(PanelTest, ASaveWithOkIsOneGroupOfItsChangesWithoutThePassword) {
   EXPECT_EQ(audit.find("22229"), std::string::npos);
   EXPECT_EQ(runtime::readableAudit(lines[0] + "\n").substr(23),
             "  machine 1, level 3\n  parameter<.pass_1_tast>: True -> False\n");
+}
+
+// [Audit] Operator= names the variable the login screen sets: each record of the save ends in
+// that name, and the readable audit shows it; the name is read at the save, not at the start.
+TEST_F(PanelTest, EachRecordNamesTheOperatorTheDisplayConfigurationPointsTo) {
+  std::ofstream(folder / "Orlenta/Orlenta.ini", std::ios::app)
+      << "[Audit]\r\nOperator=Ch-1.intern<.benutzer>\r\n";
+  run({{"Ch-1.intern<.benutzer>", Variant(std::string("Schmidt"))}});
+  const std::string before = read("Log/Audit.log");
+  host->variables().assign("Ch-1.intern<.benutzer>", Variant(std::string("J\xF6rg")));
+  touch("Tastatur", 1);
+  touch("PasswortAusgabe", 2);
+  press(Qt::Key_End);
+  type("9");
+  press(Qt::Key_Return);
+  touch("Fußzeile", 10);
+
+  const std::vector<std::string> lines = linesOf(read("Log/Audit.log").substr(before.size()));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].ends_with("\tBoolean False\toperator=J\xC3\xB6rg")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with("\tchanged\toperator=J\xC3\xB6rg")) << lines[1];
+  EXPECT_EQ(
+      runtime::readableAudit(lines[0] + "\n").substr(23),
+      "  machine 1, level 3, operator J\xC3\xB6rg\n  parameter<.pass_1_tast>: True -> False\n");
 }
 
 // OK while the variables cannot be saved: Program.ini is then not written ahead of it, the

@@ -1,5 +1,6 @@
-// The Qt host with a controller that cannot be reached: the operator is told in a message box
-// that OK did not save, and the header says that the controller is offline.
+// The Qt host with a controller that cannot be reached: the show reports it once, OK writes
+// nothing it never read, the operator is told in message boxes that OK did not save, and the
+// header says that the controller is offline.
 
 #include <QLabel>
 #include <regex>
@@ -16,12 +17,20 @@ TEST_F(PanelTest, AnUnreachableControllerIsToldInAMessageBoxAndInTheHeader) {
                        std::regex_replace(map, std::regex("Port=5020"),
                                           "Port=" + std::to_string(proof::unusedPort())));
   run();
+  // The show's reads of twenty variables: one report.
+  const std::string shown = read("Log/ErrMessages.log");
+  EXPECT_EQ(shown.find("ErrMessage", shown.find("ErrMessage") + 1), std::string::npos) << shown;
   touch("Tastatur", 1);
   touch("Fußzeile", 10);
-  ASSERT_FALSE(host->messages().empty());
-  EXPECT_EQ(host->messages().back(),
-            "Die Einstellungen sind nicht in der Steuerung gespeichert. Die Steuerung ist nicht "
-            "erreichbar oder hat sie nicht übernommen.");
+  // Nothing was read, so nothing of it is written, and Program.ini never ahead of the
+  // controller; the levels box, then the controller's.
+  EXPECT_FALSE(std::filesystem::exists(folder / "Parameter/Program.ini"));
+  EXPECT_EQ(host->messages(),
+            (std::vector<std::string>{
+                "Die Einstellungen dieser Stufen wurden nicht gespeichert, weil sie nicht gelesen "
+                "werden konnten: 1, 2, 3, 4, 5",
+                "Die Einstellungen sind nicht in der Steuerung gespeichert. Die Steuerung ist "
+                "nicht erreichbar oder hat sie nicht übernommen."}));
   // The header's own timer shows it; waited for as a condition, never for a time.
   auto offlineShown = [&] {
     for (QLabel* label : host->widget("Header")->findChildren<QLabel*>())

@@ -144,5 +144,45 @@ TEST_F(FolderTest, AGrownJournalIsFoldedWhenThePanelIsIdle) {
   EXPECT_EQ(read("Parameter/Variables.journal"), "");
 }
 
+// Program.ini that cannot be rewritten because it cannot be read (a folder, a link that leads
+// out): OK is reported under WerteSchreiben and told in the box of a failed save, and the
+// variables still hold the change.
+struct UnwritableRow {
+  const char* name;
+  bool link;  // a link that leads out, else a folder
+};
+
+void PrintTo(const UnwritableRow& r, std::ostream* os) {
+  *os << r.name;
+}
+
+class UnwritableProgramIniTest : public FolderTest,
+                                 public ::testing::WithParamInterface<UnwritableRow> {};
+
+TEST_P(UnwritableProgramIniTest, OkTellsTheOperatorThatTheSettingsWereNotSaved) {
+  if (GetParam().link) {
+    linkOut("Parameter/Program.ini");
+  } else {
+    fs::remove(folder / "Parameter/Program.ini");
+    fs::create_directories(folder / "Parameter/Program.ini");
+  }
+  run({{"Ch-1.intern<.passwort>", Variant(int16_t{3})}});
+  changePasswordAndSave();
+  ASSERT_EQ(host->messages(),
+            std::vector<std::string>{"Die Einstellungen wurden nicht gespeichert."});
+  const std::string log = read("Log/ErrMessages.log");
+  EXPECT_NE(log.find("number=75"), std::string::npos) << log;
+  EXPECT_NE(log.find("WerteSchreiben"), std::string::npos) << log;
+  EXPECT_EQ(savedVariables().at("parameter<.pass_2>"), Variant("22229"));
+}
+
+const UnwritableRow kUnwritableRows[] = {
+    {"Folder", false},
+    {"LinkOut", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Folder, UnwritableProgramIniTest, ::testing::ValuesIn(kUnwritableRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace orlenta::qt::testing

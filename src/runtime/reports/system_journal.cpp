@@ -1,4 +1,4 @@
-#include "runtime/reports/journal_sink.h"
+#include "runtime/reports/system_journal.h"
 
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -55,18 +55,18 @@ std::string shown(const std::optional<Variant>& value) {
 
 }  // namespace
 
-bool JournalSink::underSystemd() {
+bool SystemJournal::underSystemd() {
   return std::getenv("INVOCATION_ID") != nullptr || std::getenv("JOURNAL_STREAM") != nullptr;
 }
 
-bool JournalSink::standardErrorIsJournal() {
+bool SystemJournal::standardErrorIsJournal() {
   const char* stream = std::getenv("JOURNAL_STREAM");
   struct stat s {};
   if (stream == nullptr || ::fstat(STDERR_FILENO, &s) != 0) return false;
   return std::to_string(s.st_dev) + ":" + std::to_string(s.st_ino) == stream;
 }
 
-void JournalSink::enable(std::string panelFolder) {
+void SystemJournal::enable(std::string panelFolder) {
   folder_ = std::move(panelFolder);
   enabled_ = true;
 }
@@ -76,7 +76,7 @@ std::string reportProcedure(const std::string& text) {
   return marker == std::string::npos ? std::string() : text.substr(marker + 3);
 }
 
-void JournalSink::report(const ReportRecord& r) const noexcept {
+void SystemJournal::report(const ReportRecord& r) const noexcept {
   if (!enabled_) return;
   try {
     const std::string procedure = reportProcedure(r.text);
@@ -94,12 +94,14 @@ void JournalSink::report(const ReportRecord& r) const noexcept {
   }
 }
 
-void JournalSink::audit(const AuditGroup& g) const noexcept {
+void SystemJournal::audit(const AuditGroup& g) const noexcept {
   if (!enabled_) return;
   try {
     for (const AuditChange& c : g.changes) {
       const std::string variable = cp1252ToUtf8(c.variable);
-      const std::string head = "machine " + g.machine + ", level " + g.level + ": " + variable;
+      const std::string head = "machine " + g.machine + ", level " + g.level +
+                               (g.operatorName ? ", operator " + *g.operatorName : "") + ": " +
+                               variable;
       Entry e = entry(LOG_NOTICE,
                       c.password ? head + " changed"
                                  : head + ": " + shown(c.before) + " -> " + typedValueText(c.after),
@@ -108,6 +110,7 @@ void JournalSink::audit(const AuditGroup& g) const noexcept {
           .add("ORLENTA_MACHINE", g.machine)
           .add("ORLENTA_LEVEL", g.level)
           .add("ORLENTA_VARIABLE", variable);
+      if (g.operatorName) e.add("ORLENTA_OPERATOR", *g.operatorName);
       if (!c.password)
         e.add("ORLENTA_OLD", shown(c.before)).add("ORLENTA_NEW", typedValueText(c.after));
       e.send();

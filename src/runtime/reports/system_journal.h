@@ -4,8 +4,8 @@
 // journal gets each record once more, as structured fields with a priority. A password's value
 // never reaches it: audit records of passwords carry none, and reports carry none either.
 //
-//   runtime::JournalSink sink;
-//   if (runtime::JournalSink::underSystemd()) sink.enable("/srv/panel/machine7");
+//   runtime::SystemJournal sink;
+//   if (runtime::SystemJournal::underSystemd()) sink.enable("/srv/panel/machine7");
 
 #include <string>
 
@@ -14,7 +14,7 @@ namespace orlenta::runtime {
 struct ReportRecord;
 struct AuditGroup;
 
-class JournalSink {
+class SystemJournal {
  public:
   // True when the process runs as a systemd service: the service manager sets
   // INVOCATION_ID, and JOURNAL_STREAM when standard error goes to the journal.

@@ -1,0 +1,37 @@
+#pragma once
+// The display configuration's password policy: the section [Passwords] of the display
+// configuration with MinLength=N, Distinct=TRUE and Confirm=TRUE, off unless set. A new
+// password the policy refuses is not taken; the operator is told why in a language text.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "control/instance/instance.h"
+#include "control/support/procedure.h"
+
+namespace orlenta {
+
+inline constexpr const char* kPasswordsSection = "Passwords";
+
+// The rules from the entries' values (nullopt: the entry is missing). A value that is not a
+// whole number from 0 or TRUE/FALSE leaves its rule off; the panel check names it.
+PasswordPolicy passwordPolicyOf(const std::optional<std::string>& minLength,
+                                const std::optional<std::string>& distinct,
+                                const std::optional<std::string>& confirm);
+// A value of MinLength the policy takes: a whole number 0 to 10, the longest password.
+std::optional<int> minLengthOf(std::string_view value);
+
+// The language texts (group Passwords) and what they say where the panel has none; "%1" in
+// the first is the least length.
+enum class PolicyText { TooShort = 1, NotDistinct = 2, Repeat = 3, Mismatch = 4 };
+std::string policyTextKey(PolicyText text);
+std::string policyFallback(PolicyText text);
+
+// Why the policy refuses `text` as the password of `level`; nullopt when it takes it.
+std::optional<PolicyText> refusal(const InstanceState& s, int16_t level, const std::string& text);
+
+// The language text with its fallback where the panel's language has none, as one step of p.
+std::string policyMessage(Instance& in, Procedure& p, PolicyText text);
+
+}  // namespace orlenta

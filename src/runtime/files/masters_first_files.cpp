@@ -1,0 +1,29 @@
+#include "runtime/files/masters_first_files.h"
+
+#include <utility>
+
+namespace orlenta::runtime {
+
+void MastersFirstFiles::replaceContents(const std::string& path, const std::string& contents) {
+  try {
+    if (saveMastersFirst) saveMastersFirst(path, contents);
+    files_.replaceContents(path, contents);
+  } catch (...) {
+    failed_ = true;
+    behind_.insert(path);
+    throw;
+  }
+  behind_.erase(path);
+}
+
+void MastersFirstFiles::writeRefused(const std::string& path) {
+  failed_ = true;
+  if (!path.empty()) behind_.insert(path);
+  files_.writeRefused(path);
+}
+
+bool MastersFirstFiles::takeFailure() {
+  return std::exchange(failed_, false);
+}
+
+}  // namespace orlenta::runtime

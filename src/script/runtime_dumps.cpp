@@ -1,0 +1,70 @@
+#include "script/runtime_dumps.h"
+
+#include <utility>
+
+#include "script/host_dumps.h"
+
+namespace orlenta::script {
+
+namespace {
+
+// The largest file a dump shows.
+constexpr size_t kLargestDump = 64 * 1024 * 1024;
+
+}  // namespace
+
+VarsInspection inspectVars(const runtime::VariableStore& variables) {
+  VarsInspection in;
+  for (const auto& [name, value] : variables.values()) in.vars.emplace_back(name, value);
+  return in;
+}
+
+VarInspection inspectVar(const runtime::VariableStore& variables, const std::string& name) {
+  return {name, variables.find(name)};
+}
+
+FileInspection inspectFile(runtime::PanelRuntime& rt, const std::string& name) {
+  const auto path = rt.resolve(name);
+  if (!path) return {name, false, {}};
+  auto bytes = rt.disk.readAll(*path, kLargestDump);
+  if (!bytes) return {name, false, {}};
+  return {name, true, std::move(*bytes)};
+}
+
+ReportsInspection inspectReports(const runtime::ReceivedReports& received) {
+  return inspectReports(received.reports, received.closed);
+}
+
+std::optional<std::string> shownPicture(const runtime::PanelRuntime& rt, const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const std::string prefix = rt.folder.root() + "/";
+  return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
+}
+
+AuditInspection inspectAudit(runtime::PanelRuntime& rt) {
+  AuditInspection in;
+  const auto path = rt.resolve(runtime::kAuditFile);
+  if (!path) return in;
+  for (const std::string& file : runtime::auditFiles(rt.disk, *path)) {
+    const auto text = rt.disk.readAll(file, kLargestDump);
+    if (!text) continue;
+    size_t start = 0;
+    while (start < text->size()) {
+      size_t end = text->find('\n', start);
+      if (end == std::string::npos) end = text->size();
+      const std::string_view line = std::string_view(*text).substr(start, end - start);
+      start = end + 1;
+      if (line.empty()) continue;
+      const auto r = runtime::auditRecordOf(line);
+      if (!r) {
+        ++in.unreadable;
+        continue;
+      }
+      in.records.push_back({r->machine, r->level, r->variable, r->password, r->old, r->value,
+                            r->overwrote, r->operatorName});
+    }
+  }
+  return in;
+}
+
+}  // namespace orlenta::script

@@ -1,0 +1,24 @@
+#pragma once
+// The dumps of what a panel folder's runtime keeps, alike on every host that runs on it: the
+// process variables, the folder's files, the reports and the pictures' names.
+
+#include <optional>
+#include <string>
+
+#include "script/dump_data.h"
+#include "session/panel_runtime.h"
+
+namespace orlenta::script {
+
+VarsInspection inspectVars(const runtime::VariableStore& variables);
+VarInspection inspectVar(const runtime::VariableStore& variables, const std::string& name);
+// A panel file by its relative name, as the panel reads it: nothing from outside the folder,
+// nothing but a file.
+FileInspection inspectFile(runtime::PanelRuntime& rt, const std::string& name);
+ReportsInspection inspectReports(const runtime::ReceivedReports& received);
+// The folder's change audit as the files hold it now.
+AuditInspection inspectAudit(runtime::PanelRuntime& rt);
+// A full path below the panel folder as the dumps show it ("Orlenta/Key_1280.gif").
+std::optional<std::string> shownPicture(const runtime::PanelRuntime& rt, const std::string& path);
+
+}  // namespace orlenta::script
