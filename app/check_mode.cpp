@@ -13,6 +13,7 @@
 #include "model/faults.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/reports/audit_log.h"
+#include "runtime/reports/audit_reader.h"
 #include "session/panel_runtime.h"
 
 namespace orlenta::app {

@@ -31,9 +31,9 @@ TEST_F(ControllerTest, WholeSessionReachesTheControllersRegisters) {
   panel.toggle("SchlüsselSchalter1", 3);
   const long before = panel.rt.controller->link().requests;
   EXPECT_TRUE(panel.ok());
-  // A read of what it holds, then one write for each run of changed registers (5 to 10, and
-  // 17), the last of which reads the block back.
-  EXPECT_EQ(panel.rt.controller->link().requests - before, 3);
+  // A read of what it holds, a mask write for each register of changed flags (5 and 17), and
+  // the password's registers (6 to 10) written with the block read back in one request.
+  EXPECT_EQ(panel.rt.controller->link().requests - before, 4);
 
   Client client(controller.port());
   EXPECT_EQ(client.password(2), "geheim");
@@ -126,7 +126,9 @@ TEST_F(ControllerTest, FrozenControllerTimesOutAndTheSaveIsNotConfirmed) {
   controller.thaw();
   EXPECT_FALSE(saved);
   EXPECT_TRUE(panel.rt.controllerOffline());
-  EXPECT_NE(f.errorLog().find("timed out"), std::string::npos);
+  EXPECT_NE(f.errorLog().find("no answer from unit 1 at 127.0.0.1:" +
+                              std::to_string(controller.port()) + " within 1500 ms"),
+            std::string::npos);
   EXPECT_EQ(f.audit().find("pass_1_schl_3"), std::string::npos);
 
   EXPECT_TRUE(panel.reconnect());
@@ -207,7 +209,10 @@ TEST(ControllerTimeout, ADrippingAnswerEndsTheRequestAtItsTimeout) {
   EXPECT_LT(took, std::chrono::milliseconds(5 * 500))
       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   EXPECT_TRUE(panel.rt.controllerOffline());
-  EXPECT_NE(f.errorLog().find("timed out"), std::string::npos) << f.errorLog();
+  EXPECT_NE(f.errorLog().find("no answer from unit 1 at 127.0.0.1:" +
+                              std::to_string(dripping.port()) + " within 500 ms"),
+            std::string::npos)
+      << f.errorLog();
 }
 
 // A show that fails after one that read: the values it could not read are not written to

@@ -3,6 +3,7 @@
 // one place (dump_json.h), so that every driver prints exactly the same dumps.
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,13 +15,21 @@
 
 namespace orlenta::script {
 
+// A variable that lives in the machine's controller: dumped with its value there, or why the
+// controller did not give it.
+struct InController {
+  std::optional<std::string> unread;
+};
+
 struct VarsInspection {
   std::vector<std::pair<std::string, Variant>> vars;  // any order; dumped sorted by name
+  std::map<std::string, InController> controller;     // those of `vars` in the controller
 };
 
 struct VarInspection {
   std::string name;
   std::optional<Variant> value;  // nullopt: not in the store
+  std::optional<InController> controller;
 };
 
 struct FileInspection {

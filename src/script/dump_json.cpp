@@ -81,22 +81,33 @@ Json valueJson(const Variant& v) {
   }
 }
 
+// "controller": true, and why there is no value when the controller did not give one.
+void markController(Json& entry, const InController& c) {
+  entry["controller"] = true;
+  if (c.unread) entry["unread"] = text(*c.unread);
+}
+
 Json toJson(const VarsInspection& in) {
   auto vars = in.vars;
   std::sort(vars.begin(), vars.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   Json all = Json::object();
-  for (const auto& [name, value] : vars)
-    all[runtime::displayText(name)] =
+  for (const auto& [name, value] : vars) {
+    Json& entry = all[runtime::displayText(name)] =
         Json{{"type", static_cast<int>(value.type())}, {"value", valueJson(value)}};
+    if (auto it = in.controller.find(name); it != in.controller.end())
+      markController(entry, it->second);
+  }
   return Json{{"vars", all}};
 }
 
 Json toJson(const VarInspection& in) {
   const Variant value = in.value.value_or(Variant());
-  return Json{{"var", text(in.name)},
-              {"type", static_cast<int>(value.type())},
-              {"value", valueJson(value)}};
+  Json out{{"var", text(in.name)},
+           {"type", static_cast<int>(value.type())},
+           {"value", valueJson(value)}};
+  if (in.controller) markController(out, *in.controller);
+  return out;
 }
 
 Json toJson(const FileInspection& in) {

@@ -54,8 +54,7 @@ std::optional<std::string> MemoryDriver::shownPicture(const std::string& path) c
 }
 
 void MemoryDriver::set(const std::string& variable, const Variant& value) {
-  rt_.variables->assign(variable, value);
-  rt_.saveVariables();
+  setVariable(rt_, variable, value);
 }
 
 // The panel services answer QueryPermission from this variable.
@@ -222,11 +221,11 @@ std::optional<std::string> MemoryDriver::screenshot(const std::string&) {
 }
 
 VarsInspection MemoryDriver::vars() {
-  return inspectVars(*rt_.variables);
+  return inspectVars(rt_);
 }
 
 VarInspection MemoryDriver::var(const std::string& name) {
-  return inspectVar(*rt_.variables, name);
+  return inspectVar(rt_, name);
 }
 
 FileInspection MemoryDriver::file(const std::string& name) {

@@ -30,7 +30,16 @@ class Runner {
     return std::visit([this](const auto& a) { return (*this)(a); }, step.action);
   }
 
-  bool operator()(const SetStep& s) { return d_.set(s.name, s.value), true; }
+  // A variable in the controller is written there: the controller may refuse it.
+  bool operator()(const SetStep& s) {
+    try {
+      d_.set(s.name, s.value);
+      return true;
+    } catch (const std::exception& e) {
+      err_ << "line " << line_ << ": set " << s.name << ": " << e.what() << '\n';
+      return false;
+    }
+  }
   bool operator()(const PermitStep& s) { return d_.permit(s.permitted), true; }
   bool operator()(const FailStep& s) { return d_.fail(s.operation, s.arguments), true; }
   bool operator()(const ResizeStep& s) { return d_.resize(s.width, s.height), true; }
@@ -65,8 +74,10 @@ class Runner {
     return true;
   }
 
+  // Flushed with its step, so that a program reading the dumps can act on each at once.
   bool operator()(const DumpStep& s) {
     out_ << printed(inspect(d_, s.query)) << '\n';
+    out_.flush();
     return true;
   }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "runtime/reports/audit_reader.h"
 #include "script/host_dumps.h"
 
 namespace orlenta::script {
@@ -13,14 +14,33 @@ constexpr size_t kLargestDump = 64 * 1024 * 1024;
 
 }  // namespace
 
-VarsInspection inspectVars(const runtime::VariableStore& variables) {
+VarsInspection inspectVars(runtime::PanelRuntime& rt) {
   VarsInspection in;
-  for (const auto& [name, value] : variables.values()) in.vars.emplace_back(name, value);
+  const auto& controller = rt.controller;
+  for (const auto& [name, value] : rt.variables->values())
+    if (!controller || !controller->maps(name)) in.vars.emplace_back(name, value);
+  if (!controller) return in;
+  for (auto& r : controller->readAllNow()) {
+    in.vars.emplace_back(r.name, r.value.value_or(Variant()));
+    in.controller[r.name] = r.value ? InController{} : InController{std::move(r.unread)};
+  }
   return in;
 }
 
-VarInspection inspectVar(const runtime::VariableStore& variables, const std::string& name) {
-  return {name, variables.find(name)};
+VarInspection inspectVar(runtime::PanelRuntime& rt, const std::string& name) {
+  const auto& controller = rt.controller;
+  if (!controller || !controller->maps(name)) return {name, rt.variables->find(name), {}};
+  try {
+    return {name, controller->readNow(name), InController{}};
+  } catch (const Failure& f) {
+    return {name, std::nullopt, InController{f.description()}};
+  }
+}
+
+void setVariable(runtime::PanelRuntime& rt, const std::string& name, const Variant& value) {
+  if (rt.controller && rt.controller->maps(name)) return rt.controller->writeNow(name, value);
+  rt.variables->assign(name, value);
+  rt.saveVariables();
 }
 
 FileInspection inspectFile(runtime::PanelRuntime& rt, const std::string& name) {

@@ -10,8 +10,14 @@
 
 namespace orlenta::script {
 
-VarsInspection inspectVars(const runtime::VariableStore& variables);
-VarInspection inspectVar(const runtime::VariableStore& variables, const std::string& name);
+// The process variables; those the controller's map names as the controller holds them at
+// this step, read for the dump, and marked.
+VarsInspection inspectVars(runtime::PanelRuntime& rt);
+VarInspection inspectVar(runtime::PanelRuntime& rt, const std::string& name);
+// A `set` step: in the controller at once for a variable its map names, as the machine's
+// program would set it (throws a Failure when the controller does not take it); in the store
+// otherwise, saved.
+void setVariable(runtime::PanelRuntime& rt, const std::string& name, const Variant& value);
 // A panel file by its relative name, as the panel reads it: nothing from outside the folder,
 // nothing but a file.
 FileInspection inspectFile(runtime::PanelRuntime& rt, const std::string& name);

@@ -41,11 +41,21 @@ void BM_ShowFromFileStore(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowFromFileStore)->Unit(benchmark::kMicrosecond);
 
-// What OK gives the controller's variables, as WerteSchreiben sets them (one flag changed each
-// time), to the end of the event: a read of what the controller holds, the write of the changed
-// register and its read-back, confirmed.
+// A controller that offers neither function 23 nor 22: the panel writes with 16 and 3.
+ControllerProcess& plainController() {
+  static ControllerProcess process(kExampleMap, kSampleValues, 0,
+                                   {"--no-function-23", "--no-function-22"});
+  return process;
+}
+
+// What OK gives the controller's variables, as WerteSchreiben sets them (one setting changed
+// each time: a password, range 0, or a flag, range 1), to the end of the event: a read of what
+// the controller holds, the write of the changed registers or bits and the read-back,
+// confirmed. Range 2 picks the controller without functions 23 and 22.
 void BM_OkToConfirmedWrite(benchmark::State& state) {
-  ControllerFolder f(mapFor(controller().port()));
+  const bool flag = state.range(0) == 1;
+  ControllerProcess& c = state.range(1) == 0 ? controller() : plainController();
+  ControllerFolder f(mapFor(c.port()));
   runtime::Faults faults;
   runtime::ParsedMap parsed = runtime::parseModbusMap(readFile(f.folder / "Parameter/Modbus.ini"));
   runtime::ModbusVariables variables(parsed.map, nullptr, faults);
@@ -53,16 +63,30 @@ void BM_OkToConfirmedWrite(benchmark::State& state) {
   std::vector<Variant> values;
   for (const std::string& n : names) values.push_back(variables.GetValue(n));
   variables.endEvent();
-  bool flag = toBoolean(values[1]) != 0;
-  for (auto _ : state) {
-    values[1] = Variant::boolean(flag = !flag);
+  bool on = toBoolean(values[1]) != 0;
+  // The fallbacks settle in the first save; they are not what is measured.
+  auto change = [&] {
+    if (flag)
+      values[1] = Variant::boolean(on = !on);
+    else
+      values[0] = std::string(toText(values[0]) == "aaaa" ? "bbbb" : "aaaa");
     for (size_t i = 0; i < names.size(); ++i) variables.SetValue(names[i], values[i]);
-    if (variables.endEvent().confirmed.size() != 1) state.SkipWithError("not confirmed");
-  }
-  state.counters["requests"] = benchmark::Counter(static_cast<double>(variables.link().requests),
-                                                  benchmark::Counter::kAvgIterations);
+    return variables.endEvent().confirmed.size() == 1;
+  };
+  if (!change()) state.SkipWithError("not confirmed");
+  const long before = variables.link().requests;
+  for (auto _ : state)
+    if (!change()) state.SkipWithError("not confirmed");
+  state.counters["requests"] = benchmark::Counter(
+      static_cast<double>(variables.link().requests - before), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_OkToConfirmedWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OkToConfirmedWrite)
+    ->ArgNames({"flag", "plain"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor: the changed register written and the block read back, with nothing but libmodbus.
 void BM_RawBlockWriteAndReadBack(benchmark::State& state) {

@@ -69,12 +69,14 @@ PanelHost::PanelHost(const std::string& folder, Options options)
   surface_ = std::make_unique<QtSurface>(env_, *surfaceWidget_);
   createElements();
   window_->resize(surfaceWidget_->size());
-  // The window grows with the control's surface.
+  // The window grows with the control's surface; the header tells a controller lost in the
+  // event at once.
   session_.afterSave = [this] {
     // The next event looks at each picture's file once again.
     cachedPictures_.eventEnded();
     siblingPictures_.eventEnded();
     foldLater();
+    if (auto* header = dynamic_cast<QtHeader*>(element("Header"))) header->showMachine();
     if (window_ && surfaceWidget_)
       window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
   };

@@ -191,8 +191,16 @@ QtHeader::QtHeader(HostEnv& env, const design::Element& d, QWidget* parent)
   tick();
 }
 
-// Reads the machine as a sibling control does: past the control's process-variable faults.
+// The header's timer also drives reconnecting to the controller.
 void QtHeader::tick() {
+  env_.rt.tickController();
+  showMachine();
+  const QLocale locale(QString::fromStdString(env_.rt.language()));
+  clock_->setText(locale.toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+}
+
+// Reads the machine as a sibling control does: past the control's process-variable faults.
+void QtHeader::showMachine() {
   QString machine;
   if (auto value = env_.rt.variables->find(vars::kAktuelleMaschine)) {
     try {
@@ -201,13 +209,9 @@ void QtHeader::tick() {
     }
   }
   machine_->setText(QString::fromStdString(env_.texts.textOr("Header.2")) + " " + machine);
-  // The header's timer also drives reconnecting to the controller, and says while it is off.
-  env_.rt.tickController();
   if (env_.rt.controllerOffline())
     machine_->setText(machine_->text() + " · " +
                       QString::fromStdString(env_.texts.textOr(runtime::kControllerOfflineText)));
-  const QLocale locale(QString::fromStdString(env_.rt.language()));
-  clock_->setText(locale.toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
 }
 
 void QtHeader::apply(std::string_view member) {

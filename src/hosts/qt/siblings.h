@@ -74,6 +74,9 @@ class QtFooter : public QtElement, public runtime::FooterModel {
 class QtHeader : public QtElement {
  public:
   QtHeader(HostEnv& env, const design::Element& design, QWidget* parent);
+  // The machine and whether the controller is offline, as they stand now; the host calls it
+  // after every event, so that a controller lost in one is told at once.
+  void showMachine();
 
  protected:
   void apply(std::string_view member) override;

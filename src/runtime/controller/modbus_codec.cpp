@@ -1,5 +1,6 @@
 #include "runtime/controller/modbus_codec.h"
 
+#include <array>
 #include <bit>
 #include <string>
 
@@ -15,21 +16,40 @@ uint16_t bitMask(const ModbusVariable& v) {
   return static_cast<uint16_t>(1u << v.bit);
 }
 
+uint16_t swapped(uint16_t word) {
+  return static_cast<uint16_t>((word << 8) | (word >> 8));
+}
+
+bool lowWordFirst(const ModbusVariable& v) {
+  return v.wordOrder == WordOrder::CDAB || v.wordOrder == WordOrder::DCBA;
+}
+
+bool bytesSwapped(const ModbusVariable& v) {
+  return v.wordOrder == WordOrder::BADC || v.wordOrder == WordOrder::DCBA;
+}
+
 uint32_t joined(const ModbusVariable& v, const uint16_t* cells) {
-  const uint32_t first = cells[0], second = cells[1];
-  return v.lowWordFirst ? (second << 16) | first : (first << 16) | second;
+  uint32_t first = cells[0], second = cells[1];
+  if (bytesSwapped(v)) first = swapped(cells[0]), second = swapped(cells[1]);
+  return lowWordFirst(v) ? (second << 16) | first : (first << 16) | second;
 }
 
 void split(const ModbusVariable& v, uint32_t value, uint16_t* cells) {
-  const auto high = static_cast<uint16_t>(value >> 16), low = static_cast<uint16_t>(value);
-  cells[0] = v.lowWordFirst ? low : high;
-  cells[1] = v.lowWordFirst ? high : low;
+  auto high = static_cast<uint16_t>(value >> 16), low = static_cast<uint16_t>(value);
+  if (bytesSwapped(v)) high = swapped(high), low = swapped(low);
+  cells[0] = lowWordFirst(v) ? low : high;
+  cells[1] = lowWordFirst(v) ? high : low;
+}
+
+// The shifts of a register's first and second character.
+std::array<int, 2> byteShifts(const ModbusVariable& v) {
+  return v.lowByteFirst ? std::array<int, 2>{0, 8} : std::array<int, 2>{8, 0};
 }
 
 std::string textOf(const ModbusVariable& v, const uint16_t* cells) {
   std::string text;
   for (int i = 0; i < v.registers; ++i)
-    for (int shift : {8, 0}) {
+    for (int shift : byteShifts(v)) {
       const char c = static_cast<char>((cells[i] >> shift) & 0xFF);
       if (c == '\0') return text;
       text += c;
@@ -48,9 +68,10 @@ void putText(const ModbusVariable& v, const std::string& text, uint16_t* cells) 
                   kSource);
   for (int i = 0; i < v.registers; ++i) {
     const size_t at = static_cast<size_t>(i) * 2;
-    const auto high = at < text.size() ? static_cast<unsigned char>(text[at]) : 0u;
-    const auto low = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0u;
-    cells[i] = static_cast<uint16_t>((high << 8) | low);
+    const auto first = at < text.size() ? static_cast<unsigned char>(text[at]) : 0u;
+    const auto second = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0u;
+    const auto [firstShift, secondShift] = byteShifts(v);
+    cells[i] = static_cast<uint16_t>((first << firstShift) | (second << secondShift));
   }
 }
 

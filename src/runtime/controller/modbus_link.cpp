@@ -2,10 +2,9 @@
 
 #include <modbus/modbus.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
-
-#include "base/failure.h"
 
 namespace orlenta::runtime {
 
@@ -19,9 +18,20 @@ std::vector<uint8_t> bitsOf(const uint16_t* cells, int count) {
   return bits;
 }
 
+bool isException(int e) {
+  return e >= EMBXILFUN && e <= EMBXGTAR;
+}
+
+std::string twoDigits(int code) {
+  return (code < 10 ? "0" : "") + std::to_string(code);
+}
+
 }  // namespace
 
-ModbusLink::ModbusLink(ModbusConnection connection) : connection_(std::move(connection)) {}
+ModbusLink::ModbusLink(ModbusConnection connection)
+    : connection_(std::move(connection)),
+      combined_(connection_.function23 ? Use::InUse : Use::Dropped),
+      mask_(connection_.maskWrite ? Use::InUse : Use::Dropped) {}
 
 ModbusLink::~ModbusLink() {
   close();
@@ -37,11 +47,30 @@ void ModbusLink::close() noexcept {
 
 void ModbusLink::fail(const char* what) {
   const int e = errno;
+  const std::string controller = connection_.host + ":" + std::to_string(connection_.port);
+  timedOut_ = false;
+  if (isException(e))
+    throw ModbusRefusal(e - MODBUS_ENOBASE,
+                        std::string(what) + " the controller " + controller +
+                            " was refused with exception " + twoDigits(e - MODBUS_ENOBASE) + ": " +
+                            modbus_strerror(e),
+                        kSource);
   close();
-  throw Failure(err::kDeviceIo,
-                std::string(what) + " the controller " + connection_.host + ":" +
-                    std::to_string(connection_.port) + " failed: " + modbus_strerror(e),
-                kSource);
+  // Silence that a plain request met as well was a lost link, not the function's.
+  if (combined_ == Use::Unanswered) combined_ = Use::InUse;
+  if (mask_ == Use::Unanswered) mask_ = Use::InUse;
+  if (e == ETIMEDOUT) {
+    timedOut_ = true;
+    // A wrong unit mostly shows as silence: the message names it.
+    throw Failure(err::kDeviceIo,
+                  "no answer from unit " + std::to_string(connection_.unit) + " at " + controller +
+                      " within " + std::to_string(connection_.timeoutMs) + " ms",
+                  kSource);
+  }
+  throw Failure(
+      err::kDeviceIo,
+      std::string(what) + " the controller " + controller + " failed: " + modbus_strerror(e),
+      kSource);
 }
 
 void ModbusLink::connect() {
@@ -60,49 +89,91 @@ void ModbusLink::connect() {
   connected_ = true;
 }
 
-void ModbusLink::read(ModbusTable table, int address, int count, uint16_t* cells) {
+// One request; `call` says whether it was answered as asked.
+template <class Call>
+void ModbusLink::send(const char* what, Call&& call) {
   if (!connected_) connect();
   ++requests;
-  int n = -1;
-  if (!bitTable(table)) {
-    n = table == ModbusTable::Holding ? modbus_read_registers(ctx_, address, count, cells)
-                                      : modbus_read_input_registers(ctx_, address, count, cells);
-  } else {
+  if (!call()) fail(what);
+  // Answered after a function went unanswered: the link is up, the silence was the function's.
+  if (combined_ == Use::Unanswered) combined_ = Use::Dropped;
+  if (mask_ == Use::Unanswered) mask_ = Use::Dropped;
+}
+
+void ModbusLink::read(ModbusTable table, int address, int count, uint16_t* cells) {
+  send("Reading from", [&] {
+    if (!bitTable(table))
+      return (table == ModbusTable::Holding
+                  ? modbus_read_registers(ctx_, address, count, cells)
+                  : modbus_read_input_registers(ctx_, address, count, cells)) == count;
     std::vector<uint8_t> bits(static_cast<size_t>(count));
-    n = table == ModbusTable::Coil ? modbus_read_bits(ctx_, address, count, bits.data())
-                                   : modbus_read_input_bits(ctx_, address, count, bits.data());
+    const int n = table == ModbusTable::Coil
+                      ? modbus_read_bits(ctx_, address, count, bits.data())
+                      : modbus_read_input_bits(ctx_, address, count, bits.data());
     for (int i = 0; i < count && n == count; ++i) cells[i] = bits[i];
-  }
-  if (n != count) fail("Reading from");
+    return n == count;
+  });
 }
 
 void ModbusLink::write(ModbusTable table, int address, int count, const uint16_t* cells) {
-  if (!connected_) connect();
-  ++requests;
-  int n = -1;
-  if (table == ModbusTable::Holding)
-    n = modbus_write_registers(ctx_, address, count, cells);
-  else if (table == ModbusTable::Coil)
-    n = modbus_write_bits(ctx_, address, count, bitsOf(cells, count).data());
-  else
-    errno = EMBXILFUN;
-  if (n != count) fail("Writing to");
+  if (!writable(table))
+    throw Failure(err::kPermissionDenied,
+                  std::string("The controller's ") + tableName(table) + " table is read-only",
+                  kSource);
+  const bool bits = bitTable(table);
+  const int limit = bits ? std::min(kProtocolWriteBits, connection_.maxBits)
+                         : std::min(kProtocolWriteRegisters, connection_.maxRegisters);
+  for (int done = 0; done < count; done += limit) {
+    const int n = std::min(limit, count - done);
+    send("Writing to", [&] {
+      return (bits ? modbus_write_bits(ctx_, address + done, n, bitsOf(cells + done, n).data())
+                   : modbus_write_registers(ctx_, address + done, n, cells + done)) == n;
+    });
+  }
 }
 
 void ModbusLink::writeAndRead(ModbusTable table, int address, int count, const uint16_t* cells,
                               int readAddress, int readCount, uint16_t* readCells) {
-  if (table == ModbusTable::Holding && !combinedRefused_) {
-    if (!connected_) connect();
-    ++requests;
-    const int n = modbus_write_and_read_registers(ctx_, address, count, cells, readAddress,
-                                                  readCount, readCells);
-    if (n == readCount) return;
-    // A controller without function 23 says so; it gets a write and a read from now on.
-    if (errno != EMBXILFUN) fail("Writing to");
-    combinedRefused_ = true;
+  const int limit = std::min(kProtocolCombinedWrite, connection_.maxRegisters);
+  if (table == ModbusTable::Holding && combined_ == Use::InUse && count <= limit) {
+    try {
+      send("Writing to", [&] {
+        return modbus_write_and_read_registers(ctx_, address, count, cells, readAddress, readCount,
+                                               readCells) == readCount;
+      });
+      return;
+    } catch (const ModbusRefusal& r) {
+      if (r.code() != MODBUS_EXCEPTION_ILLEGAL_FUNCTION) throw;
+      combined_ = Use::Dropped;
+    } catch (const Failure&) {
+      // Silence: on a fresh connection, so that a late answer to it is never read as the
+      // answer to the write that follows.
+      if (!timedOut_) throw;
+      combined_ = Use::Unanswered;
+      connect();
+    }
   }
   write(table, address, count, cells);
   read(table, readAddress, readCount, readCells);
+}
+
+bool ModbusLink::writeBits(int address, uint16_t mask, uint16_t bits) {
+  if (mask_ != Use::InUse) return false;
+  try {
+    send("Writing to", [&] {
+      return modbus_mask_write_register(ctx_, address, static_cast<uint16_t>(~mask),
+                                        static_cast<uint16_t>(bits & mask)) != -1;
+    });
+    return true;
+  } catch (const ModbusRefusal& r) {
+    if (r.code() != MODBUS_EXCEPTION_ILLEGAL_FUNCTION) throw;
+    mask_ = Use::Dropped;
+  } catch (const Failure&) {
+    if (!timedOut_) throw;
+    mask_ = Use::Unanswered;
+    connect();
+  }
+  return false;
 }
 
 }  // namespace orlenta::runtime

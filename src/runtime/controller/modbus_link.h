@@ -1,18 +1,36 @@
 #pragma once
 // One Modbus TCP connection to the controller, on libmodbus. Every request waits at most the
-// map's TimeoutMs for its whole answer, however slowly the bytes come; any failure closes the
-// connection, so that a late answer can never be taken for the answer to the next request. Failures
-// name the controller, never a value.
+// map's TimeoutMs for its whole answer, however slowly the bytes come. An exception the
+// controller answers with refuses that request only (ModbusRefusal) and the connection stays;
+// a timeout or any other failure closes it, so that a late answer can never be taken for the
+// answer to the next request. Failures name the controller, never a value.
+//
+// The functions it sends: 1, 2, 3 and 4 to read, 15 and 16 to write, 23 to write and read
+// back in one request and 22 to write bits of a register. Where [Connection] leaves 23 or 22
+// on auto, a controller that refuses one (exception 01) or does not answer it in time gets
+// the plain functions from then on, the rest of the same save included.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "base/failure.h"
 #include "runtime/controller/modbus_map.h"
 
 typedef struct _modbus modbus_t;
 
 namespace orlenta::runtime {
+
+// The controller answered with an exception: the request is refused, the link is up.
+class ModbusRefusal : public Failure {
+ public:
+  ModbusRefusal(int code, std::string description, std::string source)
+      : Failure(err::kDeviceIo, std::move(description), std::move(source)), code_(code) {}
+  int code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};
 
 class ModbusLink {
  public:
@@ -26,24 +44,42 @@ class ModbusLink {
   bool connected() const { return connected_; }
   void close() noexcept;
 
-  // `count` cells from `address`: registers, or 0/1 a bit for the bit tables.
+  // `count` cells from `address`, in one request: registers, or 0/1 a bit for the bit
+  // tables. `count` is within MaxRegisters or MaxBits.
   void read(ModbusTable table, int address, int count, uint16_t* cells);
+  // In as many requests as the protocol's and the map's limits need.
   void write(ModbusTable table, int address, int count, const uint16_t* cells);
   // Writes the cells and reads a range back; for holding registers in one request where the
   // controller offers it (function 23), otherwise as a write and a read.
   void writeAndRead(ModbusTable table, int address, int count, const uint16_t* cells,
                     int readAddress, int readCount, uint16_t* readCells);
+  // Sets the bits `mask` of a holding register to those of `bits` and keeps its others as the
+  // controller holds them then (function 22). False, with nothing written, when mask writes
+  // are off or the controller does not offer them: the caller writes the whole register.
+  bool writeBits(int address, uint16_t mask, uint16_t bits);
+
+  // Whether functions 23 and 22 are still sent.
+  bool combinedInUse() const { return combined_ != Use::Dropped; }
+  bool maskWriteInUse() const { return mask_ != Use::Dropped; }
 
   // How many requests went to the controller: the tests and benchmarks count them.
   long requests = 0;
 
  private:
+  // A function that auto may drop: in use, dropped after silence until a plain request
+  // after it is answered (silence may have been a lost link), or dropped.
+  enum class Use { InUse, Unanswered, Dropped };
+
+  template <class Call>
+  void send(const char* what, Call&& call);
   [[noreturn]] void fail(const char* what);
 
   ModbusConnection connection_;
   modbus_t* ctx_ = nullptr;
   bool connected_ = false;
-  bool combinedRefused_ = false;
+  bool timedOut_ = false;  // the last failure was a timeout
+  Use combined_;
+  Use mask_;
 };
 
 }  // namespace orlenta::runtime

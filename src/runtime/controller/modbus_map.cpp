@@ -27,7 +27,12 @@ constexpr Named kTypes[] = {{"String", int(ModbusType::String)},
                             {"Integer", int(ModbusType::Integer)},
                             {"Long", int(ModbusType::Long)},
                             {"Single", int(ModbusType::Single)}};
-constexpr Named kWordOrders[] = {{"HighFirst", 0}, {"LowFirst", 1}};
+constexpr Named kWordOrders[] = {
+    {"ABCD", int(WordOrder::ABCD)}, {"HighFirst", int(WordOrder::ABCD)},
+    {"CDAB", int(WordOrder::CDAB)}, {"LowFirst", int(WordOrder::CDAB)},
+    {"BADC", int(WordOrder::BADC)}, {"DCBA", int(WordOrder::DCBA)}};
+constexpr Named kByteOrders[] = {{"HighFirst", 0}, {"LowFirst", 1}};
+constexpr Named kAutoOff[] = {{"auto", 1}, {"off", 0}};
 
 template <size_t N>
 std::optional<int> named(const Named (&table)[N], std::string_view text) {
@@ -162,11 +167,18 @@ ModbusConnection connectionOf(const Section& s, std::vector<MapFinding>& finding
   c.port = r.integer("PORT", "Port", 1, 65535).value_or(c.port);
   c.unit = r.integer("UNIT", "Unit", 0, 255).value_or(c.unit);
   c.timeoutMs = r.integer("TIMEOUTMS", "TimeoutMs", 1, 60000).value_or(c.timeoutMs);
+  c.maxRegisters =
+      r.integer("MAXREGISTERS", "MaxRegisters", 1, kProtocolReadRegisters).value_or(c.maxRegisters);
+  c.maxBits = r.integer("MAXBITS", "MaxBits", 1, kProtocolReadBits).value_or(c.maxBits);
+  c.function23 = r.choice("FUNCTION23", kAutoOff, "Function23 (auto or off)").value_or(1) == 1;
+  c.maskWrite = r.choice("MASKWRITE", kAutoOff, "MaskWrite (auto or off)").value_or(1) == 1;
+  c.stringsLowByteFirst = r.choice("BYTEORDER", kByteOrders, "byte order").value_or(0) == 1;
   r.unknownKeys();
   return c;
 }
 
-std::optional<ModbusVariable> variableOf(const Section& s, std::vector<MapFinding>& findings) {
+std::optional<ModbusVariable> variableOf(const Section& s, const ModbusConnection& connection,
+                                         std::vector<MapFinding>& findings) {
   EntryReader r(s, findings);
   ModbusVariable v;
   v.name = s.name;
@@ -180,12 +192,14 @@ std::optional<ModbusVariable> variableOf(const Section& s, std::vector<MapFindin
   auto registers = r.integer("REGISTERS", "Registers", 1, 123);
   auto bit = r.integer("BIT", "Bit", 0, 15);
   auto order = r.choice("WORDORDER", kWordOrders, "word order");
+  auto bytes = r.choice("BYTEORDER", kByteOrders, "byte order");
   r.unknownKeys();
   if (r.failed) return std::nullopt;
   v.table = ModbusTable(*table);
   v.type = ModbusType(*type);
   v.address = *address;
-  v.lowWordFirst = order.value_or(0) == 1;
+  v.wordOrder = WordOrder(order.value_or(int(WordOrder::ABCD)));
+  v.lowByteFirst = bytes ? *bytes == 1 : connection.stringsLowByteFirst;
   const bool bits = bitTable(v.table);
   if (bits && v.type != ModbusType::Boolean)
     r.fail("TYPE", "a coil or discrete input holds only a Boolean");
@@ -193,6 +207,7 @@ std::optional<ModbusVariable> variableOf(const Section& s, std::vector<MapFindin
     r.fail("BIT", "Bit is for a Boolean in a holding register");
   if (order && v.type != ModbusType::Long && v.type != ModbusType::Single)
     r.fail("WORDORDER", "WordOrder is for Long and Single");
+  if (bytes && v.type != ModbusType::String) r.fail("BYTEORDER", "ByteOrder is for a String");
   if (v.type == ModbusType::String && !registers) r.missing("Registers for its String");
   if (registers && v.type != ModbusType::String) r.fail("REGISTERS", "Registers is for a String");
   if (r.failed) return std::nullopt;
@@ -202,6 +217,13 @@ std::optional<ModbusVariable> variableOf(const Section& s, std::vector<MapFindin
                                                                              : 1;
   if (v.address + v.registers > 65536) {
     r.fail("ADDRESS", "the variable runs past address 65535");
+    return std::nullopt;
+  }
+  // A variable is read in one request, so that its registers are always of one moment.
+  if (v.registers > connection.maxRegisters) {
+    r.fail("REGISTERS", "a String of " + std::to_string(v.registers) +
+                            " registers is more than one read of MaxRegisters=" +
+                            std::to_string(connection.maxRegisters) + " takes");
     return std::nullopt;
   }
   return v;
@@ -282,26 +304,29 @@ const char* tableName(ModbusTable table) {
 
 ParsedMap parseModbusMap(std::string_view text) {
   ParsedMap out;
+  const std::vector<Section> sections = sectionsOf(text, out.findings);
+  // [Connection] first, wherever it stands: its options shape how variables are read.
   bool connection = false;
+  for (const Section& s : sections) {
+    if (!equalsIgnoringCase(s.name, "Connection")) continue;
+    if (connection) {
+      out.findings.push_back({s.line, "second [Connection]"});
+      continue;
+    }
+    connection = true;
+    out.map.connection = connectionOf(s, out.findings);
+  }
   // The names of the variables taken so far, and where they lie: each section costs the same
   // however long the map is.
   std::unordered_set<std::string> names;
   Occupancy occupancy;
-  for (const Section& s : sectionsOf(text, out.findings)) {
-    if (equalsIgnoringCase(s.name, "Connection")) {
-      if (connection) {
-        out.findings.push_back({s.line, "second [Connection]"});
-        continue;
-      }
-      connection = true;
-      out.map.connection = connectionOf(s, out.findings);
-      continue;
-    }
+  for (const Section& s : sections) {
+    if (equalsIgnoringCase(s.name, "Connection")) continue;
     if (!names.insert(s.name).second) {
       out.findings.push_back({s.line, "second section for " + s.name});
       continue;
     }
-    auto v = variableOf(s, out.findings);
+    auto v = variableOf(s, out.map.connection, out.findings);
     if (!v) {
       names.erase(s.name);
       continue;

@@ -4,18 +4,27 @@
 //
 //   [Connection]
 //   Host=192.168.0.10        the controller; Port (502), Unit (1) and TimeoutMs (500) optional
+//   MaxRegisters=120         registers a read request carries (1 to 125)
+//   MaxBits=2000             bits a read request carries (1 to 2000)
+//   Function23=auto          auto: write and read back in one request until the controller
+//                            refuses it or stays silent; off: write, then read
+//   MaskWrite=auto           auto: a Bit is written with a mask write until refused; off:
+//                            its whole register
+//   ByteOrder=HighFirst      the bytes of a String's registers: HighFirst or LowFirst
 //   [parameter<.pass_1>]     one section per variable, named by the variable
 //   Table=holding            holding, input, coil or discrete
 //   Address=0                the first register or bit, 0 to 65535
 //   Type=String              String (with Registers=N), Boolean, Integer, Long or Single
 //   Bit=3                    a Boolean as one bit (0 to 15) of a holding register
-//   WordOrder=HighFirst      Long and Single: HighFirst (default) or LowFirst
+//   WordOrder=ABCD           Long and Single: ABCD (or HighFirst, the default), CDAB (or
+//                            LowFirst), BADC, DCBA; A the highest byte of the value
+//   ByteOrder=LowFirst       a String's own, over [Connection]'s
 //
 // A ";" with a blank before it (or at the start of a line) begins a comment to the end of the
 // line, after a section as after a value; a line starting with "#" is a comment too. A ";"
 // glued to a value is a finding, never part of it.
 //
-// Strings are Windows-1252, two bytes a register, high byte first, padded with NUL.
+// Strings are Windows-1252, two bytes a register, padded with NUL.
 
 #include <cstdint>
 #include <string>
@@ -28,12 +37,27 @@ inline constexpr const char* kModbusMapFile = "Parameter\\Modbus.ini";
 
 enum class ModbusTable { Holding, Input, Coil, Discrete };
 enum class ModbusType { String, Boolean, Integer, Long, Single };
+// The bytes of a 32-bit value in register order, A its highest: ABCD high word first.
+enum class WordOrder { ABCD, CDAB, BADC, DCBA };
+
+// What one request may carry by the protocol: registers read (functions 3, 4 and 23's read),
+// registers written (16), registers written by 23, bits read (1, 2) and bits written (15).
+inline constexpr int kProtocolReadRegisters = 125;
+inline constexpr int kProtocolWriteRegisters = 123;
+inline constexpr int kProtocolCombinedWrite = 121;
+inline constexpr int kProtocolReadBits = 2000;
+inline constexpr int kProtocolWriteBits = 1968;
 
 struct ModbusConnection {
   std::string host;
   int port = 502;
   int unit = 1;
   int timeoutMs = 500;
+  int maxRegisters = 120;  // per read; writes take the protocol's limits below it too
+  int maxBits = 2000;
+  bool function23 = true;  // auto
+  bool maskWrite = true;   // auto
+  bool stringsLowByteFirst = false;
 };
 
 struct ModbusVariable {
@@ -43,8 +67,9 @@ struct ModbusVariable {
   ModbusType type = ModbusType::Integer;
   int registers = 1;  // the registers or bits it takes
   int bit = -1;       // a Boolean in one bit of a holding register; -1: the whole register
-  bool lowWordFirst = false;
-  int line = 0;  // of its section in the map file
+  WordOrder wordOrder = WordOrder::ABCD;
+  bool lowByteFirst = false;  // a String's bytes in each register
+  int line = 0;               // of its section in the map file
 };
 
 struct ModbusMap {

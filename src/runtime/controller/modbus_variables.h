@@ -7,9 +7,11 @@
 // panels that change different levels never overwrite each other; a block this panel never
 // read is never written.
 //
-// While the controller cannot be reached every mapped read and write fails at once, reported
-// once in each handled event; the host's timer calls reconnectWhenDue, which waits longer
-// after each failed attempt.
+// An exception the controller answers a block's request with fails that block's variables,
+// reported once in the event; the other blocks are read and written as usual and the
+// controller stays online. Only a timeout or a lost connection takes it offline: then every
+// mapped read and write fails at once, reported once in each handled event; the host's timer
+// calls reconnectWhenDue, which waits longer after each failed attempt.
 
 #include <chrono>
 #include <functional>
@@ -65,6 +67,21 @@ class ModbusVariables : public VariableAccess {
   std::optional<Variant> known(const std::string& name) const;
 
   bool offline() const { return state_ == State::Offline; }
+
+  // For the scripts, which see the controller as the machine's program does: a mapped
+  // variable's value in the controller now, its block read for it (and nothing this panel
+  // keeps changed by the read), and a value written to the controller at once, outside any
+  // event, as another client would. Both throw a Failure when the controller does not.
+  Variant readNow(const std::string& name);
+  void writeNow(const std::string& name, const Variant& value);
+  // Every mapped variable's value in the controller now, one request a block; without a value
+  // where its block was not read, with why.
+  struct Reading {
+    std::string name;
+    std::optional<Variant> value;
+    std::string unread;
+  };
+  std::vector<Reading> readAllNow();
   // Connects again when the wait after the last failure is over; true when that changed
   // whether the controller is offline. Never throws.
   bool reconnectWhenDue() noexcept;
@@ -87,6 +104,7 @@ class ModbusVariables : public VariableAccess {
     std::vector<uint16_t> known;
     bool everRead = false;
     bool readThisEvent = false;
+    std::optional<Failure> refusedThisEvent;  // reported once, then repeated
   };
   struct Place {
     const ModbusVariable* variable;
@@ -99,8 +117,14 @@ class ModbusVariables : public VariableAccess {
   const Place* place(const std::string& name) const;
   template <class Request>
   void request(Request&& r);
+  template <class Request>
+  void requestOutsideEvent(Request&& r);
   void goOffline();
+  void readBlock(Block& b);
   void saveBlock(Block& b, const std::vector<const Place*>& places, ControllerSave& out);
+  void writeChanges(Block& b, const std::vector<const ModbusVariable*>& changed,
+                    const std::vector<uint16_t>& wanted, std::vector<uint16_t>& back);
+  std::string blockName(const Block& b) const;
 
   ModbusMap map_;
   std::shared_ptr<VariableAccess> rest_;

@@ -18,7 +18,6 @@ namespace orlenta::runtime {
 namespace {
 
 constexpr const char* kSource = "AuditLog";
-constexpr std::string_view kOverwroteMark = "overwrote a change made elsewhere";
 
 std::string nowUtc() {
   const auto now = std::chrono::system_clock::now();
@@ -34,43 +33,6 @@ std::string nowUtc() {
   return text;
 }
 
-// A field never holds a tab or a line end of its own.
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-std::string unescaped(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char c = text[++i];
-    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-  }
-  return out;
-}
-
 std::string textOf(const std::optional<Variant>& v) {
   if (!v || v->isEmpty() || v->isNull()) return "";
   try {
@@ -80,71 +42,12 @@ std::string textOf(const std::optional<Variant>& v) {
   }
 }
 
-std::vector<std::string_view> fields(std::string_view line) {
-  std::vector<std::string_view> out;
-  size_t start = 0;
-  for (size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1)
-    out.push_back(line.substr(start, tab - start));
-  out.push_back(line.substr(start));
-  return out;
-}
-
-// A typed value for reading: a text in quotes, the other types as their value.
-std::string shownValue(std::string_view typed) {
-  if (typed == "-") return "(none)";
-  const size_t blank = typed.find(' ');
-  const std::string_view type = typed.substr(0, blank);
-  const std::string value =
-      blank == std::string_view::npos ? "" : unescaped(typed.substr(blank + 1));
-  if (type == "String") return "\"" + value + "\"";
-  if (blank == std::string_view::npos) return "(" + std::string(type) + ")";
-  return value;
-}
-
 }  // namespace
-
-std::string typedValueText(const Variant& v) {
-  std::string out(typeName(v.type()));
-  if (v.isEmpty() || v.isNull()) return out;
-  try {
-    return out + " " + cp1252ToUtf8(toText(v));
-  } catch (const Failure&) {
-    return out;
-  }
-}
-
-bool isPasswordVariable(std::string_view name) {
-  constexpr std::string_view kPrefix = "parameter<.pass_";
-  if (!name.starts_with(kPrefix) || !name.ends_with(">")) return false;
-  const std::string_view digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - 1);
-  if (digits.empty()) return false;
-  for (char c : digits)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 std::optional<std::string> operatorVariableOf(std::string_view displayConfig) {
   auto name = displayConfigEntry(displayConfig, "Audit", "Operator");
   if (!name || name->empty() || isPasswordVariable(*name)) return std::nullopt;
   return name;
-}
-
-std::string auditLines(const AuditGroup& g) {
-  const std::string head =
-      escaped(g.time) + "\t" + escaped(g.machine) + "\t" + escaped(g.level) + "\t";
-  std::string out;
-  for (const AuditChange& c : g.changes) {
-    out += head + escaped(cp1252ToUtf8(c.variable)) + "\t";
-    if (c.password)
-      out += "changed";
-    else
-      out += (c.before ? escaped(typedValueText(*c.before)) : "-") + "\t" +
-             escaped(typedValueText(c.after));
-    if (c.overwrote) out += "\t" + std::string(kOverwroteMark);
-    if (g.operatorName) out += "\t" + std::string(kOperatorField) + escaped(*g.operatorName);
-    out += "\n";
-  }
-  return out;
 }
 
 std::string keptAuditText(const std::vector<KeptAudit>& groups) {
@@ -173,97 +76,6 @@ std::vector<KeptAudit> parseKeptAudit(std::string_view text) {
     start = end + 1;
   }
   return out;
-}
-
-std::optional<AuditRecord> auditRecordOf(std::string_view line) {
-  std::vector<std::string_view> f = fields(line);
-  AuditRecord r;
-  if (f.size() > 5 && f.back().starts_with(kOperatorField)) {
-    r.operatorName = unescaped(f.back().substr(kOperatorField.size()));
-    f.pop_back();
-  }
-  r.overwrote = f.size() > 5 && f.back() == kOverwroteMark;
-  if (r.overwrote) f.pop_back();
-  if (f.size() != 5 && f.size() != 6) return std::nullopt;
-  r.time = unescaped(f[0]);
-  r.machine = unescaped(f[1]);
-  r.level = unescaped(f[2]);
-  r.variable = unescaped(f[3]);
-  r.password = f.size() == 5;
-  if (!r.password) {
-    r.old = unescaped(f[4]);
-    r.value = unescaped(f[5]);
-  }
-  return r;
-}
-
-std::string ReadableAudit::line(std::string_view line) {
-  ++number_;
-  if (line.empty()) return "";
-  std::vector<std::string_view> f = fields(line);
-  std::optional<std::string> operatorName;
-  if (f.size() > 5 && f.back().starts_with(kOperatorField)) {
-    operatorName = unescaped(f.back().substr(kOperatorField.size()));
-    f.pop_back();
-  }
-  const bool overwrote = f.size() > 5 && f.back() == kOverwroteMark;
-  if (overwrote) f.pop_back();
-  if (f.size() != 5 && f.size() != 6) {
-    group_.clear();
-    return "(line " + std::to_string(number_) + " cannot be read)\n";
-  }
-  std::string out;
-  const std::string head = std::string(f[0]) + "\t" + std::string(f[1]) + "\t" + std::string(f[2]) +
-                           "\t" + operatorName.value_or("\n");
-  if (head != group_) {
-    group_ = head;
-    std::string time = unescaped(f[0]);
-    if (time.size() > 19 && time[10] == 'T')
-      time = time.substr(0, 10) + " " + time.substr(11, 8) + " UTC";
-    const std::string machine = unescaped(f[1]), level = unescaped(f[2]);
-    out += time + "  machine " + (machine.empty() ? "?" : machine) + ", level " +
-           (level.empty() ? "?" : level) +
-           (!operatorName ? "" : ", operator " + (operatorName->empty() ? "?" : *operatorName)) +
-           "\n";
-  }
-  out += "  " + unescaped(f[3]) + ": ";
-  if (f.size() == 5)
-    out += "password changed";
-  else
-    out += shownValue(f[4]) + " -> " + shownValue(f[5]);
-  return out + (overwrote ? " (overwrote a change made elsewhere)\n" : "\n");
-}
-
-std::string readableAudit(std::string_view text) {
-  ReadableAudit readable;
-  std::string out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    out += readable.line(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
-
-std::vector<std::string> auditFiles(DiskFiles& disk, const std::string& auditPath) {
-  std::vector<std::string> files = disk.numberedLogs(auditPath);
-  if (disk.exists(auditPath)) files.push_back(auditPath);
-  return files;
-}
-
-bool printAudit(DiskFiles& disk, const std::string& file, std::FILE* out) {
-  auto reader = disk.openForReading(file);
-  if (!reader) return false;
-  ReadableAudit readable;
-  std::string line;
-  try {
-    while (reader->readLine(line)) std::fputs(readable.line(line).c_str(), out);
-  } catch (const Failure&) {
-    return false;
-  }
-  return true;
 }
 
 AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const SystemJournal* sink,

@@ -36,28 +36,12 @@
 #include "base/variant.h"
 #include "platform/services.h"
 #include "runtime/files/disk_files.h"
+#include "runtime/reports/audit_record.h"
 
 namespace orlenta::runtime {
 
 inline constexpr const char* kAuditFile = "Log\\Audit.log";
 
-struct AuditChange {
-  std::string variable;
-  bool password = false;          // then neither value is kept
-  std::optional<Variant> before;  // nullopt: the variable did not exist
-  Variant after;
-  bool overwrote = false;  // a change made elsewhere
-};
-
-struct AuditGroup {
-  std::string time;  // UTC, ISO 8601 with microseconds
-  std::string machine, level;
-  std::vector<AuditChange> changes;
-  std::optional<std::string> operatorName;  // UTF-8; none where no variable is named
-};
-
-// The last field of a record that names its operator: "operator=" and the name.
-inline constexpr std::string_view kOperatorField = "operator=";
 // The variable [Audit] Operator= of the display configuration names; never a password.
 std::optional<std::string> operatorVariableOf(std::string_view displayConfig);
 
@@ -76,47 +60,9 @@ std::string keptAuditText(const std::vector<KeptAudit>& groups);
 // Throws Failure 13 when the text is none of keptAuditText's.
 std::vector<KeptAudit> parseKeptAudit(std::string_view text);
 
-// "Boolean True", "String abc", "Null": the type, then the value's display form in UTF-8.
-std::string typedValueText(const Variant& value);
-
-// "parameter<.pass_N>" for any number N.
-bool isPasswordVariable(std::string_view name);
-
-// The file's lines for one group.
-std::string auditLines(const AuditGroup& group);
-
-// One line of the file read back, its fields unescaped; nullopt for a line it cannot read.
-struct AuditRecord {
-  std::string time, machine, level, variable;
-  bool password = false;   // then only "changed", no values
-  std::string old, value;  // "Boolean True", "-" for a variable that did not exist
-  bool overwrote = false;
-  std::optional<std::string> operatorName;  // older records have none
-};
-std::optional<AuditRecord> auditRecordOf(std::string_view line);
-
-// The audit file as an operator reads it: one block per save, one line per change. One line
-// at a time, holding nothing but the current save's head, so that a file of any size reads
-// in the same memory.
-class ReadableAudit {
- public:
-  // The readable text of the file's next line (empty for an empty line).
-  std::string line(std::string_view fileLine);
-
- private:
-  std::string group_;
-  size_t number_ = 0;
-};
-std::string readableAudit(std::string_view fileText);
-
 // Where the audit grows: once a file is this large the next save starts a new one, and the
 // old one is kept, numbered ("Audit.000001.log" and on, oldest first). None is ever dropped.
 inline constexpr Rotation kAuditRotation{10 * 1024 * 1024, 0};
-
-// The files of the audit in the order they were written: the numbered ones, then the current.
-std::vector<std::string> auditFiles(DiskFiles& disk, const std::string& auditPath);
-// Prints one audit file readably as it reads it; false when it cannot be read.
-bool printAudit(DiskFiles& disk, const std::string& file, std::FILE* out);
 
 // Told every failure to write the audit: by default standard error and the error log.
 using AuditReporter = std::function<void(const Failure&)>;

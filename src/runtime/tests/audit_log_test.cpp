@@ -1,4 +1,5 @@
 #include "runtime/reports/audit_log.h"
+#include "runtime/reports/audit_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "runtime/files/disk_files.h"
 #include "runtime/files/panel_lock.h"
 #include "runtime/reports/audit_log.h"
+#include "runtime/reports/audit_reader.h"
 #include "runtime/tests/test_folders.h"
 
 namespace orlenta::runtime {

@@ -32,8 +32,33 @@ TEST(ModbusMap, ReadsConnectionDefaultsAndEveryKindOfVariable) {
   EXPECT_EQ(pass->registers, 5);
   EXPECT_EQ(p.map.find("parameter<.pass_1_tast>")->bit, 3);
   EXPECT_EQ(p.map.find("counter")->registers, 2);
-  EXPECT_TRUE(p.map.find("counter")->lowWordFirst);
+  EXPECT_EQ(p.map.find("counter")->wordOrder, WordOrder::CDAB);
   EXPECT_EQ(p.map.find("lamp")->table, ModbusTable::Coil);
+  // The protocol options' defaults.
+  EXPECT_EQ(p.map.connection.maxRegisters, 120);
+  EXPECT_EQ(p.map.connection.maxBits, 2000);
+  EXPECT_TRUE(p.map.connection.function23);
+  EXPECT_TRUE(p.map.connection.maskWrite);
+  EXPECT_FALSE(pass->lowByteFirst);
+}
+
+// [Connection] after the variables still shapes them: its ByteOrder is the strings' default.
+TEST(ModbusMap, ReadsTheProtocolOptionsWhereverConnectionStands) {
+  const ParsedMap p = parseModbusMap(
+      "[a]\nTable=holding\nAddress=0\nType=String\nRegisters=2\n"
+      "[b]\nTable=holding\nAddress=2\nType=String\nRegisters=2\nByteOrder=HighFirst\n"
+      "[c]\nTable=holding\nAddress=4\nType=Single\nWordOrder=dcba\n"
+      "[Connection]\nHost=h\nMaxRegisters=125\nMaxBits=16\nFunction23=off\nMaskWrite=OFF\n"
+      "ByteOrder=LowFirst\n");
+  ASSERT_TRUE(p.findings.empty()) << p.findings.front().message;
+  const ModbusConnection& c = p.map.connection;
+  EXPECT_EQ(c.maxRegisters, 125);
+  EXPECT_EQ(c.maxBits, 16);
+  EXPECT_FALSE(c.function23);
+  EXPECT_FALSE(c.maskWrite);
+  EXPECT_TRUE(p.map.find("a")->lowByteFirst);
+  EXPECT_FALSE(p.map.find("b")->lowByteFirst);
+  EXPECT_EQ(p.map.find("c")->wordOrder, WordOrder::DCBA);
 }
 
 struct BadMap {
@@ -103,6 +128,20 @@ INSTANTIATE_TEST_SUITE_P(
                12, "c overlaps a (line 3)"},
         BadMap{"semicolon_glued_to_a_value", "[Connection]\nHost=10.0.0.7;the controller\n", 2,
                "comment needs a blank"},
+        BadMap{"max_registers_above_the_protocol", "[Connection]\nHost=a\nMaxRegisters=126\n", 3,
+               "MaxRegisters must be a number from 1 to 125"},
+        BadMap{"max_bits_zero", "[Connection]\nHost=a\nMaxBits=0\n", 3, "MaxBits must"},
+        BadMap{"function_23_neither_auto_nor_off", "[Connection]\nHost=a\nFunction23=on\n", 3,
+               "Function23 (auto or off)"},
+        BadMap{"mask_write_unknown", "[Connection]\nHost=a\nMaskWrite=yes\n", 3, "MaskWrite"},
+        BadMap{"unknown_word_order", std::string(kConnection) + kVar + "WordOrder=ACBD\n", 7,
+               "unknown word order"},
+        BadMap{"byte_order_of_a_number", std::string(kConnection) + kVar + "ByteOrder=LowFirst\n",
+               7, "ByteOrder is for a String"},
+        BadMap{"string_longer_than_one_read",
+               "[v]\nTable=holding\nAddress=0\nType=String\nRegisters=11\n"
+               "[Connection]\nHost=a\nMaxRegisters=10\n",
+               5, "more than one read of MaxRegisters=10"},
         BadMap{"comment_after_a_section_name_cut_short",
                std::string(kConnection) + "[v ; a variable]\n", 3, "neither"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -140,7 +179,7 @@ ModbusVariable variable(ModbusType type, int registers = 1) {
   return v;
 }
 
-TEST(ModbusCodec, TextsAreCp1252HighByteFirstPaddedWithNul) {
+TEST(ModbusCodec, TextsAreCp1252HighByteFirstPaddedWithNulOrLowByteFirst) {
   const ModbusVariable v = variable(ModbusType::String, 3);
   std::vector<uint16_t> cells(3, 0xFFFF);
   encodeValue(v,
@@ -152,6 +191,34 @@ TEST(ModbusCodec, TextsAreCp1252HighByteFirstPaddedWithNul) {
                                                               "bc")));
   encodeValue(v, std::string("sechs6"), cells.data());  // exactly full
   EXPECT_EQ(decodeValue(v, cells.data()), Variant(std::string("sechs6")));
+  ModbusVariable low = v;
+  low.lowByteFirst = true;
+  encodeValue(low, std::string("abc"), cells.data());
+  EXPECT_EQ(cells, (std::vector<uint16_t>{0x6261, 0x0063, 0x0000}));
+  EXPECT_EQ(decodeValue(low, cells.data()), Variant(std::string("abc")));
+}
+
+// 0x11223344 in the registers each order gives it; A is the value's highest byte.
+TEST(ModbusCodec, EachWordOrderPlacesTheBytesAsNamed) {
+  const struct {
+    WordOrder order;
+    std::vector<uint16_t> cells;
+  } cases[] = {{WordOrder::ABCD, {0x1122, 0x3344}},
+               {WordOrder::CDAB, {0x3344, 0x1122}},
+               {WordOrder::BADC, {0x2211, 0x4433}},
+               {WordOrder::DCBA, {0x4433, 0x2211}}};
+  for (const auto& c : cases) {
+    ModbusVariable l = variable(ModbusType::Long, 2);
+    l.wordOrder = c.order;
+    std::vector<uint16_t> cells(2, 0);
+    encodeValue(l, int32_t{0x11223344}, cells.data());
+    EXPECT_EQ(cells, c.cells) << int(c.order);
+    EXPECT_EQ(decodeValue(l, c.cells.data()), Variant(int32_t{0x11223344})) << int(c.order);
+    ModbusVariable s = variable(ModbusType::Single, 2);
+    s.wordOrder = c.order;
+    encodeValue(s, -1.5f, cells.data());
+    EXPECT_EQ(decodeValue(s, cells.data()), Variant(-1.5f)) << int(c.order);
+  }
 }
 
 TEST(ModbusCodec, ATextTooLongIsRefusedAndNothingChanges) {
@@ -173,8 +240,6 @@ TEST(ModbusCodec, NumbersBooleansAndBitsRoundTrip) {
   ModbusVariable l = variable(ModbusType::Long, 2);
   encodeValue(l, int32_t{-70000}, cells.data());
   EXPECT_EQ(cells, (std::vector<uint16_t>{0xFFFE, 0xEE90}));
-  l.lowWordFirst = true;
-  EXPECT_EQ(decodeValue(l, cells.data()), Variant(int32_t{static_cast<int32_t>(0xEE90FFFE)}));
   const ModbusVariable s = variable(ModbusType::Single, 2);
   encodeValue(s, 2.5f, cells.data());
   EXPECT_EQ(decodeValue(s, cells.data()), Variant(2.5f));

@@ -58,8 +58,7 @@ std::optional<std::string> QtScriptDriver::shownPicture(const std::string& path)
 }
 
 void QtScriptDriver::set(const std::string& variable, const Variant& value) {
-  host_.variables().assign(variable, value);
-  host_.saveVariables();
+  script::setVariable(host_.runtime(), variable, value);
 }
 
 // The host's panel services answer QueryPermission from this variable.
@@ -163,11 +162,11 @@ std::optional<std::string> QtScriptDriver::screenshot(const std::string& file) {
 }
 
 script::VarsInspection QtScriptDriver::vars() {
-  return script::inspectVars(host_.variables());
+  return script::inspectVars(host_.runtime());
 }
 
 script::VarInspection QtScriptDriver::var(const std::string& name) {
-  return script::inspectVar(host_.variables(), name);
+  return script::inspectVar(host_.runtime(), name);
 }
 
 script::FileInspection QtScriptDriver::file(const std::string& name) {

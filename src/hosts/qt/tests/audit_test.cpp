@@ -4,6 +4,7 @@
 
 #include "hosts/qt/tests/panel_fixture.h"
 #include "runtime/reports/audit_log.h"
+#include "runtime/reports/audit_reader.h"
 
 namespace orlenta::qt::testing {
 namespace {

@@ -31,13 +31,13 @@ TEST_F(PanelTest, AnUnreachableControllerIsToldInAMessageBoxAndInTheHeader) {
                 "werden konnten: 1, 2, 3, 4, 5",
                 "Die Einstellungen sind nicht in der Steuerung gespeichert. Die Steuerung ist "
                 "nicht erreichbar oder hat sie nicht übernommen."}));
-  // The header's own timer shows it; waited for as a condition, never for a time.
+  // The header says so after the event, not at its timer's next tick.
   auto offlineShown = [&] {
     for (QLabel* label : host->widget("Header")->findChildren<QLabel*>())
       if (label->text().contains("Steuerung offline")) return true;
     return false;
   };
-  EXPECT_TRUE(QTest::qWaitFor(offlineShown, 60000));
+  EXPECT_TRUE(offlineShown());
 }
 
 }  // namespace

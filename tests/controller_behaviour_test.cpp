@@ -1,0 +1,159 @@
+// The panel against controllers that behave as PLCs in the field do, each the simulated one
+// (python3-pymodbus) on loopback with the options that make it so: the whole session (start,
+// show, edit, OK, read back, show again) saves and reads back with each; an exception for one
+// block fails only that block, reported once, and leaves the controller online.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/controller_panel.h"
+
+namespace orlenta::proof {
+namespace {
+
+struct Behaviour {
+  const char* name;
+  std::vector<std::string> simulator;  // its options
+  std::string connection;              // lines added to [Connection]
+  bool combined, mask;                 // functions 23 and 22 still sent after the session
+  const char* reported = nullptr;      // what the error log holds; nullptr: nothing
+};
+
+void PrintTo(const Behaviour& b, std::ostream* os) {
+  *os << b.name;
+}
+
+// The example map with more lines in [Connection].
+std::string mapWith(int port, const std::string& lines) {
+  std::string map = mapFor(port);
+  const std::string after = "TimeoutMs=1500\n";
+  return map.insert(map.find(after) + after.size(), lines);
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class ControllerBehaviour : public ::testing::TestWithParam<Behaviour> {};
+
+TEST_P(ControllerBehaviour, WholeSessionSavesAndReadsBack) {
+  const Behaviour& b = GetParam();
+  ControllerProcess controller(kExampleMap, kSampleValues, 0, b.simulator);
+  ControllerFolder f(mapWith(controller.port(), b.connection));
+  ControllerPanel panel(f.folder.path());
+  EXPECT_EQ(panel.state().Passwort(2), "2222");
+  EXPECT_EQ(panel.state().Schluessel1Freigabe(3), kTrue);
+
+  panel.changePassword(2, "geheim");
+  panel.toggle("Tastatur", 1);
+  panel.toggle("SchlüsselSchalter1", 3);
+  EXPECT_TRUE(panel.ok());
+  EXPECT_FALSE(panel.rt.controllerOffline());
+  // A refused block's levels were not read: OK says it kept them, and nothing more.
+  EXPECT_EQ(panel.mp.messages.shown.size(), b.reported ? 1u : 0u);
+  EXPECT_FALSE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerNotSavedText)));
+  const auto logHolds = [&] {
+    if (!b.reported) return f.errorLog().empty();
+    return f.errorLog().find(b.reported) != std::string::npos &&
+           f.errorLog().find("not saved") == std::string::npos;
+  };
+  EXPECT_TRUE(logHolds()) << f.errorLog();
+
+  Client client(controller.port());
+  EXPECT_EQ(client.password(2), "geheim");
+  EXPECT_EQ(client.flags(1), 0b0000);
+  EXPECT_EQ(client.flags(3), 0b0101);  // key switch 1 off, the others as they were
+  EXPECT_EQ(client.password(3), "3333");
+  const std::string audit = f.audit();
+  EXPECT_NE(audit.find("parameter<.pass_2>\tchanged"), std::string::npos);
+  EXPECT_NE(audit.find("parameter<.pass_3_schl_1>\tBoolean True\tBoolean False"),
+            std::string::npos);
+  EXPECT_EQ(panel.rt.controller->link().combinedInUse(), b.combined);
+  EXPECT_EQ(panel.rt.controller->link().maskWriteInUse(), b.mask);
+
+  // A change made elsewhere, then a show: the screen has what the controller holds.
+  client.setFlags(1, 0b0001);
+  panel.show();
+  EXPECT_EQ(panel.state().Passwort(2), "geheim");
+  EXPECT_EQ(panel.state().TastaturFreigabe(1), kTrue);
+  EXPECT_EQ(panel.state().Schluessel1Freigabe(3), kFalse);
+  // And a second save in the same connection, on the functions it settled on.
+  panel.toggle("SchlüsselSchalter2", 2);
+  EXPECT_TRUE(panel.ok());
+  EXPECT_EQ(client.flags(2), 0b0111);
+  EXPECT_TRUE(logHolds()) << f.errorLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plcs, ControllerBehaviour,
+    ::testing::Values(
+        Behaviour{"cooperative", {}, "", true, true},
+        Behaviour{"no_function_23", {"--no-function-23"}, "", false, true},
+        // Silence costs one TimeoutMs, once: the save reconnects and goes on with 16 and 3.
+        Behaviour{"silent_function_23", {"--silent-function-23"}, "", false, true},
+        Behaviour{"no_function_22", {"--no-function-22"}, "", true, false},
+        Behaviour{"silent_function_22", {"--silent-function-22"}, "", true, false},
+        Behaviour{"neither_23_nor_22", {"--no-function-23", "--no-function-22"}, "", false, false},
+        Behaviour{"functions_off_in_the_map",
+                  {"--no-function-23", "--no-function-22"},
+                  "Function23=off\nMaskWrite=off\n",
+                  false,
+                  false},
+        Behaviour{
+            "ten_registers_a_request", {"--max-registers", "10"}, "MaxRegisters=10\n", true, true},
+        Behaviour{"slow", {"--delay", "200"}, "", true, true},
+        // Level 4's block is refused; the levels the session changes are not in it.
+        Behaviour{"level_4_missing",
+                  {"--missing", "18-23"},
+                  "MaxRegisters=6\n",
+                  true,
+                  true,
+                  "exception 02"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ControllerRefusals : public ::testing::Test {};
+
+// Level 4's registers answer exception 02: its block fails, reported once; every other level
+// is read and saved, and the controller stays online.
+TEST_F(ControllerRefusals, AMissingBlockFailsOnlyItsVariablesReportedOnce) {
+  ControllerProcess controller(kExampleMap, kSampleValues, 0, {"--missing", "18-23"});
+  ControllerFolder f(mapWith(controller.port(), "MaxRegisters=6\n"));
+  ControllerPanel panel(f.folder.path());
+  EXPECT_FALSE(panel.rt.controllerOffline());
+  const std::string log = f.errorLog();
+  EXPECT_EQ(count(log, "exception 02"), 1u) << log;
+  EXPECT_NE(log.find("holding registers 18 to 23"), std::string::npos) << log;
+  EXPECT_EQ(panel.state().Passwort(3), "3333");
+  EXPECT_EQ(panel.state().Passwort(5), "");
+  EXPECT_EQ(panel.state().Schluessel3Freigabe(5), kTrue);
+
+  panel.changePassword(3, "drei");
+  EXPECT_TRUE(panel.ok());
+  EXPECT_EQ(Client(controller.port()).password(3), "drei");
+  // Each show reports it once again.
+  panel.show();
+  EXPECT_EQ(count(f.errorLog(), "exception 02"), 2u);
+  EXPECT_FALSE(panel.rt.controllerOffline());
+}
+
+// A controller that takes fewer registers than the map asks for answers exception 03: every
+// read is refused, reported once a show; MaxRegisters mends it.
+TEST_F(ControllerRefusals, TooManyRegistersIsReportedAndNothingUnreadIsWritten) {
+  ControllerProcess controller(kExampleMap, kSampleValues, 0, {"--max-registers", "10"});
+  ControllerFolder f(mapFor(controller.port()));
+  ControllerPanel panel(f.folder.path());
+  EXPECT_FALSE(panel.rt.controllerOffline());
+  EXPECT_EQ(count(f.errorLog(), "exception 03"), 1u) << f.errorLog();
+  panel.toggle("Tastatur", 1);
+  EXPECT_FALSE(panel.ok());
+  EXPECT_FALSE(panel.rt.controllerOffline());
+  EXPECT_EQ(Client(controller.port()).flags(1), 0b0001);
+  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerNotSavedText)));
+}
+
+}  // namespace
+}  // namespace orlenta::proof
