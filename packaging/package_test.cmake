@@ -46,7 +46,7 @@ endforeach()
 run(contents dpkg-deb --contents ${dev_deb})
 expect_in("${contents}" "orlenta-dev contents"
   "/liborlenta_qt.a\n" "/liborlenta_runtime.a\n"
-  " ./usr/include/orlenta/hosts/qt/panel_host.h\n"
+  " ./usr/include/orlenta/panel_widget.h\n" "/pkgconfig/orlenta-core.pc\n"
   "/cmake/Orlenta/OrlentaConfig.cmake\n")
 
 # Debian's checker: no error and no warning on either package, and in an optimised build no

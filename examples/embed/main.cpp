@@ -1,75 +1,57 @@
 // orlenta-embed: a machine application of its own that shows the password screen inside its
-// main window, with process variables and an editing permission that it keeps itself.
+// main window, beside controls of its own, and hears of the operator's saves.
 //
 //   orlenta-embed --panel /srv/panel           the window, until it is closed
-//   orlenta-embed --panel /srv/panel --once    shows it, saves once, says what it received
+//   orlenta-embed --panel /srv/panel --once    shows it, sets the level, acts as the operator
+//                                              once (a new password for level 2 and OK), says
+//                                              what it heard and exits
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMainWindow>
-#include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QTimer>
 #include <cstdio>
-#include <map>
-#include <memory>
-#include <string>
 
-#include "base/failure.h"
-#include "base/variable_names.h"
-#include "hosts/qt/panel_host.h"
-#include "runtime/files/panel_folder.h"
+#include "main_window.h"
 
 namespace {
 
-using orlenta::Variant;
-
-// The application's own process variables: the screen reads and writes these, not the
-// panel folder's file.
-class AppVariables : public orlenta::VariableAccess {
- public:
-  void SetValue(const std::string& name, const Variant& value) override {
-    values[name] = value;
-    ++writes;
+void touch(QWidget* widget) {
+  if (widget == nullptr) return;
+  const QPointF at = widget->rect().center();
+  const QPointF global = widget->mapToGlobal(at);
+  for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
   }
-  Variant GetValue(const std::string& name) override {
-    auto it = values.find(name);
-    return it == values.end() ? Variant() : it->second;
-  }
-  std::map<std::string, Variant> values;
-  int writes = 0;
-};
+  QApplication::processEvents();
+}
 
-// The application decides who may edit; the panel folder still holds the screen's files.
-class AppPermission : public orlenta::PanelServices {
- public:
-  AppPermission(const orlenta::runtime::PanelFolder& folder, bool mayEdit)
-      : folder_(folder), mayEdit_(mayEdit) {}
-  std::string ResolvePath(const std::string& name) override {
-    auto path = folder_.resolve(name);
-    if (!path) throw orlenta::failure(orlenta::err::kBadFileName);
-    return *path;
+void press(orlenta::PanelWidget* panel, int key, const QString& text = {}) {
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* target =
+      focus && panel->isAncestorOf(focus) ? focus : panel->findChild<QWidget*>("surface");
+  for (auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent event(type, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &event);
   }
-  bool QueryPermission() override { return mayEdit_; }
+  QApplication::processEvents();
+}
 
- private:
-  const orlenta::runtime::PanelFolder& folder_;
-  bool mayEdit_;
-};
-
-std::shared_ptr<AppVariables> startingValues() {
-  namespace vars = orlenta::vars;
-  auto v = std::make_shared<AppVariables>();
-  v->values[vars::kAktuelleMaschine] = Variant(int16_t{1});
-  v->values[vars::kPasswortStufe] = Variant(int16_t{5});
-  v->values[vars::kAufloesung] = Variant(int16_t{1024});
-  v->values[vars::kArabisch] = Variant::boolean(false);
-  v->values[vars::kHintergrundgrafik] = Variant::boolean(false);
-  for (int16_t i = 1; i <= 5; ++i) {
-    v->values[vars::passwort(i)] = Variant(std::string(4, static_cast<char>('0' + i)));
-    v->values[vars::tastatur(i)] = Variant::boolean(true);
-    for (int k = 1; k <= 3; ++k) v->values[vars::schluessel(i, k)] = Variant::boolean(false);
-  }
-  return v;
+// The operator's part, by the names of the screen's elements: level 2's password field, the
+// new password, Enter, and OK (footer key 10).
+void changePassword(orlenta::PanelWidget* panel, const QString& password) {
+  touch(panel->findChild<QWidget*>("PasswortAusgabe(2)"));
+  press(panel, Qt::Key_End);
+  for (int n = 0; n < 12; ++n) press(panel, Qt::Key_Backspace);
+  for (const QChar c : password) press(panel, c.unicode(), QString(c));
+  press(panel, Qt::Key_Return);
+  touch(panel->findChild<QWidget*>(QString::fromUtf8("Fu\xc3\x9fzeile(10)")));
 }
 
 }  // namespace
@@ -79,7 +61,7 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.addHelpOption();
   const QCommandLineOption panel("panel", "The panel folder with the screen's files.", "DIR");
-  const QCommandLineOption once("once", "Show the screen, save the settings once and exit.");
+  const QCommandLineOption once("once", "Act as the operator once, say what was heard, exit.");
   parser.addOption(panel);
   parser.addOption(once);
   parser.process(application);
@@ -88,39 +70,36 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  QMainWindow window;
-  window.setWindowTitle("Machine 1 - access rights");
-  auto* central = new QWidget(&window);
-  auto* layout = new QVBoxLayout(central);
-  layout->addWidget(new QLabel("Machine 1: passwords and access rights", central));
-  auto* place = new QWidget(central);
-  layout->addWidget(place);
-  window.setCentralWidget(central);
-
-  try {
-    orlenta::qt::PanelHost::Options options;
-    options.parent = place;
-    orlenta::qt::PanelHost host(parser.value(panel).toStdString(), options);
-    auto variables = startingValues();
-    host.runtime().objects.embed(variables,
-                                 std::make_shared<AppPermission>(host.runtime().folder, true));
-    host.start();
-    host.show();
-    place->setMinimumSize(host.window()->size());
-    window.show();
-    if (!parser.isSet(once)) return QApplication::exec();
-
-    QApplication::processEvents();
-    host.control()->WerteSchreiben();
-    const bool own = host.control()->state().AktuelleStufe == 5 && variables->writes >= 20;
-    std::printf(
-        "orlenta-embed: screen %d x %d inside the window, %d values written to the "
-        "application's own variables\n",
-        host.surface()->width(), host.surface()->height(), variables->writes);
-    host.terminate();
-    return own ? 0 : 1;
-  } catch (const orlenta::Failure& f) {
-    std::fprintf(stderr, "orlenta-embed: %s\n", f.description().c_str());
+  MainWindow window(parser.value(panel));
+  window.show();
+  if (!window.panel()->isValid()) {
+    std::fprintf(stderr, "orlenta-embed: %s\n", qPrintable(window.panel()->errorString()));
     return 2;
   }
+  if (!parser.isSet(once)) return QApplication::exec();
+
+  // The operator reads each message box and closes it.
+  QTimer boxes;
+  QObject::connect(&boxes, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      std::printf("orlenta-embed: the operator read \"%s\"\n",
+                  qPrintable(box->findChild<QLabel*>("qt_msgbox_label")
+                                 ? box->findChild<QLabel*>("qt_msgbox_label")->text()
+                                 : box->windowTitle()));
+      box->close();
+    }
+  });
+  boxes.start(50);
+  window.activateWindow();
+  QApplication::processEvents();
+  // The application's own control sets the level; nothing is pending, so it holds at once.
+  window.findChild<QSpinBox*>("operatorLevel")->setValue(4);
+  changePassword(window.panel(), "2468");
+  const QSize hint = window.panel()->sizeHint();
+  std::printf("orlenta-embed: screen %d x %d in a layout at %d x %d, level %d\n", hint.width(),
+              hint.height(), window.panel()->width(), window.panel()->height(),
+              window.panel()->level());
+  for (const QString& line : window.heard())
+    std::printf("orlenta-embed: heard %s\n", qPrintable(line));
+  return 0;
 }

@@ -205,8 +205,8 @@ bool PanelRuntime::saveVariables() noexcept {
   }
   const bool iniFailed = controlFiles.takeFailure();
   const bool eventRunning = ctx_ != nullptr && !ctx_->running.empty();
-  if (std::exchange(wroteControlFile_, false) && !controlFiles.behind())
-    audited->controlFileWritten();
+  const bool wroteBoth = std::exchange(wroteControlFile_, false) && !controlFiles.behind();
+  if (wroteBoth) audited->controlFileWritten();
   audited->endSave(!failed && !controlFiles.behind() && !eventRunning);
   const std::string procedure = audited->takeProcedure();
   // A retry of changes already reported is not reported again; new changes are.
@@ -215,11 +215,29 @@ bool PanelRuntime::saveVariables() noexcept {
   if (tell && !reported) notSaved(*failed, procedure);
   failedBefore_ = failed.has_value();
   // The controller's box has said it when its save kept Program.ini from being written.
-  if ((tell || (iniFailed && controllerSaved)) && ctx_ != nullptr)
+  std::optional<std::string> told;
+  if ((tell || (iniFailed && controllerSaved)) && ctx_ != nullptr) {
     tellOperator(kNotSavedText, kNotSavedFallback);
+    told = failed ? variables->path() + ": " + failed->description() : controlFiles.lastFailure();
+  }
+  if (tellNotSavedInController_) told = "controller not saved: " + controllerFailure_;
   tellController();
   saving_ = false;
+  announce(wroteBoth && !failed && controllerSaved, told);
   return !failed && controllerSaved;
+}
+
+void PanelRuntime::announce(bool confirmed, const std::optional<std::string>& failure) noexcept {
+  try {
+    if (confirmed && saved) saved();
+    if (failure && saveFailed) saveFailed(*failure);
+  } catch (const std::exception& e) {
+    // What an application does with the news is its own; the save stands as it is, and its
+    // own text says what failed.
+    std::fprintf(stderr, "orlenta: the application's handler of a save failed: %s\n", e.what());
+  } catch (...) {
+    std::fputs("orlenta: the application's handler of a save failed\n", stderr);
+  }
 }
 
 void PanelRuntime::notSaved(const Failure& f, const std::string& procedure) noexcept {
@@ -248,6 +266,7 @@ bool PanelRuntime::saveToController() noexcept {
   reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal,
                    "controller not saved")(*save.failure);
   tellNotSavedInController_ = true;
+  controllerFailure_ = save.failure->description();
   return false;
 }
 

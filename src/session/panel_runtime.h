@@ -6,6 +6,7 @@
 //   runtime::PanelRuntime rt("/srv/panel");   // throws when the variable file is unusable
 //   Platform p = rt.platform();               // the host fills in screen, messages, pictures
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,10 +135,16 @@ class PanelRuntime {
   PanelObjects objects;
   // Where the operator is told when no control context is attached; nullptr: nowhere.
   MessageBoxes* operatorMessages = nullptr;
+  // For an embedding application, after a save: `saved` once both the variable file and
+  // Program.ini hold the changes of a write of Program.ini; `saveFailed` whenever the operator
+  // was told that a save failed, with why.
+  std::function<void()> saved;
+  std::function<void(const std::string& reason)> saveFailed;
 
  private:
   bool saveToController() noexcept;
   void tellController() noexcept;
+  void announce(bool confirmed, const std::optional<std::string>& failure) noexcept;
   // The name in the variable [Audit] Operator= of the display configuration names; nullopt
   // where none is named, empty where it holds no name.
   std::optional<std::string> loggedInOperator() noexcept;
@@ -158,6 +165,7 @@ class PanelRuntime {
   // What the controller's saves of this event have to tell the operator.
   bool tellOverwritten_ = false;
   bool tellNotSavedInController_ = false;
+  std::string controllerFailure_;
 };
 
 }  // namespace orlenta::runtime

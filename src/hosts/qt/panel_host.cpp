@@ -79,6 +79,7 @@ PanelHost::PanelHost(const std::string& folder, Options options)
     if (auto* header = dynamic_cast<QtHeader*>(element("Header"))) header->showMachine();
     if (window_ && surfaceWidget_)
       window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
+    if (afterEachEvent) afterEachEvent();
   };
 }
 
@@ -107,9 +108,17 @@ void PanelHost::createElements() {
     return std::make_unique<QtLanguage>(env_, d);
   };
   elements_ = std::make_unique<runtime::ElementTable<QtElement>>(m);
-  for (const auto& [id, e] : *elements_) e->applyAll();
+  // Each element's widget is found by its name and index ("PasswortAusgabe(2)").
+  for (const auto& [id, e] : *elements_) {
+    e->applyAll();
+    if (e->widget() != nullptr) e->widget()->setObjectName(QString::fromStdString(id));
+  }
   input_ = dynamic_cast<QtInputLine*>(element("EingabeZeile"));
   footer_ = dynamic_cast<QtFooter*>(element("Fußzeile"));
+  for (int key = 1; key <= runtime::FooterModel::kKeys; ++key)
+    if (QWidget* button = footer_ ? footer_->button(key) : nullptr)
+      button->setObjectName(QString::fromStdString(runtime::elementId("Fußzeile", key)));
+  surfaceWidget_->setObjectName(QStringLiteral("surface"));
 }
 
 ContainerSite PanelHost::site() {

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,6 +90,10 @@ class PanelHost : public QObject {
 
   // Saves the process variables now if they changed.
   bool saveVariables();
+
+  // Runs after every event's save (and after start, show, resize and terminate), for a
+  // widget that tells its application what the event changed.
+  std::function<void()> afterEachEvent;
 
  private:
   void createElements();

@@ -8,8 +8,14 @@ void MastersFirstFiles::replaceContents(const std::string& path, const std::stri
   try {
     if (saveMastersFirst) saveMastersFirst(path, contents);
     files_.replaceContents(path, contents);
+  } catch (const std::exception& e) {
+    failed_ = true;
+    lastFailure_ = path + ": " + e.what();
+    behind_.insert(path);
+    throw;
   } catch (...) {
     failed_ = true;
+    lastFailure_ = path + ": not written";
     behind_.insert(path);
     throw;
   }
@@ -18,6 +24,7 @@ void MastersFirstFiles::replaceContents(const std::string& path, const std::stri
 
 void MastersFirstFiles::writeRefused(const std::string& path) {
   failed_ = true;
+  lastFailure_ = path + ": not written, it cannot be read";
   if (!path.empty()) behind_.insert(path);
   files_.writeRefused(path);
 }

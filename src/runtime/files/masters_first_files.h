@@ -31,6 +31,8 @@ class MastersFirstFiles : public FileStore {
 
   // True when a write failed since the last call.
   bool takeFailure();
+  // Which write failed last, and why.
+  const std::string& lastFailure() const { return lastFailure_; }
   // True while a file's last write failed: it holds older settings than the control.
   bool behind() const { return !behind_.empty(); }
 
@@ -40,6 +42,7 @@ class MastersFirstFiles : public FileStore {
   FileStore& files_;
   std::set<std::string> behind_;
   bool failed_ = false;
+  std::string lastFailure_;
 };
 
 }  // namespace orlenta::runtime

@@ -60,6 +60,7 @@ void ErrorLog::ErrMessage(double number, const std::string& description, const s
     std::fputs(line.c_str(), stream_);
     std::fflush(stream_);
   }
+  if (received_.copy) received_.copy(line);
   if (notLogged) throw *notLogged;
 }
 

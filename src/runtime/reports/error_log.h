@@ -3,6 +3,7 @@
 // folder and then goes to standard error, one line each, and is kept for the host to inspect.
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ inline constexpr size_t kRecordsKept = 10000;
 struct ReceivedReports {
   std::vector<ReportRecord> reports;
   int closed = 0;
+  // Gets each report's log line as well, for an embedding application; none: nobody.
+  std::function<void(const std::string& line)> copy;
   void add(ReportRecord record) {
     if (reports.size() >= kRecordsKept) reports.erase(reports.begin());
     reports.push_back(std::move(record));

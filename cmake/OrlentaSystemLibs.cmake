@@ -1,0 +1,36 @@
+# libmodbus and libsystemd as imported targets Orlenta::modbus and Orlenta::systemd, found by
+# their header and library. Used by this tree and by the installed package's config alike, so
+# that both link the same way; nothing is cached and no variable is left in the caller's scope
+# but the one named by `found`.
+#
+#   orlenta_find_system_libs(found [GLOBAL])   found: TRUE when both were found
+
+function(orlenta_find_system_lib target header library found)
+  if(TARGET ${target})
+    set(${found} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  unset(orlenta_include_dir)
+  unset(orlenta_library_file)
+  find_path(orlenta_include_dir ${header} NO_CACHE)
+  find_library(orlenta_library_file ${library} NO_CACHE)
+  if(NOT orlenta_include_dir OR NOT orlenta_library_file)
+    set(${found} FALSE PARENT_SCOPE)
+    return()
+  endif()
+  add_library(${target} UNKNOWN IMPORTED ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    IMPORTED_LOCATION ${orlenta_library_file}
+    INTERFACE_INCLUDE_DIRECTORIES ${orlenta_include_dir})
+  set(${found} TRUE PARENT_SCOPE)
+endfunction()
+
+function(orlenta_find_system_libs found)
+  orlenta_find_system_lib(Orlenta::modbus modbus/modbus.h modbus modbus_found ${ARGN})
+  orlenta_find_system_lib(Orlenta::systemd systemd/sd-journal.h systemd systemd_found ${ARGN})
+  if(modbus_found AND systemd_found)
+    set(${found} TRUE PARENT_SCOPE)
+  else()
+    set(${found} FALSE PARENT_SCOPE)
+  endif()
+endfunction()

@@ -1,0 +1,63 @@
+#include <orlenta/panel.h>
+
+#include <exception>
+
+#include "base/failure.h"
+#include "base/variable_names.h"
+#include "control/instance/instance.h"
+#include "session/panel_runtime.h"
+
+namespace orlenta {
+
+struct Panel::State {
+  explicit State(const std::string& folder) : rt(folder) {}
+  runtime::PanelRuntime rt;
+};
+
+Panel::Panel(const std::string& folder) {
+  try {
+    state_ = std::make_unique<State>(folder);
+  } catch (const Failure& f) {
+    error_ = f.description();
+  } catch (const std::exception& e) {
+    error_ = e.what();
+  }
+}
+
+Panel::~Panel() = default;
+
+bool Panel::isValid() const {
+  return state_ != nullptr;
+}
+
+int Panel::level() const {
+  if (!state_) return 0;
+  const auto value = state_->rt.variables->find(vars::kPasswortStufe);
+  try {
+    return value ? toInteger(*value) : 0;
+  } catch (const Failure&) {
+    return 0;
+  }
+}
+
+bool Panel::setLevel(int level) {
+  if (!state_ || level < kFirstLevel || level > kLastLevel) return false;
+  try {
+    state_->rt.audited->SetValue(vars::kPasswortStufe, Variant(static_cast<int16_t>(level)));
+  } catch (const Failure& f) {
+    error_ = f.description();
+    return false;
+  }
+  state_->rt.saveVariables();
+  if (state_->rt.variables->unsaved()) {
+    error_ = "The level was not saved to " + state_->rt.variables->path();
+    return false;
+  }
+  return true;
+}
+
+bool Panel::controllerOnline() const {
+  return !state_ || !state_->rt.controllerOffline();
+}
+
+}  // namespace orlenta

@@ -1,0 +1,200 @@
+// The widget as an application holds it: in a layout of its own window, the operator's touches
+// and keys through real Qt events, and what the application hears of them.
+
+#include <gtest/gtest.h>
+
+#include <orlenta/panel_widget.h>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <memory>
+#include <regex>
+
+#include "base/variable_names.h"
+#include "runtime/files/disk_files.h"
+#include "runtime/tests/test_folders.h"
+#include "runtime/variables/variable_store.h"
+#include "tests/controller_process.h"
+
+namespace orlenta {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PanelWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(ORLENTA_SOURCE_DIR "/panel", folder.path(), fs::copy_options::recursive);
+  }
+  void TearDown() override { window.reset(); }
+
+  PanelWidget& open() {
+    PanelWidget::Options options;
+    options.panelFolder = QString::fromStdString(folder.path());
+    options.answerMessages = true;
+    options.report = [this](const QString& line) { reports << line; };
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    panel = new PanelWidget(options, window.get());
+    layout->addWidget(panel);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return *panel;
+  }
+
+  QWidget* part(const QString& name) const { return panel->findChild<QWidget*>(name); }
+  void touch(const QString& name) {
+    QWidget* w = part(name);
+    ASSERT_NE(w, nullptr) << name.toStdString();
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+  }
+  QWidget* keys() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && panel->isAncestorOf(focus) ? focus : part("surface");
+  }
+  // The operator gives level 2 a new password and confirms it; OK is still to come.
+  void enterPassword(const QString& text) {
+    touch("PasswortAusgabe(2)");
+    QTest::keyClick(keys(), Qt::Key_End);
+    for (int n = 0; n < 12; ++n) QTest::keyClick(keys(), Qt::Key_Backspace);
+    QTest::keyClicks(keys(), text);
+    QTest::keyClick(keys(), Qt::Key_Return);
+  }
+  runtime::VariableMap savedVariables() const {
+    runtime::DiskFiles disk;
+    return runtime::storedVariables(disk, folder.path() + "/Parameter/Variables.txt");
+  }
+
+  disk_test::TempFolder folder;
+  std::unique_ptr<QWidget> window;
+  PanelWidget* panel = nullptr;
+  QStringList reports;
+};
+
+TEST_F(PanelWidgetTest, FitsALayoutAtTheDesignSizeWithNamedElements) {
+  open();
+  ASSERT_TRUE(panel->isValid());
+  const QSize hint = panel->sizeHint();
+  EXPECT_GE(hint.width(), 640);
+  EXPECT_GE(hint.height(), 400);
+  EXPECT_EQ(panel->minimumSizeHint(), hint);
+  EXPECT_GE(panel->width(), hint.width());
+  EXPECT_GE(panel->height(), hint.height());
+  for (const char* name :
+       {"PasswortAusgabe(1)", "PasswortAusgabe(5)", "EingabeZeile", "Fußzeile(10)"})
+    EXPECT_NE(part(QString::fromUtf8(name)), nullptr) << name;
+}
+
+TEST_F(PanelWidgetTest, OneSavedPerConfirmedSave) {
+  open();
+  QSignalSpy saved(panel, &PanelWidget::saved);
+  QSignalSpy failed(panel, &PanelWidget::saveFailed);
+  QSignalSpy pending(panel, &PanelWidget::pendingChanged);
+
+  enterPassword("4321");
+  EXPECT_TRUE(panel->pending());
+  EXPECT_EQ(saved.count(), 0);  // the entry's own saves are no save of the operator's
+  touch("Fußzeile(10)");
+  EXPECT_EQ(saved.count(), 1);
+  EXPECT_EQ(failed.count(), 0);
+  EXPECT_FALSE(panel->pending());
+  ASSERT_EQ(pending.count(), 2);
+  EXPECT_TRUE(pending.at(0).at(0).toBool());
+  EXPECT_FALSE(pending.at(1).at(0).toBool());
+  EXPECT_EQ(toText(savedVariables().at(vars::passwort(2))), "4321");
+}
+
+// A file of the save made a folder after the start: the write fails, the operator is told and
+// the application too, with the file named; no saved().
+struct BrokenSave {
+  const char* name;
+  const char* file;
+  const char* named;
+};
+class SaveFailedTest : public PanelWidgetTest, public ::testing::WithParamInterface<BrokenSave> {};
+
+TEST_P(SaveFailedTest, SaveFailedWheneverTheOperatorIsTold) {
+  open();
+  QSignalSpy saved(panel, &PanelWidget::saved);
+  QSignalSpy failed(panel, &PanelWidget::saveFailed);
+  const fs::path broken = fs::path(folder.path()) / GetParam().file;
+  fs::remove(broken);
+  fs::create_directory(broken);
+  enterPassword("8765");
+  touch("Fußzeile(10)");
+  EXPECT_EQ(saved.count(), 0);
+  ASSERT_GE(failed.count(), 1) << reports.join("\n").toStdString();
+  for (const QList<QVariant>& signal : failed)
+    EXPECT_TRUE(signal.at(0).toString().contains(GetParam().named))
+        << signal.at(0).toString().toStdString();
+  // The reports went to the application's handler.
+  EXPECT_FALSE(reports.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveFailedTest,
+    ::testing::Values(BrokenSave{"TheMastersJournal", "Parameter/Variables.journal", "Variables"},
+                      BrokenSave{"ProgramIni", "Parameter/Program.ini", "Program.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The machine's controller (the simulated one) goes away while the screen runs: the save is not
+// confirmed, and the widget says that the controller is offline.
+TEST_F(PanelWidgetTest, AControllerThatGoesIsOfflineAndItsSaveFailed) {
+  const std::string map = ORLENTA_SOURCE_DIR "/panel/Parameter/Modbus.ini.example";
+  proof::ControllerProcess controller(map, ORLENTA_SOURCE_DIR "/panel/Parameter/Variables.txt");
+  disk_test::writeFile(folder / "Parameter/Modbus.ini",
+                       std::regex_replace(disk_test::readFile(map), std::regex("Port=5020"),
+                                          "Port=" + std::to_string(controller.port())));
+  open();
+  EXPECT_TRUE(panel->controllerOnline());
+  QSignalSpy online(panel, &PanelWidget::controllerOnlineChanged);
+  QSignalSpy saved(panel, &PanelWidget::saved);
+  QSignalSpy failed(panel, &PanelWidget::saveFailed);
+  controller.kill();
+  enterPassword("1357");
+  touch("Fußzeile(10)");
+  EXPECT_EQ(saved.count(), 0);
+  ASSERT_GE(failed.count(), 1);
+  EXPECT_TRUE(failed.last().at(0).toString().contains("controller"))
+      << failed.last().at(0).toString().toStdString();
+  // Waited for as a condition, never for a time.
+  QTRY_VERIFY_WITH_TIMEOUT(!panel->controllerOnline(), 60000);
+  ASSERT_EQ(online.count(), 1);
+  EXPECT_FALSE(online.at(0).at(0).toBool());
+}
+
+TEST_F(PanelWidgetTest, ANewLevelWaitsForThePendingChanges) {
+  open();
+  QSignalSpy levels(panel, &PanelWidget::levelChanged);
+  ASSERT_EQ(panel->level(), 3);  // the sample folder's
+  panel->setLevel(4);
+  EXPECT_EQ(panel->level(), 4);
+  ASSERT_EQ(levels.count(), 1);
+  EXPECT_EQ(levels.at(0).at(0).toInt(), 4);
+  EXPECT_EQ(toInteger(savedVariables().at(vars::kPasswortStufe)), 4);
+
+  enterPassword("2468");
+  ASSERT_TRUE(panel->pending());
+  panel->setLevel(5);
+  QApplication::processEvents();
+  EXPECT_EQ(panel->level(), 4);
+  EXPECT_TRUE(panel->pending());  // the edit is still there to be saved
+  touch("Fußzeile(10)");
+  QTRY_COMPARE(panel->level(), 5);
+  EXPECT_EQ(toText(savedVariables().at(vars::passwort(2))), "2468");
+  EXPECT_EQ(levels.count(), 2);
+}
+
+TEST_F(PanelWidgetTest, AFolderThatCannotBeOpenedGivesAnInvalidWidgetThatSaysWhy) {
+  PanelWidget::Options options;
+  options.panelFolder = QString::fromStdString(folder.path() + "/missing");
+  PanelWidget widget(options);
+  EXPECT_FALSE(widget.isValid());
+  EXPECT_TRUE(widget.errorString().contains("missing")) << widget.errorString().toStdString();
+  EXPECT_EQ(widget.level(), 0);
+}
+
+}  // namespace
+}  // namespace orlenta

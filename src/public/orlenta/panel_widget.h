@@ -1,0 +1,81 @@
+#pragma once
+// The password and access-level screen as a Qt widget, for an application's own window:
+//
+//   orlenta::PanelWidget::Options options;
+//   options.panelFolder = "/srv/panel";
+//   auto* panel = new orlenta::PanelWidget(options, this);
+//   if (!panel->isValid()) qWarning() << panel->errorString();
+//   layout->addWidget(panel);
+//   connect(panel, &orlenta::PanelWidget::saved, this, &MainWindow::onSaved);
+//
+// A folder that cannot be opened gives an invalid widget: it shows errorString() and never
+// signals; the constructor throws nothing.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace orlenta {
+
+class PanelWidget : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(int level READ level WRITE setLevel NOTIFY levelChanged)
+  Q_PROPERTY(bool pending READ pending NOTIFY pendingChanged)
+  Q_PROPERTY(bool controllerOnline READ controllerOnline NOTIFY controllerOnlineChanged)
+
+ public:
+  struct Options {
+    // The panel folder with the screen's files (Parameter/, the pictures, the languages).
+    QString panelFolder;
+    // Each report of the screen, as it is written to the folder's error log. None: reports
+    // go to the logging category "orlenta.panel" as warnings.
+    std::function<void(const QString& report)> report;
+    // Message boxes for the operator are answered with OK at once, without opening; for
+    // tests and unattended runs.
+    bool answerMessages = false;
+  };
+
+  explicit PanelWidget(const Options& options, QWidget* parent = nullptr);
+  ~PanelWidget() override;
+
+  // False when the panel folder could not be opened; errorString() says why.
+  bool isValid() const;
+  QString errorString() const;
+
+  // The design size at the panel's resolution, in pixels; the smallest size that shows the
+  // whole screen is the same, since the screen does not reflow.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+  // The access level the screen runs with (1 to 5; 0 on an invalid widget). A new level takes
+  // effect at once when no change is pending, else once the pending changes are saved or
+  // discarded; levelChanged() tells when.
+  int level() const;
+  void setLevel(int level);
+  // True while the operator has changes that are neither saved nor discarded.
+  bool pending() const;
+  // False while the machine's controller does not answer; true on a panel without one.
+  bool controllerOnline() const;
+
+ signals:
+  // Once per confirmed save: the variable file and Program.ini hold the changes.
+  void saved();
+  // Whenever the operator is told that a save failed.
+  void saveFailed(const QString& reason);
+  void pendingChanged(bool pending);
+  void levelChanged(int level);
+  void controllerOnlineChanged(bool online);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct Session;
+  void afterEvent();
+  void applyLevel();
+  std::unique_ptr<Session> session_;
+  QString error_;
+};
+
+}  // namespace orlenta
