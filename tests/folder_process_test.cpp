@@ -226,7 +226,8 @@ TEST_F(FolderProcess, WhatThePanelCreatesIsOwnerOnlyUnderUmask000) {
   const ProcessRun r = screenshot();
   ::umask(old);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(permissions(panel / "Parameter/Variables.txt"), 0600u);
+  // The settings' changes stand in the journal; the variable file is written at a fold.
+  EXPECT_EQ(permissions(panel / "Parameter/Variables.journal"), 0600u);
   EXPECT_EQ(permissions(panel / "Log"), 0700u);
   EXPECT_EQ(permissions(panel / "Log/Audit.log"), 0600u);
 }

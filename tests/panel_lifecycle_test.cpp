@@ -14,7 +14,9 @@
 #include <set>
 #include <sstream>
 
+#include "runtime/files/disk_files.h"
 #include "runtime/tests/test_folders.h"
+#include "runtime/variables/variable_store.h"
 #include "tests/panel_process.h"
 
 namespace {
@@ -50,11 +52,13 @@ class PanelInPlace : public PanelLifecycle {
   }
   // The last save and the fold: the level that --level 1 set stands in Variables.txt, and the
   // journal is empty.
-  void expectSavedAndFolded() const {
-    EXPECT_NE(readFile(panel / "Parameter/Variables.txt").find("Ch-1.intern<.passwort> = 1\n"),
-              std::string::npos);
-    const fs::path journal = panel / "Parameter/Variables.journal";
-    EXPECT_TRUE(!fs::exists(journal) || fs::file_size(journal) == 0) << readFile(journal);
+  // The last change is durable: in the variable file or in the journal beside it (a journal
+  // as short as this one is not folded at the stop).
+  void expectSaved() const {
+    orlenta::runtime::DiskFiles disk;
+    const auto stored =
+        orlenta::runtime::storedVariables(disk, (panel / "Parameter/Variables.txt").string());
+    EXPECT_EQ(orlenta::toInteger(stored.at("Ch-1.intern<.passwort>")), 1);
   }
   std::vector<std::string> inPlace() const { return {"--panel", panel.string(), "--level", "1"}; }
   fs::path panel;
@@ -72,8 +76,8 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 class StopSignal : public PanelInPlace, public testing::WithParamInterface<StopCase> {};
 
 // systemd stops a service with SIGTERM, a terminal with SIGINT, a closed terminal with SIGHUP:
-// the panel saves the last changes, folds the journal and ends with status 0.
-TEST_P(StopSignal, EndsThePanelWithTheLastSaveAndTheFold) {
+// the panel saves the last changes and ends with status 0.
+TEST_P(StopSignal, EndsThePanelWithTheLastSave) {
   RunningPanel running(inPlace(), {}, work);
   const bool started = running.waitFor(kRunningInPlace);
   if (started) running.signal(GetParam().signal);
@@ -82,7 +86,7 @@ TEST_P(StopSignal, EndsThePanelWithTheLastSaveAndTheFold) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("stopped by signal " + std::to_string(GetParam().signal)), std::string::npos)
       << r.err;
-  expectSavedAndFolded();
+  expectSaved();
   EXPECT_EQ(leftBehind(), std::vector<std::string>{"panel"});
 }
 
@@ -104,7 +108,7 @@ TEST_F(PanelInPlace, AStopBeforeQtRunsEndsThePanelCleanly) {
   const ProcessRun r = running.end();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("stopped by signal 15"), std::string::npos) << r.err;
-  expectSavedAndFolded();
+  expectSaved();
 }
 
 // A stop while Qt is still starting, here while it waits for an X server on loopback that

@@ -170,8 +170,16 @@ PanelRuntime::PanelRuntime(const std::string& root)
   if (variables->compactionDue()) compactVariables(*variables);
 }
 
+// The stop folds only what the next start would fold anyway: a short journal costs that start
+// less than the fold would cost this stop.
 PanelRuntime::~PanelRuntime() {
-  if (!variables->unsaved() && !variables->journalEmpty()) compactVariables(*variables);
+  if (!variables->unsaved() && variables->compactionDue()) compactVariables(*variables);
+}
+
+bool PanelRuntime::foldIfDue() noexcept {
+  if (saving_ || variables->unsaved() || !variables->idleCompactionDue()) return false;
+  compactVariables(*variables);
+  return true;
 }
 
 Platform PanelRuntime::platform() {

@@ -95,6 +95,11 @@ class PanelRuntime {
   // next save tries again; a failed write of the control's own (Program.ini) in the event is told
   // to the operator as well. Returns false when it could not save the variables.
   bool saveVariables() noexcept;
+  // Folds the variable journal into the variable file when it has grown beyond an eighth of
+  // the file and nothing waits to be saved: for the host's idle moments, off the operator's
+  // path, so that a start after an unclean stop has little to lay over the file. True when it
+  // folded (or tried to: a failure is reported and the journal stays).
+  bool foldIfDue() noexcept;
 
   // The host's timer: connects to the controller again when that is due. True when that
   // changed whether the controller is offline.

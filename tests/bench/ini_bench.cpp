@@ -29,9 +29,15 @@ using ini::FindeIniEintrag;
 using ini::OpenIni;
 using ini::OutputIni;
 
+// The folder of the files, opened once for the whole run as the panel opens its folder.
+std::string& benchRoot() {
+  static std::string root;
+  return root;
+}
+
 // The service on real files, with tables allocated once as on the panel.
 struct Service {
-  Service() {
+  Service() : disk(benchRoot()) {
     Platform p = mp.platform();
     p.files = &disk;
     ctx = std::make_unique<Context>(p);
@@ -339,6 +345,7 @@ void registerAll(const IniSubject* s) {
 int main(int argc, char** argv) {
   using namespace orlenta::bench;
   const std::string folder = benchFolder();
+  benchRoot() = folder;
   const IniSubject limits = makeSubject(folder, "limits", 1000, 10, "Section", "Key");
   const IniSubject program = makeSubject(folder, "Program", 5, 5, "Password", "Key");
   registerAll(&limits);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QTimer>
 
 #include "control/shell/identity.h"
 
@@ -57,6 +58,10 @@ PanelHost::PanelHost(const std::string& folder, Options options)
         },
         Qt::QueuedConnection);
   };
+  foldTimer_ = new QTimer(this);
+  foldTimer_->setSingleShot(true);
+  foldTimer_->setInterval(kFoldAfterQuiet);
+  connect(foldTimer_, &QTimer::timeout, this, [this] { foldWhenIdle(); });
   window_ = new PanelWindow(options.parent);
   window_->keyBound = env_.boundKey;
   messages_.parent = window_.data();
@@ -67,6 +72,10 @@ PanelHost::PanelHost(const std::string& folder, Options options)
   // The window grows with the control's surface; the header tells a controller lost in the
   // event at once.
   session_.afterSave = [this] {
+    // The next event looks at each picture's file once again.
+    cachedPictures_.eventEnded();
+    siblingPictures_.eventEnded();
+    foldLater();
     if (auto* header = dynamic_cast<QtHeader*>(element("Header"))) header->showMachine();
     if (window_ && surfaceWidget_)
       window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
@@ -171,7 +180,24 @@ QImage PanelHost::screenshot() const {
 }
 
 bool PanelHost::saveVariables() {
-  return rt_.saveVariables();
+  const bool saved = rt_.saveVariables();
+  if (saved) foldLater();
+  return saved;
+}
+
+// A grown journal is folded once the panel has been quiet for a while, so that neither an OK
+// nor the next start pays for it.
+void PanelHost::foldLater() {
+  if (rt_.variables->idleCompactionDue()) foldTimer_->start();
+}
+
+void PanelHost::foldWhenIdle() {
+  // Not in the middle of a handler (a message box runs the event loop): later.
+  if (!session_.context().running.empty()) {
+    foldTimer_->start();
+    return;
+  }
+  rt_.foldIfDue();
 }
 
 void PanelHost::keyBound(int16_t keyCode) {

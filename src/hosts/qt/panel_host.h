@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -98,6 +99,8 @@ class PanelHost : public QObject {
   void createElements();
   ContainerSite site();
   void keyBound(int16_t keyCode);
+  void foldLater();
+  void foldWhenIdle();
 
   runtime::PanelRuntime rt_;
   HostEnv env_;
@@ -110,6 +113,9 @@ class PanelHost : public QObject {
   runtime::PictureCache siblingPictures_{siblingFiles_, nullptr};
   session::PanelSession session_;
   bool saveQueued_ = false;
+  // How long the panel stays quiet after a save before a grown journal is folded.
+  static constexpr int kFoldAfterQuiet = 2000;  // ms
+  QTimer* foldTimer_ = nullptr;
   // A control ran on the elements: the next start gives them back their design first.
   bool used_ = false;
 

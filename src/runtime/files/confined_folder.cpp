@@ -3,9 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <deque>
 
@@ -74,10 +78,11 @@ void failNotRegular() {
   throw Failure(err::kPathFileAccess, kNotRegular, kOwnSource);
 }
 
-void requireRegular(int fd) {
+void requireRegular(int fd, struct stat* seen) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) failFile(errno);
   if (!S_ISREG(st.st_mode)) failNotRegular();
+  if (seen != nullptr) *seen = st;
 }
 
 void requireSingleLink(const struct stat& st) {
@@ -234,20 +239,54 @@ ConfinedFolder::Place ConfinedFolder::walk(const std::string& path, bool createF
   refuse(EISDIR);  // the root itself
 }
 
-Descriptor ConfinedFolder::openFile(const std::string& path, int flags, mode_t mode) const {
-  const Place place = locate(path, (flags & O_CREAT) != 0);
-  return openIn(place, flags, mode);
+namespace {
+
+// False once the kernel has said it has no openat2 (older than 5.6, or a filter forbids it).
+std::atomic<bool> kernelResolvesBeneath{true};
+
+}  // namespace
+
+// The whole name resolved by the kernel in one call, which refuses any step out of the folder
+// (a "..", an absolute link, a link leading out) and any /proc link. A link it cannot
+// follow (one in the last part, one with an absolute target inside the folder) and every
+// failure are left to the walk by hand, which then gives today's answer and its reason.
+Descriptor ConfinedFolder::openBeneath(const std::string& path, int flags, struct stat* st) const {
+  if (!kernelResolvesBeneath.load(std::memory_order_relaxed) || !fd_.valid() || !holds(path))
+    return Descriptor();
+  open_how how{};
+  how.flags = static_cast<uint64_t>(flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  const std::string below = path.substr(root_ == "/" ? 1 : root_.size() + 1);
+  Descriptor fd(
+      static_cast<int>(::syscall(SYS_openat2, fd_.get(), below.c_str(), &how, sizeof how)));
+  if (!fd.valid()) {
+    if (errno == ENOSYS || errno == EPERM) kernelResolvesBeneath = false;
+    return Descriptor();
+  }
+  // Opened without a look first: O_NONBLOCK keeps a FIFO from blocking, and a device inside
+  // the folder takes a privileged hand to make. Anything but a regular file is refused here.
+  requireRegular(fd.get(), st);
+  return fd;
 }
 
-Descriptor ConfinedFolder::openIn(const Place& place, int flags, mode_t mode, bool* created) {
+Descriptor ConfinedFolder::openFile(const std::string& path, int flags, mode_t mode,
+                                    struct stat* st) const {
+  if ((flags & (O_CREAT | O_ACCMODE)) == O_RDONLY)
+    if (Descriptor fd = openBeneath(path, flags, st); fd.valid()) return fd;
+  const Place place = locate(path, (flags & O_CREAT) != 0);
+  return openIn(place, flags, mode, nullptr, st);
+}
+
+Descriptor ConfinedFolder::openIn(const Place& place, int flags, mode_t mode, bool* created,
+                                  struct stat* st) {
   const bool create = (flags & O_CREAT) != 0;
   const int base = (flags & ~(O_CREAT | O_EXCL)) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   const int folder = place.folder.get();
   const char* name = place.name.c_str();
   if (created != nullptr) *created = false;
-  struct stat st {};
+  struct stat before {};
   // Nothing but a regular file is opened at all: opening a device may already do something.
-  if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+  if (::fstatat(folder, name, &before, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(before.st_mode))
     failNotRegular();
   Descriptor fd(::openat(folder, name, base));
   if (!fd.valid() && errno == ENOENT && create) {
@@ -260,7 +299,7 @@ Descriptor ConfinedFolder::openIn(const Place& place, int flags, mode_t mode, bo
     }
   }
   if (!fd.valid()) failFile(errno);
-  requireRegular(fd.get());
+  requireRegular(fd.get(), st);
   return fd;
 }
 

@@ -57,17 +57,20 @@ class ConfinedFolder {
   // Opens the file a full path names: O_NOFOLLOW, O_NONBLOCK (a FIFO never blocks), O_CLOEXEC
   // added to `flags`; with O_CREAT it is created with `mode`, set explicitly, not through the
   // umask, and missing folders are created. Anything but a regular file is refused
-  // (kNotRegular).
-  Descriptor openFile(const std::string& path, int flags, mode_t mode = 0600) const;
+  // (kNotRegular). `st`, when given, is told the file's status as the open found it. A file
+  // only read is opened in one call where the kernel can confine the name to the folder.
+  Descriptor openFile(const std::string& path, int flags, mode_t mode = 0600,
+                      struct stat* st = nullptr) const;
 
   // The same in a located place. `created` is told whether the file was made.
   static Descriptor openIn(const Place& place, int flags, mode_t mode = 0600,
-                           bool* created = nullptr);
+                           bool* created = nullptr, struct stat* st = nullptr);
 
   // The folder itself, open for reading (to list or sync it).
   Descriptor openRoot() const;
 
  private:
+  Descriptor openBeneath(const std::string& path, int flags, struct stat* st) const;
   std::vector<std::string> partsBelowRoot(const std::string& path) const;
   Place walk(const std::string& path, bool createFolders) const;
   Descriptor reopen(const std::vector<std::string>& where) const;
@@ -83,8 +86,9 @@ class ConfinedFolder {
 // The failure for a name that is no regular file.
 [[noreturn]] void failNotRegular();
 
-// Refuses (after fstat) a descriptor that is not of a regular file: kNotRegular.
-void requireRegular(int fd);
+// Refuses (after fstat) a descriptor that is not of a regular file: kNotRegular. `seen`, when
+// given, is told what fstat said.
+void requireRegular(int fd, struct stat* seen = nullptr);
 // Refuses a file (its fstat) that has more than one name: kHardLinked.
 void requireSingleLink(const struct stat& st);
 

@@ -224,9 +224,8 @@ void applyKept(int fd, const Keep& keep) {
 DiskFiles::DiskFiles(std::string root) : folder_(std::move(root)) {}
 
 Descriptor DiskFiles::openWithin(const std::string& path, uint64_t limit, off_t& size) const {
-  Descriptor fd = folder_.openFile(path, O_RDONLY);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) fail(errno);
+  Descriptor fd = folder_.openFile(path, O_RDONLY, 0600, &st);
   ReadLimit within = readLimitFor(path);
   within.bytes = std::min(within.bytes, limit);
   if (static_cast<uint64_t>(st.st_size) > within.bytes)

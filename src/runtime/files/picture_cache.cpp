@@ -23,14 +23,19 @@ PicturePtr PictureCache::load(const std::string& fullPath) {
 }
 
 PicturePtr PictureCache::cached(const std::string& fullPath, const Failure*& failed) {
+  auto it = entries_.find(fullPath);
+  const auto taken = [&] {
+    if (faults_ != nullptr) faults_->check("picture", fullPath);
+    if (it->second.failure) failed = &*it->second.failure;
+    return it->second.picture;
+  };
+  if (it != entries_.end() && event_ != 0 && it->second.checkedIn == event_) return taken();
   bool missing = false;
   const std::optional<FileStamp> stamp = stampOfFileOrFolder(fullPath, missing);
-  auto it = entries_.find(fullPath);
   if (it != entries_.end()) {
     if (stamp && it->second.stamp == *stamp && it->second.missing == missing) {
-      if (faults_ != nullptr) faults_->check("picture", fullPath);
-      if (it->second.failure) failed = &*it->second.failure;
-      return it->second.picture;
+      it->second.checkedIn = event_;
+      return taken();
     }
     entries_.erase(it);
   }
@@ -39,12 +44,12 @@ PicturePtr PictureCache::cached(const std::string& fullPath, const Failure*& fai
   if (keep && entries_.size() >= kLimit) entries_.clear();
   try {
     PicturePtr picture = loader_.load(fullPath);
-    if (keep) entries_.emplace(fullPath, Entry{*stamp, missing, picture, std::nullopt});
+    if (keep) entries_.emplace(fullPath, Entry{*stamp, missing, picture, std::nullopt, event_});
     return picture;
   } catch (const Failure& f) {
     // An injected fault says nothing about the file.
     if (keep && f.source() != kInjectedSource)
-      entries_.emplace(fullPath, Entry{*stamp, missing, nullptr, f});
+      entries_.emplace(fullPath, Entry{*stamp, missing, nullptr, f, event_});
     throw;
   }
 }

@@ -7,6 +7,7 @@
 //
 //   runtime::PictureCache cached(qtLoader, &faults);   // platform.pictures = &cached;
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +30,12 @@ class PictureCache : public PictureLoader {
   // The picture, or nullptr when it cannot be loaded.
   PicturePtr find(const std::string& fullPath) noexcept;
 
+  // A host that calls this at the end of every event has each file's stamp looked at once an
+  // event, however often the event shows its picture (a footer disabled and enabled again
+  // asks for every key's); a change made while the event runs shows at the next one. Without
+  // it every request looks.
+  void eventEnded() { ++event_; }
+
   // Enough for every picture of a panel at every resolution; beyond it the cache starts over.
   static constexpr size_t kLimit = 512;
 
@@ -38,6 +45,7 @@ class PictureCache : public PictureLoader {
     bool missing;
     PicturePtr picture;
     std::optional<Failure> failure;
+    uint64_t checkedIn = 0;  // the event whose request last looked at the stamp
   };
   // The picture, or nullptr and `failed` pointing at the failure remembered for the file;
   // throws only the failure of a load that happens now.
@@ -47,6 +55,7 @@ class PictureCache : public PictureLoader {
   Faults* faults_;
   std::chrono::nanoseconds tick_;
   std::map<std::string, Entry> entries_;
+  uint64_t event_ = 0;  // 0: no host says where its events end
 };
 
 }  // namespace orlenta::runtime

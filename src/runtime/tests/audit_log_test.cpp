@@ -307,7 +307,9 @@ TEST_F(KilledBeforeTheAudit, TheNextStartAppendsTheSavesRecordsOnce) {
   disk_test::writeFile(journal(), journalLeft);
   { PanelRuntime third(folder.path()); }
   EXPECT_EQ(audit(), completed);
-  EXPECT_EQ(readFile(journal()), "");
+  // A journal this short is not folded at the stop: it stays, and the next start appends
+  // nothing of it again.
+  EXPECT_EQ(readFile(journal()), journalLeft);
 }
 
 TEST_F(KilledBeforeTheAudit, ASaveWhoseProgramIniWasNotWrittenWaitsForTheNextWrite) {

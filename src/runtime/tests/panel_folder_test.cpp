@@ -108,6 +108,45 @@ TEST_F(TempFolder, RuntimeLoadsItsVariablesAndRefusesAnUnreadableFile) {
   EXPECT_THROW(PanelRuntime rt((root / "nothing").string()), Failure);
 }
 
+// The stop folds the journal only once it has grown larger than the variable file, as a start
+// would; an idle moment folds it from an eighth of the file on, so that a start after an
+// unclean stop has little to lay over the file.
+TEST_F(TempFolder, TheJournalIsFoldedWhenIdleFromAnEighthOfTheFileAndAtTheStopPastTheFile) {
+  const std::string file = "Integer Ch-1.intern<.passwort> = 3\nString plant<.big> = \"" +
+                           std::string(600000, 'p') + "\"\n";
+  write("Parameter/Variables.txt", file);
+  auto read = [&](const char* rel) {
+    std::ifstream in(root / rel);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string tenth(100000, 't');
+  {
+    PanelRuntime rt(root.string());
+    rt.variables->SetValue("x", Variant("y"));
+    EXPECT_TRUE(rt.saveVariables());
+    EXPECT_FALSE(rt.foldIfDue());
+    rt.variables->SetValue("x", Variant(tenth));
+    EXPECT_TRUE(rt.saveVariables());
+  }
+  EXPECT_EQ(read("Parameter/Variables.txt"), file);
+  EXPECT_NE(read("Parameter/Variables.journal").find(tenth), std::string::npos);
+  {
+    PanelRuntime rt(root.string());
+    EXPECT_EQ(rt.variables->GetValue("x"), Variant(tenth));
+    EXPECT_TRUE(rt.foldIfDue());
+    EXPECT_NE(read("Parameter/Variables.txt").find(tenth), std::string::npos);
+    EXPECT_EQ(read("Parameter/Variables.journal"), "");
+    for (const char* end : {"c", "d"}) {
+      rt.variables->SetValue("plant<.big>", Variant(std::string(700000, 'p') + end));
+      EXPECT_TRUE(rt.saveVariables());
+    }
+    EXPECT_TRUE(rt.variables->compactionDue());
+  }
+  EXPECT_NE(read("Parameter/Variables.txt").find(std::string(700000, 'p') + "d"),
+            std::string::npos);
+  EXPECT_EQ(read("Parameter/Variables.journal"), "");
+}
+
 TEST_F(TempFolder, ErrorLogAppendsEveryReportAndCloses) {
   const std::string log = (root / "Log" / "ErrMessages.log").string();
   ReceivedReports received;

@@ -54,6 +54,23 @@ class Caches : public ::testing::Test {
   PictureCache cache{loader, &faults, std::chrono::nanoseconds(0)};
 };
 
+// Within one event a picture's file is looked at once; the next event sees a change.
+TEST_F(Caches, AnEventLooksAtEachFileOnce) {
+  const std::string key = folder / "Key_1280.gif";
+  const std::string gone = folder / "F_none.gif";
+  writeFile(key, "GIF89a one");
+  cache.eventEnded();
+  EXPECT_EQ(numberOf(cache.load(key)), 1);
+  EXPECT_EQ(cache.find(gone), nullptr);
+  replace(key, "GIF89a two, longer");
+  writeFile(gone, "GIF89a now there");
+  EXPECT_EQ(numberOf(cache.load(key)), 1);
+  EXPECT_EQ(cache.find(gone), nullptr);
+  cache.eventEnded();
+  EXPECT_EQ(numberOf(cache.load(key)), 2);
+  EXPECT_NE(cache.find(gone), nullptr);
+}
+
 TEST_F(Caches, APictureIsDecodedOnceUntilItsFileChanges) {
   const std::string key = folder / "Key_1280.gif";
   writeFile(key, "GIF89a one");

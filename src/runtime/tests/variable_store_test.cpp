@@ -109,14 +109,29 @@ TEST(VariableFile, MalformedLinesNameTheLineAndNeverTheValue) {
       {"# ok\nBoolean x = yes", "line 2: the value is no Boolean"},
       {"Empty x\nEmpty x", "line 2: the variable is given a second time"},
       {"String x = \"\xD8\xB3\"", "line 1: a character outside Windows-1252"},
+      {"String x = \"sec\"ret\"", "line 1: a String value is one quoted text"},
+      {"String x = \"secret\" \"\"", "line 1: a String value is one quoted text"},
+      {"String x = \"secret\\q\"", "line 1: a String value is one quoted text"},
+      {"String x = \"\\xE4secret\"", "line 1: a character outside Windows-1252"},
+      {"String x = \"", "line 1: a String value is one quoted text"},
+      {"Long x = 2147483648", "line 1: the value is no Long"},
   };
-  for (const auto& [text, reason] : cases) {
-    try {
-      parseVariableFile(text);
-      ADD_FAILURE() << text;
-    } catch (const Failure& f) {
-      EXPECT_NE(f.description().find(reason), std::string::npos) << f.description();
-      EXPECT_EQ(f.description().find("secret"), std::string::npos);
+  // The map of the check and the tests converts every value; the store's table checks every
+  // line at the start without converting them: both refuse the same lines.
+  const std::pair<const char*, std::function<void(const char*)>> readers[] = {
+      {"map", [](const char* text) { parseVariableFile(text); }},
+      {"table", [](const char* text) { VariableTable::parse(text); }},
+  };
+  for (const auto& [reader, read] : readers) {
+    for (const auto& [text, reason] : cases) {
+      try {
+        read(text);
+        ADD_FAILURE() << reader << ": " << text;
+      } catch (const Failure& f) {
+        EXPECT_NE(f.description().find(reason), std::string::npos)
+            << reader << ": " << f.description();
+        EXPECT_EQ(f.description().find("secret"), std::string::npos);
+      }
     }
   }
 }
@@ -139,6 +154,17 @@ TEST(VariableTable, ReadsAnyOrderAndFindsEveryName) {
   EXPECT_EQ(all.size(), 5u);
   EXPECT_EQ(all.at("b"), Variant(int16_t{4}));
   EXPECT_EQ(all.begin()->first, "a");
+  // A fold writes straight from the table what the map would give, values never read too.
+  moved.set("0 first", Variant("added"));
+  moved.set("z", Variant::null());
+  EXPECT_EQ(moved.write(), writeVariableFile(moved.toMap()));
+  EXPECT_EQ(parseVariableFile(moved.write()).size(), 7u);
+
+  // A value converted when first read ends at its own line's end, whatever ends the lines.
+  const VariableTable ends = VariableTable::parse("Integer a = 1\r\nInteger b = 2\rInteger c = 3");
+  EXPECT_EQ(*ends.find("a"), Variant(int16_t{1}));
+  EXPECT_EQ(*ends.find("b"), Variant(int16_t{2}));
+  EXPECT_EQ(*ends.find("c"), Variant(int16_t{3}));
 
   const std::map<std::string, std::string> twice = {
       {"Integer a = 1\nInteger a = 2\n", "line 2:"},

@@ -241,13 +241,18 @@ VarType typeOfName(std::string_view name) {
 
 }  // namespace
 
-// One line of the text form: false for a blank line or a comment.
-bool parseVariableLine(std::string_view raw, int line, ParsedName& name, Variant& value) {
+namespace {
+
+// The parts of a line that every reader needs: its type, its name and the text of its value
+// ("" for Empty and Null). False for a blank line or a comment; throws for a malformed line,
+// the value's own form apart.
+bool lineParts(std::string_view raw, int line, ParsedName& name, VarType& type,
+               std::string_view& valueText) {
   std::string_view rest = skipBlanks(raw);
   if (rest.empty() || rest.front() == '#') return false;
   size_t blank = 0;
   while (blank < rest.size() && rest[blank] != ' ' && rest[blank] != '\t') ++blank;
-  const VarType type = typeOfName(rest.substr(0, blank));
+  type = typeOfName(rest.substr(0, blank));
   if (type == VarType::Object || blank == rest.size())
     throw malformed(line, "expected a type and a name");
   rest = skipBlanks(rest.substr(blank));
@@ -274,23 +279,71 @@ bool parseVariableLine(std::string_view raw, int line, ParsedName& name, Variant
     rest.remove_prefix(end);
   }
   rest = trimEnd(skipBlanks(rest));
-  value = type == VarType::Null ? Variant::null() : Variant();
+  valueText = {};
   if (type == VarType::Empty || type == VarType::Null) {
     if (!rest.empty()) throw malformed(line, "Empty and Null take no value");
     return true;
   }
   if (rest.empty() || rest.front() != '=') throw malformed(line, "expected \"= VALUE\"");
-  rest = skipBlanks(rest.substr(1));
+  valueText = skipBlanks(rest.substr(1));
+  return true;
+}
+
+Failure notAString(int line) {
+  return malformed(line, "a String value is one quoted text");
+}
+
+Failure notA(int line, VarType type) {
+  return malformed(line, "the value is no " + std::string(typeName(type)));
+}
+
+// A String value checked without building it: a quoted text of plain ASCII without escapes,
+// the usual case, needs no copy; any other is decoded as a read would.
+void checkString(std::string_view text, int line) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    bool plain = true;
+    for (size_t i = 1; i + 1 < text.size() && plain; ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      plain = b != '"' && b != '\\' && b < 0x80;
+    }
+    if (plain) return;
+  }
+  auto unquoted = unquote(text);
+  if (!unquoted || !skipBlanks(text).empty()) throw notAString(line);
+  codePage(*unquoted, line);
+}
+
+}  // namespace
+
+// One line of the text form: false for a blank line or a comment.
+bool parseVariableLine(std::string_view raw, int line, ParsedName& name, Variant& value) {
+  VarType type;
+  std::string_view rest;
+  if (!lineParts(raw, line, name, type, rest)) return false;
+  value = type == VarType::Null ? Variant::null() : Variant();
+  if (type == VarType::Empty || type == VarType::Null) return true;
   if (type == VarType::String) {
     auto unquoted = unquote(rest);
-    if (!unquoted || !skipBlanks(rest).empty())
-      throw malformed(line, "a String value is one quoted text");
+    if (!unquoted || !skipBlanks(rest).empty()) throw notAString(line);
     value = Variant(codePage(*unquoted, line));
     return true;
   }
   auto parsed = parseValue(type, rest);
-  if (!parsed) throw malformed(line, "the value is no " + std::string(typeName(type)));
+  if (!parsed) throw notA(line, type);
   value = std::move(*parsed);
+  return true;
+}
+
+bool checkVariableLine(std::string_view raw, int line, ParsedName& name) {
+  VarType type;
+  std::string_view rest;
+  if (!lineParts(raw, line, name, type, rest)) return false;
+  if (type == VarType::Empty || type == VarType::Null) return true;
+  if (type == VarType::String) {
+    checkString(rest, line);
+    return true;
+  }
+  if (!parseValue(type, rest)) throw notA(line, type);
   return true;
 }
 
@@ -320,10 +373,15 @@ VarType typeByName(std::string_view name) {
   return typeOfName(name);
 }
 
-void appendVariableLine(std::string& out, const std::string& name, const Variant& value) {
+void appendVariableLine(std::string& out, std::string_view name, const Variant& value) {
   const std::string_view type = typeName(value.type());
   if (type.empty()) throw failure(err::kTypeMismatch);
-  const std::string utf8 = cp1252ToUtf8(name);
+  // A name of plain ASCII is the same in both code pages.
+  bool ascii = true;
+  for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  std::string converted;
+  if (!ascii) converted = cp1252ToUtf8(name);
+  const std::string_view utf8 = ascii ? name : std::string_view(converted);
   out.append(type).push_back(' ');
   if (needsQuotes(utf8))
     appendQuoted(out, utf8);
@@ -336,11 +394,14 @@ void appendVariableLine(std::string& out, const std::string& name, const Variant
   out += '\n';
 }
 
+std::string_view variableFileHeader() {
+  return "# Process variables of the panel, one a line: TYPE NAME = VALUE (UTF-8).\n"
+         "# Types: Empty, Null, Boolean, Integer, Long, Byte, Single, Double, Currency, Date, "
+         "String, Error.\n";
+}
+
 std::string writeVariableFile(const VariableMap& variables) {
-  std::string out =
-      "# Process variables of the panel, one a line: TYPE NAME = VALUE (UTF-8).\n"
-      "# Types: Empty, Null, Boolean, Integer, Long, Byte, Single, Double, Currency, Date, "
-      "String, Error.\n";
+  std::string out(variableFileHeader());
   out.reserve(out.size() + variables.size() * 48);
   for (const auto& [name, value] : variables) appendVariableLine(out, name, value);
   return out;

@@ -26,7 +26,9 @@ using VariableMap = std::map<std::string, Variant>;
 // Throws Failure 13 for a value the file cannot hold (an object).
 std::string writeVariableFile(const VariableMap& variables);
 // One line of the file, "TYPE NAME = VALUE\n", added to `out`.
-void appendVariableLine(std::string& out, const std::string& name, const Variant& value);
+void appendVariableLine(std::string& out, std::string_view name, const Variant& value);
+// The comment lines the file starts with.
+std::string_view variableFileHeader();
 
 // Throws Failure 13 naming the line and what is wrong with it; never a value from the file.
 VariableMap parseVariableFile(std::string_view text);
@@ -43,6 +45,8 @@ struct ParsedName {
 };
 // One line: false for a blank line or a comment. Throws Failure 13 for a malformed line.
 bool parseVariableLine(std::string_view raw, int line, ParsedName& name, Variant& value);
+// The same checks of a line, every one, without converting its value.
+bool checkVariableLine(std::string_view raw, int line, ParsedName& name);
 Failure malformed(int line, const std::string& reason);
 
 // The type's name as the file writes it ("Integer"), and back; VarType::Object for none.

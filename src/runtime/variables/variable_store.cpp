@@ -39,7 +39,8 @@ std::optional<std::string> VariableStore::readIfThere(const std::string& path, c
 }
 
 void VariableStore::load() {
-  const auto file = readIfThere(path_, "Process-variable file");
+  // Not const: the table takes the text over instead of a copy of it.
+  auto file = readIfThere(path_, "Process-variable file");
   const auto journal = readIfThere(journalPath_, "Process-variable journal");
   const size_t fileBytes = file ? file->size() : 0;
   VariableTable values;
@@ -129,7 +130,7 @@ void VariableStore::save() {
 }
 
 void VariableStore::compact() {
-  const std::string all = writeVariableFile(values_.toMap());
+  const std::string all = values_.write();
   // The audit records still waiting stay in the journal, alone.
   std::string audit = auditPart ? auditPart() : std::string();
   const std::string journal = audit.empty() ? std::string() : journalRecord({}, audit);
@@ -151,6 +152,10 @@ void VariableStore::compact() {
 
 bool VariableStore::compactionDue() const {
   return journalBytes_ > std::max(fileBytes_, kJournalAlwaysKept);
+}
+
+bool VariableStore::idleCompactionDue() const {
+  return journalBytes_ > std::max(fileBytes_ / 8, kJournalAlwaysKept);
 }
 
 VariableMap storedVariables(FileStore& files, const std::string& variableFile) {

@@ -57,6 +57,10 @@ class VariableStore : public VariableAccess {
   void compact();
   // True when the journal has grown beyond the variable file (and beyond a few saves).
   bool compactionDue() const;
+  // True when a fold is worth an idle moment: the journal has grown beyond an eighth of the
+  // variable file (and beyond a few saves), so that a start after an unclean stop never has
+  // much more than that to lay over the file.
+  bool idleCompactionDue() const;
   bool journalEmpty() const { return journalBytes_ == 0 && journalUsable_; }
 
   // The audit records that must be as durable as the values: every journal record (and the

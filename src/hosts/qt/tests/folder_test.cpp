@@ -130,6 +130,20 @@ TEST_F(FolderTest, ASecondHostOnTheFolderIsRefusedAndTheFirstGoesOn) {
   EXPECT_EQ(savedVariables().at("parameter<.pass_2>"), Variant("22229"));
 }
 
+// A journal grown past an eighth of the variable file is folded once the panel has been
+// quiet for a while after the save, not by the save itself.
+TEST_F(FolderTest, AGrownJournalIsFoldedWhenThePanelIsIdle) {
+  PanelHost& h = run();
+  h.variables().assign("plant<.note>", Variant(std::string(100000, 'n')));
+  ASSERT_TRUE(h.saveVariables());
+  EXPECT_NE(read("Parameter/Variables.journal").size(), 0u);
+  EXPECT_EQ(read("Parameter/Variables.txt").find("nnnn"), std::string::npos);
+  // Generous for a busy machine: the fold waits for two quiet seconds.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return read("Parameter/Variables.txt").find("nnnn") != std::string::npos; }, 60000));
+  EXPECT_EQ(read("Parameter/Variables.journal"), "");
+}
+
 // Program.ini that cannot be rewritten because it cannot be read (a folder, a link that leads
 // out): OK is reported under WerteSchreiben and told in the box of a failed save, and the
 // variables still hold the change.
