@@ -106,7 +106,7 @@ void stepAndSave(DiskPanel& panel, int n) {
   else
     panel.site->key("Tastatur", 1).touch();
   panel.site->footer->touch(10);
-  if (panel.rt.saveVariables() && n % 7 == 6) panel.rt.variables->compact();
+  if (panel.rt.saveVariables() && n % 7 == 6) panel.rt.variables->fold();
 }
 
 int stepOfProgramIni(const std::string& ini) {

@@ -29,9 +29,9 @@ std::string contentsMark(std::string_view contents) {
 }
 
 // Folding the journal is housekeeping: when it fails the journal simply stays.
-void compactVariables(VariableStore& store) noexcept {
+void foldVariables(VariableStore& store) noexcept {
   try {
-    store.compact();
+    store.fold();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orlenta: process variables not folded into %s: %s\n",
                  store.path().c_str(), e.what());
@@ -167,18 +167,18 @@ PanelRuntime::PanelRuntime(const std::string& root)
   const auto programIni = folder.resolve(kProgramIniFile);
   const auto iniNow = programIni ? disk.readContents(*programIni) : std::nullopt;
   audited->resume(variables->journalAudit(), iniNow ? contentsMark(*iniNow) : "none");
-  if (variables->compactionDue()) compactVariables(*variables);
+  if (variables->foldDue()) foldVariables(*variables);
 }
 
 // The stop folds only what the next start would fold anyway: a short journal costs that start
 // less than the fold would cost this stop.
 PanelRuntime::~PanelRuntime() {
-  if (!variables->unsaved() && variables->compactionDue()) compactVariables(*variables);
+  if (!variables->unsaved() && variables->foldDue()) foldVariables(*variables);
 }
 
 bool PanelRuntime::foldIfDue() noexcept {
   if (saving_ || variables->unsaved() || !variables->idleCompactionDue()) return false;
-  compactVariables(*variables);
+  foldVariables(*variables);
   return true;
 }
 

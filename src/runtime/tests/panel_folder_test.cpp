@@ -140,7 +140,7 @@ TEST_F(TempFolder, TheJournalIsFoldedWhenIdleFromAnEighthOfTheFileAndAtTheStopPa
       rt.variables->SetValue("plant<.big>", Variant(std::string(700000, 'p') + end));
       EXPECT_TRUE(rt.saveVariables());
     }
-    EXPECT_TRUE(rt.variables->compactionDue());
+    EXPECT_TRUE(rt.variables->foldDue());
   }
   EXPECT_NE(read("Parameter/Variables.txt").find(std::string(700000, 'p') + "d"),
             std::string::npos);

@@ -293,7 +293,7 @@ TEST_F(Journal, ASaveAppendsWhatChangedAndTheFileStaysUntilFolded) {
   VariableMap v = reloaded();
   EXPECT_EQ(v.size(), 101u);
   EXPECT_EQ(v["v1"], Variant("one"));
-  store.compact();
+  store.fold();
   EXPECT_EQ(journal(), "");
   EXPECT_EQ(parseVariableFile(files.files[store.path()]), v);
   EXPECT_EQ(reloaded(), v);

@@ -104,7 +104,7 @@ void VariableStore::save() {
   std::string audit = auditPart ? auditPart() : std::string();
   if (!unsaved_ && audit == journalAudit_) return;
   if (!journalUsable_) {
-    compact();
+    fold();
     return;
   }
   std::string body;
@@ -113,7 +113,7 @@ void VariableStore::save() {
   // The journal never outgrows what the next start reads: a save that would take it past the
   // variable file's limit folds it instead.
   if (journalBytes_ + record.size() > kVariableFileLimit.bytes) {
-    compact();
+    fold();
     return;
   }
   try {
@@ -129,7 +129,7 @@ void VariableStore::save() {
   unsaved_ = false;
 }
 
-void VariableStore::compact() {
+void VariableStore::fold() {
   const std::string all = values_.write();
   // The audit records still waiting stay in the journal, alone.
   std::string audit = auditPart ? auditPart() : std::string();
@@ -150,7 +150,7 @@ void VariableStore::compact() {
   unsaved_ = false;
 }
 
-bool VariableStore::compactionDue() const {
+bool VariableStore::foldDue() const {
   return journalBytes_ > std::max(fileBytes_, kJournalAlwaysKept);
 }
 

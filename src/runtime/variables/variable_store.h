@@ -4,7 +4,7 @@
 // was last written whole ("Variables.txt" and "Variables.journal"). Every SetValue takes
 // effect at once; the host saves the store once its event is handled, so that the twenty
 // SetValue calls of one save make one durable append of what changed, whatever the number of
-// variables. Folding the journal into the variable file (compact) is left to moments off the
+// variables. Folding the journal into the variable file (`fold`) is left to moments off the
 // operator's path: start-up when the journal has grown, and the end of the panel. A file that
 // cannot be read stops the store from loading at all: it is never overwritten with an empty
 // store.
@@ -54,9 +54,9 @@ class VariableStore : public VariableAccess {
 
   // Writes every variable to the variable file and empties the journal. Throws a Failure when
   // it cannot; the store is then saved whole again at the next save.
-  void compact();
+  void fold();
   // True when the journal has grown beyond the variable file (and beyond a few saves).
-  bool compactionDue() const;
+  bool foldDue() const;
   // True when a fold is worth an idle moment: the journal has grown beyond an eighth of the
   // variable file (and beyond a few saves), so that a start after an unclean stop never has
   // much more than that to lay over the file.
