@@ -114,10 +114,13 @@ class OtherUserFolder : public FolderProcess {
     const fs::path run = work / "run";
     fs::create_directory(run);
     fs::permissions(run, fs::perms::owner_all);
+    const auto toNobody = [](const fs::path& p) {
+      if (::lchown(p.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << "cannot hand over " << p;
+    };
     for (const fs::path& p : {panel, run}) {
-      ::lchown(p.c_str(), kNobody, kNobody);
+      toNobody(p);
       for (auto& e : fs::recursive_directory_iterator(p)) {
-        if (e.path().filename() != kOldLockFile) ::lchown(e.path().c_str(), kNobody, kNobody);
+        if (e.path().filename() != kOldLockFile) toNobody(e.path());
       }
     }
     return {"XDG_RUNTIME_DIR=" + run.string()};
