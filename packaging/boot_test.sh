@@ -96,7 +96,11 @@ finish() {
       done
     done <"$work/cgroups"
   fi
-  mountpoint -q "$work/root" 2>/dev/null && umount -l "$work/root"
+  # A root that stays mounted is never removed: it holds this machine's own folders.
+  if mountpoint -q "$work/root" 2>/dev/null && ! umount -l "$work/root"; then
+    echo "boot test: cannot unmount $work/root; left in place" >&2
+    return
+  fi
   rm -rf "$work"
 }
 trap finish EXIT

@@ -243,7 +243,7 @@ VarType typeOfName(std::string_view name) {
 
 namespace {
 
-// The parts of a line that every reader needs: its type, its name and the text of its value
+// What every reader needs of a line: its type, its name and the text of its value
 // ("" for Empty and Null). False for a blank line or a comment; throws for a malformed line,
 // the value's own form apart.
 bool lineParts(std::string_view raw, int line, ParsedName& name, VarType& type,
