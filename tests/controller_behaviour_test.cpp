@@ -72,8 +72,8 @@ TEST_P(ControllerBehaviour, WholeSessionSavesAndReadsBack) {
   EXPECT_NE(audit.find("parameter<.pass_2>\tchanged"), std::string::npos);
   EXPECT_NE(audit.find("parameter<.pass_3_schl_1>\tBoolean True\tBoolean False"),
             std::string::npos);
-  EXPECT_EQ(panel.rt.controller->link().combinedInUse(), b.combined);
-  EXPECT_EQ(panel.rt.controller->link().maskWriteInUse(), b.mask);
+  EXPECT_EQ(panel.rt.controller->combinedInUse(), b.combined);
+  EXPECT_EQ(panel.rt.controller->maskWriteInUse(), b.mask);
 
   // A change made elsewhere, then a show: the screen has what the controller holds.
   client.setFlags(1, 0b0001);

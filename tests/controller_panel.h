@@ -63,23 +63,29 @@ struct ControllerPanel {
   explicit ControllerPanel(const std::string& root, bool started = true)
       : rt(root), session(rt, memoryParts(mp)) {
     rt.objects.errorStream = nullptr;
-    if (rt.controller) rt.controller->setClock([this] { return now; });
     site = mp.createSite();
     if (!started) return;
     start();
     event([&] { control->Show(); });
   }
   bool start() {
+    settle();
     const bool saved = session.start(site->container());
     control = session.control();
     return saved;
   }
 
-  // One handled event, then the session's step after it.
+  // One handled event, then the session's step after it; then what the controller's thread
+  // made of it, as the host gets it when the thread wakes it.
   template <class Handler>
   bool event(Handler&& handler) {
-    return session.event(std::forward<Handler>(handler));
+    const bool saved = session.event(std::forward<Handler>(handler));
+    settle();
+    return saved;
   }
+  // Waits for the controller's thread to carry out what was handed to it and to read every
+  // block once more, then takes its news.
+  bool settle() { return session.settleController(std::chrono::seconds(20)); }
   bool show() {
     return event([&] { control->WerteLesen(); });
   }
@@ -97,10 +103,10 @@ struct ControllerPanel {
   bool ok() {
     return event([&] { site->footer->touch(10); });
   }
-  // The host's timer, after the wait for the next attempt is over.
+  // A connection attempt at once, as when the wait after the last failure is over.
   bool reconnect() {
-    now += std::chrono::minutes(1);
-    return rt.tickController();
+    rt.controller->scanSoon();
+    return settle();
   }
   const InstanceState& state() const { return control->state(); }
 
@@ -110,7 +116,6 @@ struct ControllerPanel {
   std::unique_ptr<memory::MemorySite> site;
   session::PanelSession session;
   Orlenta* control = nullptr;
-  SteadyClock::time_point now = SteadyClock::now();
 };
 
 // A separate client of the controller, as another panel or the controller's program would be.

@@ -101,7 +101,7 @@ class ControllerSweep : public ::testing::Test {
                 : "";
         if (saved && steps()[k].name == std::string("OK")) checkHeld(panel, refused, out);
       }
-      if (panel.rt.controller->link().requests == 0 && !target)
+      if (panel.rt.controller->requests() == 0 && !target)
         out.problems.push_back("the session never reached the controller");
       for (const std::string& text : panel.mp.messages.shown) checkSecret("message box", text, out);
     }

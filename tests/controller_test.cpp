@@ -24,16 +24,16 @@ TEST_F(ControllerTest, WholeSessionReachesTheControllersRegisters) {
   // The sample values, from the controller: the show read its block in one request.
   EXPECT_EQ(panel.state().Passwort(2), "2222");
   EXPECT_EQ(panel.state().Schluessel1Freigabe(2), kTrue);
-  EXPECT_EQ(panel.rt.controller->link().requests, 1);
+  EXPECT_EQ(panel.rt.controller->requests(), 1);
 
   panel.changePassword(2, "geheim");
   panel.toggle("Tastatur", 1);
   panel.toggle("SchlüsselSchalter1", 3);
-  const long before = panel.rt.controller->link().requests;
+  const long before = panel.rt.controller->requests();
   EXPECT_TRUE(panel.ok());
   // A read of what it holds, a mask write for each register of changed flags (5 and 17), and
   // the password's registers (6 to 10) written with the block read back in one request.
-  EXPECT_EQ(panel.rt.controller->link().requests - before, 4);
+  EXPECT_EQ(panel.rt.controller->requests() - before, 4);
 
   Client client(controller.port());
   EXPECT_EQ(client.password(2), "geheim");

@@ -20,7 +20,7 @@ VarsInspection inspectVars(runtime::PanelRuntime& rt) {
   for (const auto& [name, value] : rt.variables->values())
     if (!controller || !controller->maps(name)) in.vars.emplace_back(name, value);
   if (!controller) return in;
-  for (auto& r : controller->readAllNow()) {
+  for (auto& r : controller->image()) {
     in.vars.emplace_back(r.name, r.value.value_or(Variant()));
     in.controller[r.name] = r.value ? InController{} : InController{std::move(r.unread)};
   }
@@ -30,11 +30,9 @@ VarsInspection inspectVars(runtime::PanelRuntime& rt) {
 VarInspection inspectVar(runtime::PanelRuntime& rt, const std::string& name) {
   const auto& controller = rt.controller;
   if (!controller || !controller->maps(name)) return {name, rt.variables->find(name), {}};
-  try {
-    return {name, controller->readNow(name), InController{}};
-  } catch (const Failure& f) {
-    return {name, std::nullopt, InController{f.description()}};
-  }
+  runtime::ModbusVariables::Reading r = controller->image(name);
+  if (!r.value) return {name, std::nullopt, InController{std::move(r.unread)}};
+  return {name, std::move(r.value), InController{}};
 }
 
 void setVariable(runtime::PanelRuntime& rt, const std::string& name, const Variant& value) {

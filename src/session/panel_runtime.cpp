@@ -137,24 +137,24 @@ PanelRuntime::PanelRuntime(const std::string& root)
   // file of the control's own, and a master that did not confirm the save or cannot be written
   // keeps that file from being written ahead of it. The control reports the failure with its
   // write. The controller goes first, so that the journal's audit part holds only what it took.
-  controlFiles.saveMastersFirst = [this](const std::string&, const std::string& contents) {
-    if (!saveToController()) {
-      controllerFailed_ = true;
+  // While the controller's thread carries out the save, the write waits for its outcome.
+  controlFiles.saveMastersFirst = [this](const std::string& path, const std::string& contents) {
+    handOverToController();
+    if (controllerBusy()) {
+      awaitedWrite_.emplace(path, contents);
+      return false;
+    }
+    if (controllerFailed_)
       throw Failure(err::kDeviceIo,
                     "Program.ini is not written: the controller did not confirm the save",
                     "PanelRuntime");
-    }
     try {
-      awaitedMark_ = contentsMark(contents);
-      writing_ = true;
-      variables->save();
-      writing_ = false;
-      wroteControlFile_ = true;
+      saveMastersAhead(contents);
     } catch (...) {
-      writing_ = false;
       reportedByControl_ = true;
       throw;
     }
+    return true;
   };
   // The audit records of a save ride in its journal record, marked with the contents the
   // control's file gets after it; those a crash kept from the audit file are appended at the
@@ -173,6 +173,7 @@ PanelRuntime::PanelRuntime(const std::string& root)
 // The stop folds only what the next start would fold anyway: a short journal costs that start
 // less than the fold would cost this stop.
 PanelRuntime::~PanelRuntime() {
+  stopController();
   if (!variables->unsaved() && variables->foldDue()) foldVariables(*variables);
 }
 
@@ -189,12 +190,30 @@ Platform PanelRuntime::platform() {
   return p;
 }
 
+// The variable file's save of a write of the control's file, marked with what that write
+// gives the file.
+void PanelRuntime::saveMastersAhead(const std::string& contents) {
+  try {
+    awaitedMark_ = contentsMark(contents);
+    writing_ = true;
+    variables->save();
+    writing_ = false;
+    wroteControlFile_ = true;
+  } catch (...) {
+    writing_ = false;
+    throw;
+  }
+}
+
 bool PanelRuntime::saveVariables() noexcept {
   // A message box of this save runs an event loop, which may ask for another save.
   if (saving_) return false;
   saving_ = true;
-  // A save of the controller that came before Program.ini in this event counts here.
-  const bool controllerSaved = saveToController() && !std::exchange(controllerFailed_, false);
+  handOverToController();
+  if (awaitedWrite_ && !controllerBusy()) finishAwaitedWrite();
+  // While the controller's thread saves, its outcome is not known: the audit waits for it.
+  const bool settling = controllerBusy();
+  const bool controllerSaved = settling || !std::exchange(controllerFailed_, false);
   std::optional<Failure> failed;
   try {
     variables->save();
@@ -205,9 +224,10 @@ bool PanelRuntime::saveVariables() noexcept {
   }
   const bool iniFailed = controlFiles.takeFailure();
   const bool eventRunning = ctx_ != nullptr && !ctx_->running.empty();
-  const bool wroteBoth = std::exchange(wroteControlFile_, false) && !controlFiles.behind();
+  const bool wroteBoth = !settling && std::exchange(wroteControlFile_, false) &&
+                         !controlFiles.behind();
   if (wroteBoth) audited->controlFileWritten();
-  audited->endSave(!failed && !controlFiles.behind() && !eventRunning);
+  audited->endSave(!failed && !controlFiles.behind() && !eventRunning && !settling);
   const std::string procedure = audited->takeProcedure();
   // A retry of changes already reported is not reported again; new changes are.
   const bool reported = std::exchange(reportedByControl_, false);
@@ -225,6 +245,84 @@ bool PanelRuntime::saveVariables() noexcept {
   saving_ = false;
   announce(wroteBoth && !failed && controllerSaved, told);
   return !failed && controllerSaved;
+}
+
+void PanelRuntime::startController(std::function<void()> wake) {
+  if (controller && !controllerStopped_) controller->start(std::move(wake));
+}
+
+void PanelRuntime::setControllerWake(std::function<void()> wake) {
+  if (controller) controller->setWake(std::move(wake));
+}
+
+ModbusVariables::News PanelRuntime::pollController() noexcept {
+  if (!controller || saving_ || (ctx_ != nullptr && !ctx_->running.empty())) return {};
+  takeControllerNews(controller->update());
+  // A save came back, or the write waiting for one can go: the rest of the step.
+  if (!controllerNews_.saves.empty() || (awaitedWrite_ && !controllerBusy())) saveVariables();
+  return std::exchange(controllerNews_, {});
+}
+
+void PanelRuntime::stopController() noexcept {
+  if (!controller || controllerStopped_) return;
+  handOverToController();
+  takeControllerNews(controller->stop());
+  controllerStopped_ = true;
+  saveVariables();
+}
+
+void PanelRuntime::handOverToController() noexcept {
+  if (controller && controller->handOver()) takeControllerNews(controller->update());
+}
+
+// The controller's outcome of a save: only what it confirmed goes to the audit; a change made
+// elsewhere that the save overwrote is marked there, and told, as is a save it did not take,
+// once the event has ended (a box inside a running procedure would let other events in).
+void PanelRuntime::takeControllerNews(ModbusVariables::News news) noexcept {
+  try {
+    for (const ControllerSave& save : news.saves) {
+      for (const std::string& name : save.unconfirmed) audited->drop(name);
+      for (const auto& [name, held] : save.overwritten) audited->markOverwritten(name, held);
+      tellOverwritten_ = tellOverwritten_ || !save.overwritten.empty();
+      if (!save.failure) continue;
+      reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal,
+                       "controller not saved")(*save.failure);
+      tellNotSavedInController_ = true;
+      controllerFailure_ = save.failure->description();
+      controllerFailed_ = true;
+    }
+    controllerNews_.values = controllerNews_.values || news.values;
+    controllerNews_.link = controllerNews_.link || news.link;
+    for (ControllerSave& save : news.saves) controllerNews_.saves.push_back(std::move(save));
+  } catch (...) {
+  }
+}
+
+// The control's write that waited for the controller: made once it confirmed the save, given
+// up (and reported under the procedure that wrote) when it did not.
+void PanelRuntime::finishAwaitedWrite() noexcept {
+  const auto [path, contents] = *std::exchange(awaitedWrite_, std::nullopt);
+  try {
+    if (controllerFailed_) {
+      const Failure f(err::kDeviceIo,
+                      "Program.ini is not written: the controller did not confirm the save",
+                      "PanelRuntime");
+      controlFiles.giveUp(path, f.description());
+      notSaved(f, "WerteSchreiben");
+      return;
+    }
+    saveMastersAhead(contents);
+  } catch (...) {
+    controlFiles.giveUp(path, "not written: the process variables were not saved before it");
+    return;  // the variable file's own save after this reports it
+  }
+  try {
+    controlFiles.writeAwaited(path, contents);
+  } catch (const Failure& f) {
+    notSaved(f, "WerteSchreiben");
+  } catch (const std::exception& e) {
+    notSaved(Failure(err::kPathFileAccess, e.what(), "PanelRuntime"), "WerteSchreiben");
+  }
 }
 
 void PanelRuntime::announce(bool confirmed, const std::optional<std::string>& failure) noexcept {
@@ -251,23 +349,6 @@ void PanelRuntime::notSaved(const Failure& f, const std::string& procedure) noex
                  variables->path().c_str(), f.description().c_str());
   } catch (...) {
   }
-}
-
-// The controller's part of a save: only what it confirmed goes to the audit; a change made
-// elsewhere that the save overwrote is marked there, and told, as is a save it did not take,
-// once the event has ended (a box inside a running procedure would let other events in).
-bool PanelRuntime::saveToController() noexcept {
-  if (!controller) return true;
-  const ControllerSave save = controller->endEvent();
-  for (const std::string& name : save.unconfirmed) audited->drop(name);
-  for (const auto& [name, held] : save.overwritten) audited->markOverwritten(name, held);
-  tellOverwritten_ = tellOverwritten_ || !save.overwritten.empty();
-  if (!save.failure) return true;
-  reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal,
-                   "controller not saved")(*save.failure);
-  tellNotSavedInController_ = true;
-  controllerFailure_ = save.failure->description();
-  return false;
 }
 
 void PanelRuntime::tellController() noexcept {

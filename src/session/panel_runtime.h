@@ -101,10 +101,19 @@ class PanelRuntime {
   // folded (or tried to: a failure is reported and the journal stays).
   bool foldIfDue() noexcept;
 
-  // The host's timer: connects to the controller again when that is due. True when that
-  // changed whether the controller is offline.
-  bool tickController() noexcept { return controller && controller->reconnectWhenDue(); }
+  // The controller's thread, with the host's wake: `wake` runs on that thread when it has
+  // news, and must only post a call of pollController to the screen's thread. The session
+  // starts it; setControllerWake changes the wake (nullptr: none, the host polls).
+  void startController(std::function<void()> wake = {});
+  void setControllerWake(std::function<void()> wake);
+  // Between events, on the screen's thread: takes what the controller's thread has, and
+  // finishes the saves it confirmed or failed (Program.ini, the audit, the operator's boxes).
+  // What changed in the image since the last call; nothing while an event runs.
+  ModbusVariables::News pollController() noexcept;
+  // At the end: a save still under way gets TimeoutMs, then it is finished or reported.
+  void stopController() noexcept;
   bool controllerOffline() const { return controller && controller->offline(); }
+  bool controllerReading() const { return controller && controller->reading(); }
 
   // The texts of the language named by the language variable ("de" when none is set).
   std::string language() const;
@@ -142,7 +151,11 @@ class PanelRuntime {
   std::function<void(const std::string& reason)> saveFailed;
 
  private:
-  bool saveToController() noexcept;
+  void handOverToController() noexcept;
+  void takeControllerNews(ModbusVariables::News news) noexcept;
+  void finishAwaitedWrite() noexcept;
+  void saveMastersAhead(const std::string& contents);
+  bool controllerBusy() const { return controller && controller->busy(); }
   void tellController() noexcept;
   void announce(bool confirmed, const std::optional<std::string>& failure) noexcept;
   // The name in the variable [Audit] Operator= of the display configuration names; nullopt
@@ -160,8 +173,13 @@ class PanelRuntime {
   bool saving_ = false;
   bool failedBefore_ = false;
   bool reportedByControl_ = false;
-  // The controller did not confirm a save made before Program.ini in this event.
+  // The controller did not confirm a save since the last step's end.
   bool controllerFailed_ = false;
+  // A write of the control's file that waits for the controller to confirm the save before it.
+  std::optional<std::pair<std::string, std::string>> awaitedWrite_;
+  // What the image brought that the host has not been given yet.
+  ModbusVariables::News controllerNews_;
+  bool controllerStopped_ = false;
   // What the controller's saves of this event have to tell the operator.
   bool tellOverwritten_ = false;
   bool tellNotSavedInController_ = false;

@@ -20,6 +20,8 @@ PanelSession::PanelSession(runtime::PanelRuntime& rt, HostParts host)
   rt_.attach(&ctx_);
   rt_.operatorMessages = host.messages;
   rt_.faults.caller = [this] { return ctx_.currentProcedure(); };
+  marks_.fill(LevelMark::None);
+  rt_.startController();
 }
 
 PanelSession::~PanelSession() {
@@ -33,6 +35,7 @@ void PanelSession::close() noexcept {
   // No message box while the host goes: a last failure goes to standard error.
   rt_.attach(nullptr);
   rt_.saveVariables();
+  rt_.stopController();
   rt_.operatorMessages = nullptr;
   rt_.faults.caller = nullptr;
 }
@@ -65,14 +68,63 @@ bool PanelSession::terminate() {
 
 bool PanelSession::afterEvent() noexcept {
   const bool saved = rt_.saveVariables();
-  if (afterSave) {
-    try {
-      afterSave();
-    } catch (...) {
-      // The host's own painting: the save has gone through.
-    }
-  }
+  followController(false);
+  hostStep();
   return saved;
+}
+
+void PanelSession::hostStep() noexcept {
+  if (!afterSave) return;
+  try {
+    afterSave();
+  } catch (...) {
+    // The host's own painting: the save has gone through.
+  }
+}
+
+bool PanelSession::pollController() noexcept {
+  if (closed_) return false;
+  const runtime::ModbusVariables::News news = rt_.pollController();
+  if (!news.any()) return false;
+  followController(news.values);
+  hostStep();
+  return true;
+}
+
+bool PanelSession::settleController(std::chrono::milliseconds within) noexcept {
+  if (!rt_.controller) return true;
+  bool settled = false;
+  try {
+    settled = rt_.controller->settle(within);
+  } catch (...) {
+  }
+  pollController();
+  return settled;
+}
+
+// An entry open in the input line waits as much as a change does.
+bool PanelSession::changesWait() const {
+  const InstanceState& s = control_->state();
+  if (s.Geaendert != kFalse) return true;
+  Dispatch* line = control_->instance().el.EingabeZeile;
+  try {
+    return line != nullptr && toBoolean(line->get("Visible")) != kFalse;
+  } catch (...) {
+    return false;
+  }
+}
+
+void PanelSession::followController(bool valuesMoved) noexcept {
+  if (!rt_.controller || !control_) return;
+  try {
+    LiveLevels live = liveLevels(*rt_.controller, changesWait());
+    if (live.reread && valuesMoved) {
+      event([&] { control_->WerteLesen(); });
+      return;  // its own step marks the levels
+    }
+    marks_ = live.marks;
+  } catch (...) {
+  }
 }
 
 }  // namespace orlenta::session

@@ -8,6 +8,7 @@
 //   s.start(site);                                  // Initialize, then the step
 //   s.event([&] { footer.touch(10); });             // any event: the handler, then the step
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "control/support/context.h"
 #include "platform/hosted_elements.h"
 #include "platform/system.h"
+#include "session/live_levels.h"
 #include "session/panel_runtime.h"
 
 namespace orlenta::session {
@@ -64,6 +66,18 @@ class PanelSession {
   // Then the host's own part, `afterSave`. False when the variables could not be saved.
   bool afterEvent() noexcept;
 
+  // Between events, when the controller's thread has woken the host (or at its timer): takes
+  // what the controller's image brought, finishes the saves that came back, reads the levels
+  // again that moved while nothing waits, and marks them while changes wait; then the host's
+  // `afterSave`. True when anything changed.
+  bool pollController() noexcept;
+  // Waits until the controller's thread has done the saves handed to it and read every block
+  // once more (at most `within`), then polls: for the scripts and the tests, whose next step
+  // must see what the controller holds. False when it took longer.
+  bool settleController(std::chrono::milliseconds within) noexcept;
+  // For the host to paint on the level headings.
+  const LevelMarks& levelMarks() const { return marks_; }
+
   bool started() const { return control_ != nullptr; }
   Orlenta* control() const { return control_.get(); }
   Context& context() { return ctx_; }
@@ -77,7 +91,12 @@ class PanelSession {
  private:
   runtime::PanelRuntime& rt_;
   Context ctx_;
+  void followController(bool valuesMoved) noexcept;
+  bool changesWait() const;
+  void hostStep() noexcept;
+
   std::unique_ptr<Orlenta> control_;
+  LevelMarks marks_;
   bool closed_ = false;
 };
 

@@ -74,11 +74,11 @@ void BM_OkToConfirmedWrite(benchmark::State& state) {
     return variables.endEvent().confirmed.size() == 1;
   };
   if (!change()) state.SkipWithError("not confirmed");
-  const long before = variables.link().requests;
+  const long before = variables.requests();
   for (auto _ : state)
     if (!change()) state.SkipWithError("not confirmed");
   state.counters["requests"] = benchmark::Counter(
-      static_cast<double>(variables.link().requests - before), benchmark::Counter::kAvgIterations);
+      static_cast<double>(variables.requests() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OkToConfirmedWrite)
     ->ArgNames({"flag", "plain"})

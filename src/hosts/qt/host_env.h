@@ -26,6 +26,8 @@ struct HostEnv {
   float twipsPerPixelX = design::kTwipsPerPixel;
   float twipsPerPixelY = design::kTwipsPerPixel;
   std::function<void()> afterEvent;
+  // Takes the controller's news between events (the session's pollController).
+  std::function<void()> pollController;
   // A keyboard key the screen's design binds to a runtime key.
   std::function<void(int16_t keyCode)> boundKey;
   IconCache icons;

@@ -35,7 +35,7 @@ PanelHost::PanelHost(const std::string& folder) : PanelHost(folder, Options{}) {
 
 PanelHost::PanelHost(const std::string& folder, Options options)
     : rt_(folder),
-      env_{rt_, rt_.languageTexts(), 15, 15, {}, {}, {}},
+      env_{rt_, rt_.languageTexts(), 15, 15, {}, {}, {}, {}},
       component_(componentFile(rt_)),
       session_(rt_, {&screen_, &component_, &messages_, &cachedPictures_}) {
   env_.twipsPerPixelX = QtScreenMetrics::screenTwipsPerPixelX();

@@ -193,7 +193,7 @@ QtHeader::QtHeader(HostEnv& env, const design::Element& d, QWidget* parent)
 
 // The header's timer also drives reconnecting to the controller.
 void QtHeader::tick() {
-  env_.rt.tickController();
+  if (env_.pollController) env_.pollController();
   showMachine();
   const QLocale locale(QString::fromStdString(env_.rt.language()));
   clock_->setText(locale.toString(QDateTime::currentDateTime(), QLocale::ShortFormat));

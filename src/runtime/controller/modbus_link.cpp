@@ -1,6 +1,7 @@
 #include "runtime/controller/modbus_link.h"
 
 #include <modbus/modbus.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,6 +40,10 @@ ModbusLink::~ModbusLink() {
 
 void ModbusLink::close() noexcept {
   if (!ctx_) return;
+  {
+    std::lock_guard lock(socketMutex_);
+    socket_ = -1;
+  }
   modbus_close(ctx_);
   modbus_free(ctx_);
   ctx_ = nullptr;
@@ -85,8 +90,26 @@ void ModbusLink::connect() {
   modbus_set_response_timeout(ctx_, seconds, micros);
   modbus_set_byte_timeout(ctx_, 0, 0);
   modbus_set_slave(ctx_, connection_.unit);
-  if (modbus_connect(ctx_) != 0) fail("Connecting to");
+  bool aborted;
+  {
+    std::lock_guard lock(socketMutex_);
+    aborted = aborted_;
+  }
+  if (aborted) errno = ECONNABORTED;
+  if (aborted || modbus_connect(ctx_) != 0) fail("Connecting to");
+  {
+    // An abort during the connect cuts the new connection at once.
+    std::lock_guard lock(socketMutex_);
+    socket_ = modbus_get_socket(ctx_);
+    if (aborted_) ::shutdown(socket_, SHUT_RDWR);
+  }
   connected_ = true;
+}
+
+void ModbusLink::abort() noexcept {
+  std::lock_guard lock(socketMutex_);
+  aborted_ = true;
+  if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
 }
 
 // One request; `call` says whether it was answered as asked.

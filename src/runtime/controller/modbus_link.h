@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/failure.h"
@@ -43,6 +44,9 @@ class ModbusLink {
   void connect();
   bool connected() const { return connected_; }
   void close() noexcept;
+  // From another thread: the request waiting now fails at once, as a lost link, and so does
+  // every later one. For the stop, which does not wait out a request's timeout.
+  void abort() noexcept;
 
   // `count` cells from `address`, in one request: registers, or 0/1 a bit for the bit
   // tables. `count` is within MaxRegisters or MaxBits.
@@ -76,6 +80,10 @@ class ModbusLink {
 
   ModbusConnection connection_;
   modbus_t* ctx_ = nullptr;
+  // The connection's socket, for abort(); under socketMutex_.
+  std::mutex socketMutex_;
+  int socket_ = -1;
+  bool aborted_ = false;
   bool connected_ = false;
   bool timedOut_ = false;  // the last failure was a timeout
   Use combined_;

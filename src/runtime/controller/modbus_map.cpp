@@ -167,6 +167,7 @@ ModbusConnection connectionOf(const Section& s, std::vector<MapFinding>& finding
   c.port = r.integer("PORT", "Port", 1, 65535).value_or(c.port);
   c.unit = r.integer("UNIT", "Unit", 0, 255).value_or(c.unit);
   c.timeoutMs = r.integer("TIMEOUTMS", "TimeoutMs", 1, 60000).value_or(c.timeoutMs);
+  c.scanMs = r.integer("SCANMS", "ScanMs", 10, 3600000).value_or(c.scanMs);
   c.maxRegisters =
       r.integer("MAXREGISTERS", "MaxRegisters", 1, kProtocolReadRegisters).value_or(c.maxRegisters);
   c.maxBits = r.integer("MAXBITS", "MaxBits", 1, kProtocolReadBits).value_or(c.maxBits);

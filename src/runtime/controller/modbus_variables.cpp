@@ -9,142 +9,65 @@ namespace orlenta::runtime {
 namespace {
 
 constexpr const char* kSource = "ModbusVariables";
-// Changed cells next to each other in one block, from `first` to before `end`: one write for
-// each run.
-struct Run {
-  int first, end;
-};
 
-std::vector<Run> joined(std::vector<Run> cells) {
-  std::sort(cells.begin(), cells.end(), [](Run a, Run b) { return a.first < b.first; });
-  std::vector<Run> runs;
-  for (const Run& c : cells) {
-    if (!runs.empty() && c.first <= runs.back().end)
-      runs.back().end = std::max(runs.back().end, c.end);
-    else
-      runs.push_back(c);
-  }
-  return runs;
+ControllerSave refusedSave(const std::vector<std::string>& names, Failure why) {
+  ControllerSave s;
+  s.unconfirmed = names;
+  s.failure = std::move(why);
+  return s;
 }
 
 }  // namespace
 
 ModbusVariables::ModbusVariables(ModbusMap map, std::shared_ptr<VariableAccess> rest,
-                                 Faults& faults, Clock clock)
+                                 Faults& faults)
     : map_(std::move(map)),
+      layout_(map_),
       rest_(std::move(rest)),
       faults_(faults),
-      clock_(std::move(clock)),
-      link_(map_.connection) {
-  buildBlocks();
-}
-
-void ModbusVariables::buildBlocks() {
-  std::vector<const ModbusVariable*> sorted;
-  for (const ModbusVariable& v : map_.variables) sorted.push_back(&v);
-  std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) {
-    return std::pair(a->table, a->address) < std::pair(b->table, b->address);
-  });
-  for (const ModbusVariable* v : sorted) {
-    const int limit = bitTable(v->table) ? map_.connection.maxBits : map_.connection.maxRegisters;
-    const int end = v->address + v->registers;
-    if (blocks_.empty() || blocks_.back().table != v->table ||
-        v->address > blocks_.back().address + blocks_.back().count ||
-        end - blocks_.back().address > limit)
-      blocks_.push_back({v->table, v->address, 0, {}, false, false, std::nullopt});
-    Block& b = blocks_.back();
-    b.count = std::max(b.count, end - b.address);
-    placed_[v->name] = {v, blocks_.size() - 1, v->address - b.address};
-  }
-  for (Block& b : blocks_) b.known.assign(static_cast<size_t>(b.count), 0);
-}
-
-const ModbusVariables::Place* ModbusVariables::place(const std::string& name) const {
-  auto it = placed_.find(name);
-  return it == placed_.end() ? nullptr : &it->second;
-}
-
-// While offline every request fails at once. Within one handled event the controller's
-// failure is reported once: the mapped variables after the first fail as repeats.
-template <class Request>
-void ModbusVariables::request(Request&& r) {
-  if (state_ == State::Offline) {
-    const Failure offline(err::kDeviceIo,
-                          "The controller " + map_.connection.host + ":" +
-                              std::to_string(map_.connection.port) + " is offline",
-                          kSource);
-    if (std::exchange(failedThisEvent_, true)) throw offline.repeated();
-    throw offline;
-  }
-  try {
-    if (!link_.connected()) link_.connect();
-    state_ = State::Online;
-    r();
-  } catch (const ModbusRefusal&) {
-    throw;  // an answer: the controller is there
-  } catch (const Failure&) {
-    goOffline();
-    failedThisEvent_ = true;
-    throw;
+      image_(map_, layout_),
+      seenVariable_(map_.variables.size(), false),
+      refusalTold_(layout_.blocks().size(), false) {
+  for (const ModbusBlock& b : layout_.blocks()) {
+    blocks_.push_back({BlockImage::Status::Unread, std::vector<uint16_t>(b.count, 0), {}});
+    seen_.emplace_back(static_cast<size_t>(b.count), 0);
   }
 }
 
-// The scripts' reads and writes are no part of a handled event: the event's one report of a
-// failure is still to be made.
-template <class Request>
-void ModbusVariables::requestOutsideEvent(Request&& r) {
-  const bool failed = failedThisEvent_;
-  try {
-    request(r);
-  } catch (...) {
-    failedThisEvent_ = failed;
-    throw;
+ModbusVariables::~ModbusVariables() = default;
+
+void ModbusVariables::start(std::function<void()> wake) {
+  image_.start(std::move(wake));
+}
+
+// Why the block's variables cannot be read now; `report` false asks without counting it as
+// the event's report.
+std::optional<Failure> ModbusVariables::unreadable(size_t block, bool report) {
+  if (state_ == LinkState::Offline) {
+    Failure offline(err::kDeviceIo,
+                    "The controller " + map_.connection.host + ":" +
+                        std::to_string(map_.connection.port) + " is offline: " + offlineWhy_,
+                    kSource);
+    if (report && std::exchange(offlineTold_, true)) return offline.repeated();
+    return offline;
   }
-}
-
-std::string ModbusVariables::blockName(const Block& b) const {
-  const char* cells = b.table == ModbusTable::Holding ? "holding registers"
-                      : b.table == ModbusTable::Input ? "input registers"
-                      : b.table == ModbusTable::Coil  ? "coils"
-                                                      : "discrete inputs";
-  return std::string(cells) + " " + std::to_string(b.address) + " to " +
-         std::to_string(b.address + b.count - 1);
-}
-
-// A refusal fails the block's variables for the rest of the event, reported with the first.
-void ModbusVariables::readBlock(Block& b) {
-  try {
-    request([&] { link_.read(b.table, b.address, b.count, b.known.data()); });
-  } catch (const ModbusRefusal& r) {
-    b.refusedThisEvent =
-        Failure(r.number(), "Reading " + blockName(b) + ": " + r.description(), kSource);
-    throw *b.refusedThisEvent;
+  const BlockImage& b = blocks_[block];
+  if (b.status == BlockImage::Status::Refused) {
+    if (report && refusalTold_[block]) return b.refusal->repeated();
+    if (report) refusalTold_[block] = true;
+    return b.refusal;
   }
-  b.readThisEvent = b.everRead = true;
+  if (b.status == BlockImage::Status::Unread)
+    return Failure(err::kDeviceIo, "The controller's values are being read", kSource).repeated();
+  return std::nullopt;
 }
 
-void ModbusVariables::goOffline() {
-  link_.close();
-  state_ = State::Offline;
-  wait_ = wait_.count() == 0 ? kFirstWait : std::min(wait_ * 2, kLongestWait);
-  retryAt_ = clock_() + wait_;
-}
-
-bool ModbusVariables::reconnectWhenDue() noexcept {
-  if (state_ != State::Offline || clock_() < retryAt_) return false;
-  try {
-    link_.connect();
-    state_ = State::Online;
-    wait_ = std::chrono::milliseconds(0);
-    return true;
-  } catch (...) {
-    goOffline();
-    return false;
-  }
+size_t ModbusVariables::indexOf(const ModbusVariable& v) const {
+  return static_cast<size_t>(&v - map_.variables.data());
 }
 
 void ModbusVariables::SetValue(const std::string& name, const Variant& value) {
-  const Place* p = place(name);
+  const ModbusPlace* p = layout_.place(name);
   if (!p) return rest_->SetValue(name, value);
   faults_.check("SetValue", name);
   if (!writable(p->variable->table))
@@ -167,51 +90,182 @@ void ModbusVariables::SetValue(const std::string& name, const Variant& value) {
     pending_.emplace_back(name, value);
 }
 
+// What this panel reads of a variable becomes what its later changes are told from.
 Variant ModbusVariables::GetValue(const std::string& name) {
-  const Place* p = place(name);
+  const ModbusPlace* p = layout_.place(name);
   if (!p) return rest_->GetValue(name);
   faults_.check("GetValue", name);
   for (const auto& [kept, value] : pending_)
     if (kept == name) return value;
-  Block& b = blocks_[p->block];
-  if (b.refusedThisEvent) throw b.refusedThisEvent->repeated();
-  if (!b.readThisEvent) readBlock(b);
-  return decodeValue(*p->variable, &b.known[static_cast<size_t>(p->offset)]);
-}
-
-Variant ModbusVariables::readNow(const std::string& name) {
-  const Place* p = place(name);
-  if (!p) throw Failure(err::kInvalidCall, name + " is not in the controller", kSource);
-  const Block& b = blocks_[p->block];
-  std::vector<uint16_t> cells(static_cast<size_t>(b.count));
-  requestOutsideEvent([&] { link_.read(b.table, b.address, b.count, cells.data()); });
-  return decodeValue(*p->variable, &cells[static_cast<size_t>(p->offset)]);
-}
-
-std::vector<ModbusVariables::Reading> ModbusVariables::readAllNow() {
-  std::vector<Reading> out;
-  for (size_t i = 0; i < blocks_.size(); ++i) {
-    const Block& b = blocks_[i];
-    std::vector<uint16_t> cells(static_cast<size_t>(b.count));
-    std::string unread;
-    try {
-      requestOutsideEvent([&] { link_.read(b.table, b.address, b.count, cells.data()); });
-    } catch (const Failure& f) {
-      unread = f.description();
-    }
-    for (const auto& [name, p] : placed_) {
-      if (p.block != i) continue;
-      if (!unread.empty())
-        out.push_back({name, std::nullopt, unread});
-      else
-        out.push_back({name, decodeValue(*p.variable, &cells[static_cast<size_t>(p.offset)]), {}});
-    }
+  if (auto why = unreadable(p->block, true)) throw *why;
+  const ModbusVariable& v = *p->variable;
+  const auto at = static_cast<size_t>(p->offset);
+  const std::vector<uint16_t>& cells = blocks_[p->block].cells;
+  std::vector<uint16_t>& seen = seen_[p->block];
+  if (v.bit >= 0) {
+    const auto mask = static_cast<uint16_t>(1u << v.bit);
+    seen[at] = static_cast<uint16_t>((seen[at] & ~mask) | (cells[at] & mask));
+  } else {
+    std::copy_n(cells.begin() + static_cast<long>(at), v.registers, seen.begin() + static_cast<long>(at));
   }
+  seenVariable_[indexOf(v)] = true;
+  return decodeValue(v, &cells[at]);
+}
+
+bool ModbusVariables::handOver() noexcept {
+  std::fill(refusalTold_.begin(), refusalTold_.end(), false);
+  offlineTold_ = false;
+  if (pending_.empty()) {
+    refused_ = false;
+    return false;
+  }
+  try {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : pending_) names.push_back(name);
+    if (refused_) {
+      held_.saves.push_back(refusedSave(
+          names, Failure(err::kOverflow,
+                         "A value does not fit its registers in the controller: nothing of "
+                         "this save was written",
+                         kSource)));
+    } else {
+      SaveJob job;
+      std::vector<std::string> neverRead;
+      for (const auto& [name, value] : pending_) {
+        const ModbusPlace* p = layout_.place(name);
+        const ModbusVariable& v = *p->variable;
+        const auto at = static_cast<long>(p->offset);
+        // Without a read there is nothing to tell the operator's changes from values the screen
+        // never got (a show while the controller was away): writing them would wipe it.
+        const std::vector<uint16_t>* base = seenVariable_[indexOf(v)] ? &seen_[p->block]
+                                            : blocks_[p->block].status == BlockImage::Status::Read
+                                                ? &blocks_[p->block].cells
+                                                : nullptr;
+        if (!base) {
+          neverRead.push_back(name);
+          continue;
+        }
+        job.changes.push_back({&v, value, {base->begin() + at, base->begin() + at + v.registers}});
+      }
+      if (!neverRead.empty())
+        held_.saves.push_back(refusedSave(
+            neverRead, Failure(err::kDeviceIo,
+                               "The controller's values were never read on this panel: nothing "
+                               "is written to it before a show has read them",
+                               kSource)));
+      if (!job.changes.empty()) {
+        std::vector<std::pair<const ModbusVariable*, Variant>> values;
+        for (const SaveChange& c : job.changes) values.emplace_back(c.variable, c.value);
+        const uint64_t id = image_.submit(std::move(job));
+        inFlight_.emplace(id, std::move(values));
+      }
+    }
+  } catch (...) {
+    held_.saves.push_back(refusedSave({}, failure(err::kOutOfMemory)));
+  }
+  pending_.clear();
+  refused_ = false;
+  return true;
+}
+
+void ModbusVariables::take(ImageNews news) {
+  if (news.state != state_) {
+    held_.link = true;
+    state_ = news.state;
+  }
+  offlineWhy_ = news.offline;
+  for (auto& [i, block] : news.blocks) {
+    blocks_[i] = std::move(block);
+    held_.values = true;
+  }
+  for (ControllerSave& s : news.saves) {
+    // A confirmed value is what this panel knows the controller holds.
+    if (auto it = inFlight_.find(s.job); it != inFlight_.end()) {
+      for (const auto& [v, value] : it->second) {
+        if (std::find(s.confirmed.begin(), s.confirmed.end(), v->name) == s.confirmed.end())
+          continue;
+        const ModbusPlace* p = layout_.place(v->name);
+        encodeValue(*v, value, &seen_[p->block][static_cast<size_t>(p->offset)]);
+        seenVariable_[indexOf(*v)] = true;
+      }
+      inFlight_.erase(it);
+    }
+    held_.saves.push_back(std::move(s));
+  }
+}
+
+ModbusVariables::News ModbusVariables::update() noexcept {
+  try {
+    take(image_.takeNews());
+  } catch (...) {
+  }
+  return std::exchange(held_, {});
+}
+
+bool ModbusVariables::settle(std::chrono::milliseconds within) {
+  return image_.settle(ControllerImage::Clock::now() + within);
+}
+
+ModbusVariables::News ModbusVariables::stop() noexcept {
+  try {
+    image_.stop(ControllerImage::Clock::now() +
+                std::chrono::milliseconds(map_.connection.timeoutMs));
+  } catch (...) {
+  }
+  return update();
+}
+
+std::optional<Variant> ModbusVariables::known(const std::string& name) const {
+  const ModbusPlace* p = layout_.place(name);
+  if (!p) return std::nullopt;
+  for (const auto& [kept, value] : pending_)
+    if (kept == name) return value;
+  const BlockImage& b = blocks_[p->block];
+  if (b.status == BlockImage::Status::Unread) return std::nullopt;
+  return decodeValue(*p->variable, &b.cells[static_cast<size_t>(p->offset)]);
+}
+
+bool ModbusVariables::moved(const std::string& name) const {
+  const ModbusPlace* p = layout_.place(name);
+  if (!p || state_ == LinkState::Offline) return false;
+  const BlockImage& b = blocks_[p->block];
+  if (b.status != BlockImage::Status::Read) return false;
+  if (!seenVariable_[indexOf(*p->variable)]) return true;
+  const auto at = static_cast<size_t>(p->offset);
+  return !sameValue(*p->variable, &b.cells[at], &seen_[p->block][at]);
+}
+
+bool ModbusVariables::unread(const std::string& name) const {
+  const ModbusPlace* p = layout_.place(name);
+  return p && state_ != LinkState::Offline &&
+         blocks_[p->block].status == BlockImage::Status::Unread;
+}
+
+bool ModbusVariables::reading() const {
+  if (state_ == LinkState::Offline) return false;
+  return state_ == LinkState::Untried ||
+         std::any_of(blocks_.begin(), blocks_.end(),
+                     [](const BlockImage& b) { return b.status == BlockImage::Status::Unread; });
+}
+
+ModbusVariables::Reading ModbusVariables::image(const std::string& name) const {
+  const ModbusPlace* p = layout_.place(name);
+  if (!p) return {name, std::nullopt, name + " is not in the controller"};
+  if (auto why = const_cast<ModbusVariables*>(this)->unreadable(p->block, false))
+    return {name, std::nullopt, why->description()};
+  return {name, decodeValue(*p->variable, &blocks_[p->block].cells[static_cast<size_t>(p->offset)]),
+          {}};
+}
+
+std::vector<ModbusVariables::Reading> ModbusVariables::image() const {
+  std::vector<Reading> out;
+  for (const auto& [name, place] : layout_.places()) out.push_back(image(name));
   return out;
 }
 
+// As another client writes: at once, and waited for.
 void ModbusVariables::writeNow(const std::string& name, const Variant& value) {
-  const Place* p = place(name);
+  const ModbusPlace* p = layout_.place(name);
   if (!p) throw Failure(err::kInvalidCall, name + " is not in the controller", kSource);
   const ModbusVariable& v = *p->variable;
   if (!writable(v.table))
@@ -220,151 +274,21 @@ void ModbusVariables::writeNow(const std::string& name, const Variant& value) {
                   kSource);
   std::vector<uint16_t> cells(static_cast<size_t>(v.registers), 0);
   encodeValue(v, value, cells.data());  // before any request: a value that does not fit
-  requestOutsideEvent([&] {
-    if (v.bit >= 0) {
-      if (link_.writeBits(v.address, static_cast<uint16_t>(1u << v.bit), cells[0])) return;
-      link_.read(v.table, v.address, 1, cells.data());
-      encodeValue(v, value, cells.data());
-    }
-    link_.write(v.table, v.address, v.registers, cells.data());
-  });
-}
-
-std::optional<Variant> ModbusVariables::known(const std::string& name) const {
-  const Place* p = place(name);
-  if (!p) return std::nullopt;
-  for (const auto& [kept, value] : pending_)
-    if (kept == name) return value;
-  const Block& b = blocks_[p->block];
-  if (!b.everRead) return std::nullopt;
-  return decodeValue(*p->variable, &b.known[static_cast<size_t>(p->offset)]);
-}
-
-// Reads the block as the controller holds it now, writes the variables whose new value
-// differs from what this panel last read, and reads them back.
-void ModbusVariables::saveBlock(Block& b, const std::vector<const Place*>& places,
-                                ControllerSave& out) {
-  // Without a read there is nothing to tell the operator's changes from values the screen
-  // never got (a show while the controller was away): writing them would wipe the controller.
-  if (!b.everRead)
-    throw Failure(err::kDeviceIo,
-                  "The controller's values were never read on this panel: nothing is written "
-                  "to it before a show has read them",
-                  kSource);
-  std::vector<uint16_t> now(b.known.size());
-  request([&] { link_.read(b.table, b.address, b.count, now.data()); });  // a refusal: not saved
-  const std::vector<uint16_t>& base = b.known;
-  std::vector<uint16_t> wanted = now;
-  std::vector<const ModbusVariable*> changed;
-  for (const Place* p : places) {
-    const ModbusVariable& v = *p->variable;
-    const size_t at = static_cast<size_t>(p->offset);
-    std::vector<uint16_t> mine(base.begin() + at, base.begin() + at + v.registers);
-    encodeValue(v, known(v.name).value_or(Variant()), mine.data());
-    if (sameValue(v, mine.data(), &base[at])) continue;
-    encodeValue(v, known(v.name).value_or(Variant()), &wanted[at]);
-    if (!sameValue(v, &now[at], &base[at]))
-      out.overwritten.emplace_back(v.name, decodeValue(v, &now[at]));
-    changed.push_back(&v);
-  }
-  if (changed.empty()) {
-    b.known = now;
-    return;
-  }
-  out.unconfirmed.reserve(out.unconfirmed.size() + changed.size());
-  for (const ModbusVariable* v : changed) out.unconfirmed.push_back(v->name);
-  std::vector<uint16_t> back(b.known.size());
-  request([&] { writeChanges(b, changed, wanted, back); });
-  b.known = back;
-  for (const ModbusVariable* v : changed) {
-    if (!sameValue(*v, &back[static_cast<size_t>(v->address - b.address)],
-                   &wanted[static_cast<size_t>(v->address - b.address)]))
-      continue;
-    out.unconfirmed.erase(std::find(out.unconfirmed.begin(), out.unconfirmed.end(), v->name));
-    out.confirmed.push_back(v->name);
-  }
-  if (!out.failure && !out.unconfirmed.empty())
-    out.failure =
-        Failure(err::kDeviceIo, "The controller does not hold what was written to it", kSource);
-}
-
-// Bits of holding registers go as mask writes where the controller takes them, so that a bit
-// it changed since the read stays; everything else, and the bits of a register whose mask
-// write it did not take, as runs of whole registers. The block is read back after the last.
-void ModbusVariables::writeChanges(Block& b, const std::vector<const ModbusVariable*>& changed,
-                                   const std::vector<uint16_t>& wanted,
-                                   std::vector<uint16_t>& back) {
-  std::map<int, uint16_t> masks;  // by the register's offset in the block
-  std::vector<Run> whole;
-  for (const ModbusVariable* v : changed) {
-    const int at = v->address - b.address;
-    if (v->bit >= 0 && link_.maskWriteInUse())
-      masks[at] = static_cast<uint16_t>(masks[at] | (1u << v->bit));
-    else
-      whole.push_back({at, at + v->registers});
-  }
-  for (const auto& [at, mask] : masks)
-    if (!link_.writeBits(b.address + at, mask, wanted[static_cast<size_t>(at)]))
-      whole.push_back({at, at + 1});
-  const std::vector<Run> runs = joined(std::move(whole));
-  if (runs.empty()) return link_.read(b.table, b.address, b.count, back.data());
-  for (size_t i = 0; i + 1 < runs.size(); ++i)
-    link_.write(b.table, b.address + runs[i].first, runs[i].end - runs[i].first,
-                &wanted[static_cast<size_t>(runs[i].first)]);
-  const Run& last = runs.back();
-  link_.writeAndRead(b.table, b.address + last.first, last.end - last.first,
-                     &wanted[static_cast<size_t>(last.first)], b.address, b.count, back.data());
-}
-
-ControllerSave ModbusVariables::endEvent() noexcept {
-  ControllerSave out;
-  for (Block& b : blocks_) {
-    b.readThisEvent = false;
-    b.refusedThisEvent.reset();
-  }
-  try {
-    if (refused_) {
-      for (const auto& [name, value] : pending_) out.unconfirmed.push_back(name);
-      out.failure = Failure(err::kOverflow,
-                            "A value does not fit its registers in the controller: nothing of "
-                            "this save was written",
-                            kSource);
-    } else {
-      for (size_t i = 0; i < blocks_.size(); ++i) {
-        std::vector<const Place*> places;
-        for (const auto& [name, value] : pending_)
-          if (const Place* p = place(name); p->block == i) places.push_back(p);
-        if (places.empty()) continue;
-        try {
-          try {
-            saveBlock(blocks_[i], places, out);
-          } catch (const ModbusRefusal& r) {
-            throw Failure(r.number(), "Saving " + blockName(blocks_[i]) + ": " + r.description(),
-                          kSource);
-          }
-        } catch (const Failure& f) {
-          // What this block and the ones after it kept is not saved.
-          if (!out.failure) out.failure = f;
-          for (const Place* p : places)
-            if (std::find(out.unconfirmed.begin(), out.unconfirmed.end(), p->variable->name) ==
-                    out.unconfirmed.end() &&
-                std::find(out.confirmed.begin(), out.confirmed.end(), p->variable->name) ==
-                    out.confirmed.end())
-              out.unconfirmed.push_back(p->variable->name);
-        }
-      }
-    }
-  } catch (...) {
-    if (!out.failure) out.failure = failure(err::kOutOfMemory);
-  }
-  // Only a confirmed write overwrote anything.
-  std::erase_if(out.overwritten, [&](const auto& o) {
-    return std::find(out.confirmed.begin(), out.confirmed.end(), o.first) == out.confirmed.end();
-  });
-  pending_.clear();
-  refused_ = false;
-  failedThisEvent_ = false;
-  return out;
+  SaveJob job;
+  job.direct = true;
+  job.changes.push_back({&v, value, {}});
+  const uint64_t id = image_.submit(std::move(job));
+  // A save, then a scan: at most three requests, each within the timeout.
+  image_.settle(ControllerImage::Clock::now() +
+                std::chrono::milliseconds(4 * map_.connection.timeoutMs + map_.connection.scanMs));
+  take(image_.takeNews());
+  auto it = std::find_if(held_.saves.begin(), held_.saves.end(),
+                         [&](const ControllerSave& s) { return s.job == id; });
+  if (it == held_.saves.end())
+    throw Failure(err::kDeviceIo, "The controller did not answer the write of " + name, kSource);
+  const ControllerSave save = std::move(*it);
+  held_.saves.erase(it);
+  if (save.failure) throw *save.failure;
 }
 
 }  // namespace orlenta::runtime

@@ -1,17 +1,17 @@
 #pragma once
-// Process variables that live in the machine's controller, over Modbus TCP; every variable the
-// map does not name goes on to the file store. Reads cost one request per contiguous block of
-// mapped addresses per handled event; the writes of an event are kept until it ends
-// (endEvent), then written one request per contiguous run of changed addresses and read
-// back. Only a value that differs from what this panel last read is written, so that two
-// panels that change different levels never overwrite each other; a block this panel never
-// read is never written.
+// Process variables that live in the machine's controller, over Modbus TCP, as the screen's
+// thread sees them; every variable the map does not name goes on to the file store. They are
+// read from the controller's process image, which its own thread keeps (ControllerImage), and
+// never from the network: within one handled event the image stands still, and it moves on
+// between events (update). The changes of an event are handed to the controller's thread when
+// the event ends (handOver), which writes them, reads them back and tells what it confirmed
+// with the next update. Only a value that differs from what this panel last read is written,
+// so that two panels that change different levels never overwrite each other; a block this
+// panel never read is never written.
 //
-// An exception the controller answers a block's request with fails that block's variables,
-// reported once in the event; the other blocks are read and written as usual and the
-// controller stays online. Only a timeout or a lost connection takes it offline: then every
-// mapped read and write fails at once, reported once in each handled event; the host's timer
-// calls reconnectWhenDue, which waits longer after each failed attempt.
+// A block the controller refused fails its variables, and a controller that is offline fails
+// every mapped variable, reported once in each handled event; a block not read yet fails its
+// variables without a report, since the header says that the controller is being read.
 
 #include <chrono>
 #include <functional>
@@ -25,32 +25,33 @@
 #include "base/failure.h"
 #include "model/faults.h"
 #include "platform/services.h"
-#include "runtime/controller/modbus_link.h"
+#include "runtime/controller/controller_image.h"
+#include "runtime/controller/modbus_blocks.h"
 #include "runtime/controller/modbus_map.h"
 
 namespace orlenta::runtime {
 
 // The language texts the hosts show for the controller: a save it did not take, a change made
-// elsewhere that a save overwrote, and the header's note while it is offline.
+// elsewhere that a save overwrote, the header's notes while it is offline and while its values
+// are being read, and the notes of a level whose values moved in the controller while the
+// operator's changes wait, or were not read yet.
 inline constexpr const char* kControllerNotSavedText = "Controller.1";
 inline constexpr const char* kControllerOverwroteText = "Controller.2";
 inline constexpr const char* kControllerOfflineText = "Controller.3";
-
-// What the end of an event did with the values it kept for the controller.
-struct ControllerSave {
-  std::vector<std::string> confirmed;    // written and read back the same
-  std::vector<std::string> unconfirmed;  // changed, but not (surely) in the controller
-  // Written over a value the controller held that differed from what this panel had read:
-  // a change made elsewhere, with the value it had.
-  std::vector<std::pair<std::string, Variant>> overwritten;
-  std::optional<Failure> failure;  // why the unconfirmed are not saved
-};
+inline constexpr const char* kControllerReadingText = "Controller.4";
+inline constexpr const char* kControllerMovedText = "Controller.5";
+inline constexpr const char* kControllerUnreadText = "Controller.6";
 
 class ModbusVariables : public VariableAccess {
  public:
-  using Clock = std::function<std::chrono::steady_clock::time_point()>;
-  ModbusVariables(ModbusMap map, std::shared_ptr<VariableAccess> rest, Faults& faults,
-                  Clock clock = std::chrono::steady_clock::now);
+  ModbusVariables(ModbusMap map, std::shared_ptr<VariableAccess> rest, Faults& faults);
+  // Stops the controller's thread at once.
+  ~ModbusVariables() override;
+
+  // Starts the controller's thread. `wake` runs on that thread whenever it has news for
+  // update(); it must only post to the screen's thread.
+  void start(std::function<void()> wake = {});
+  void setWake(std::function<void()> wake) { image_.setWake(std::move(wake)); }
 
   // Fault operations "SetValue" and "GetValue" as the file store's, for the mapped variables
   // too. A mapped value that does not fit its registers is refused, and then nothing of the
@@ -58,88 +59,95 @@ class ModbusVariables : public VariableAccess {
   void SetValue(const std::string& name, const Variant& value) override;
   Variant GetValue(const std::string& name) override;
 
-  // Ends the handled event: writes what it changed. Never throws.
-  ControllerSave endEvent() noexcept;
+  // Ends the handled event: hands its changes to the controller's thread. True when it had
+  // any. A save refused before any request (a value that does not fit, a block never read)
+  // comes back with the next update as any other. Never throws.
+  bool handOver() noexcept;
+  // Saves handed over whose outcome update() has not brought yet.
+  bool busy() const { return !inFlight_.empty() || !held_.saves.empty(); }
 
-  bool maps(const std::string& name) const { return placed_.count(name) != 0; }
-  // A mapped variable as it stands for this panel: kept for writing, or as last read; without
-  // a request. nullopt when never read.
+  // What changed in the image since the last update.
+  struct News {
+    bool values = false;  // some block's values or state
+    bool link = false;    // offline or online
+    std::vector<ControllerSave> saves;
+    bool any() const { return values || link || !saves.empty(); }
+  };
+  // Between events, on the screen's thread: takes what the controller's thread has.
+  News update() noexcept;
+  // Waits until every save handed over is done and a scan started now has ended; update()
+  // then takes what they brought. False when that took longer than `within`. For the tests
+  // and the scripts.
+  bool settle(std::chrono::milliseconds within);
+  // A scan soon, and while offline an attempt to connect at once.
+  void scanSoon() { image_.scanSoon(); }
+  // Ends the controller's thread: a save still under way gets TimeoutMs to finish, and what
+  // it did comes with the returned news; one given up fails as not saved.
+  News stop() noexcept;
+
+  bool maps(const std::string& name) const { return layout_.place(name) != nullptr; }
+  // A mapped variable as it stands for this panel: kept for writing, or as the image holds
+  // it. nullopt when not read.
   std::optional<Variant> known(const std::string& name) const;
+  // The image holds a value of the variable that differs from the one this panel last read
+  // of it (or it read none then).
+  bool moved(const std::string& name) const;
+  // The image holds no value of the variable yet, and the controller is not offline.
+  bool unread(const std::string& name) const;
 
-  bool offline() const { return state_ == State::Offline; }
+  bool offline() const { return state_ == LinkState::Offline; }
+  // No block was read yet, or one is still unread, while the controller is not offline.
+  bool reading() const;
 
-  // For the scripts, which see the controller as the machine's program does: a mapped
-  // variable's value in the controller now, its block read for it (and nothing this panel
-  // keeps changed by the read), and a value written to the controller at once, outside any
-  // event, as another client would. Both throw a Failure when the controller does not.
-  Variant readNow(const std::string& name);
-  void writeNow(const std::string& name, const Variant& value);
-  // Every mapped variable's value in the controller now, one request a block; without a value
-  // where its block was not read, with why.
+  // For the scripts, which see the controller as the machine's program does: the image's
+  // value, or why there is none; and a value written to the controller at once, outside any
+  // event, as another client would, waiting for it (throws a Failure when the controller does
+  // not take it).
   struct Reading {
     std::string name;
     std::optional<Variant> value;
     std::string unread;
   };
-  std::vector<Reading> readAllNow();
-  // Connects again when the wait after the last failure is over; true when that changed
-  // whether the controller is offline. Never throws.
-  bool reconnectWhenDue() noexcept;
-
-  // The clock the waits are measured on; a test turns it by hand.
-  void setClock(Clock clock) { clock_ = std::move(clock); }
+  Reading image(const std::string& name) const;
+  std::vector<Reading> image() const;
+  void writeNow(const std::string& name, const Variant& value);
 
   const ModbusMap& map() const { return map_; }
-  const ModbusLink& link() const { return link_; }
-
-  // The waits before connecting again: doubled after each failure, up to the last.
-  static constexpr std::chrono::milliseconds kFirstWait{1000};
-  static constexpr std::chrono::milliseconds kLongestWait{30000};
+  const ModbusLayout& layout() const { return layout_; }
+  // Requests sent to the controller so far: the tests and benchmarks count them.
+  long requests() const { return image_.requests(); }
+  bool combinedInUse() const { return image_.combinedInUse(); }
+  bool maskWriteInUse() const { return image_.maskWriteInUse(); }
 
  private:
-  struct Block {
-    ModbusTable table;
-    int address = 0;
-    int count = 0;
-    std::vector<uint16_t> known;
-    bool everRead = false;
-    bool readThisEvent = false;
-    std::optional<Failure> refusedThisEvent;  // reported once, then repeated
-  };
-  struct Place {
-    const ModbusVariable* variable;
-    size_t block;
-    int offset;
-  };
-  enum class State { Untried, Online, Offline };
-
-  void buildBlocks();
-  const Place* place(const std::string& name) const;
-  template <class Request>
-  void request(Request&& r);
-  template <class Request>
-  void requestOutsideEvent(Request&& r);
-  void goOffline();
-  void readBlock(Block& b);
-  void saveBlock(Block& b, const std::vector<const Place*>& places, ControllerSave& out);
-  void writeChanges(Block& b, const std::vector<const ModbusVariable*>& changed,
-                    const std::vector<uint16_t>& wanted, std::vector<uint16_t>& back);
-  std::string blockName(const Block& b) const;
+  void take(ImageNews news);
+  std::optional<Failure> unreadable(size_t block, bool report);
+  size_t indexOf(const ModbusVariable& v) const;
 
   ModbusMap map_;
+  ModbusLayout layout_;
   std::shared_ptr<VariableAccess> rest_;
   Faults& faults_;
-  Clock clock_;
-  ModbusLink link_;
-  std::vector<Block> blocks_;
-  std::map<std::string, Place> placed_;
+  ControllerImage image_;
+
+  // The screen's copy of the image, as of the last update.
+  std::vector<BlockImage> blocks_;
+  LinkState state_ = LinkState::Untried;
+  std::string offlineWhy_;
+  // Per block, the cells as this panel last read them; per variable of the map, whether it
+  // read it.
+  std::vector<std::vector<uint16_t>> seen_;
+  std::vector<bool> seenVariable_;
+
   std::vector<std::pair<std::string, Variant>> pending_;  // in the order set
   bool refused_ = false;
-  // A request of the handled event has failed: the event's report of it is made.
-  bool failedThisEvent_ = false;
-  State state_ = State::Untried;
-  std::chrono::milliseconds wait_{0};
-  std::chrono::steady_clock::time_point retryAt_{};
+  // Reports of the handled event made already: a refusal per block, and the controller offline.
+  std::vector<bool> refusalTold_;
+  bool offlineTold_ = false;
+  // The saves under way, with the values they carry.
+  std::map<uint64_t, std::vector<std::pair<const ModbusVariable*, Variant>>> inFlight_;
+  // News taken and not yet given out by update().
+  News held_;
 };
 
 }  // namespace orlenta::runtime

@@ -6,7 +6,10 @@ namespace orlenta::runtime {
 
 void MastersFirstFiles::replaceContents(const std::string& path, const std::string& contents) {
   try {
-    if (saveMastersFirst) saveMastersFirst(path, contents);
+    if (saveMastersFirst && !saveMastersFirst(path, contents)) {
+      behind_.insert(path);
+      return;
+    }
     files_.replaceContents(path, contents);
   } catch (const std::exception& e) {
     failed_ = true;
@@ -20,6 +23,22 @@ void MastersFirstFiles::replaceContents(const std::string& path, const std::stri
     throw;
   }
   behind_.erase(path);
+}
+
+void MastersFirstFiles::writeAwaited(const std::string& path, const std::string& contents) {
+  try {
+    files_.replaceContents(path, contents);
+  } catch (const std::exception& e) {
+    giveUp(path, e.what());
+    throw;
+  }
+  behind_.erase(path);
+}
+
+void MastersFirstFiles::giveUp(const std::string& path, const std::string& why) {
+  failed_ = true;
+  lastFailure_ = path + ": " + why;
+  behind_.insert(path);
 }
 
 void MastersFirstFiles::writeRefused(const std::string& path) {

@@ -17,6 +17,8 @@ namespace orlenta::runtime {
 // The file store the control writes through: passes everything on and remembers the writes
 // that failed. `saveMastersFirst` runs before every write, given the file and the contents it
 // is to get; when it throws, the write fails with its failure and the file stays as it is.
+// When it returns false a master has yet to confirm: the write waits, the file counts as
+// behind, and its owner ends the wait with writeAwaited or giveUp.
 class MastersFirstFiles : public FileStore {
  public:
   explicit MastersFirstFiles(FileStore& files) : files_(files) {}
@@ -29,6 +31,10 @@ class MastersFirstFiles : public FileStore {
   void writeRefused(const std::string& path) override;
   std::string whyUnreadable(const std::string& path) override { return files_.whyUnreadable(path); }
 
+  // The write that waited for the masters: now made, or given up as failed.
+  void writeAwaited(const std::string& path, const std::string& contents);
+  void giveUp(const std::string& path, const std::string& why);
+
   // True when a write failed since the last call.
   bool takeFailure();
   // Which write failed last, and why.
@@ -36,7 +42,7 @@ class MastersFirstFiles : public FileStore {
   // True while a file's last write failed: it holds older settings than the control.
   bool behind() const { return !behind_.empty(); }
 
-  std::function<void(const std::string& path, const std::string& contents)> saveMastersFirst;
+  std::function<bool(const std::string& path, const std::string& contents)> saveMastersFirst;
 
  private:
   FileStore& files_;

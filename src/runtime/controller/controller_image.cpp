@@ -1,0 +1,395 @@
+#include "runtime/controller/controller_image.h"
+
+#include <algorithm>
+#include <map>
+
+#include "runtime/controller/modbus_codec.h"
+
+namespace orlenta::runtime {
+
+namespace {
+
+constexpr const char* kSource = "ModbusVariables";
+
+// Changed cells next to each other in one block, from `first` to before `end`: one write for
+// each run.
+struct Run {
+  int first, end;
+};
+
+std::vector<Run> joined(std::vector<Run> cells) {
+  std::sort(cells.begin(), cells.end(), [](Run a, Run b) { return a.first < b.first; });
+  std::vector<Run> runs;
+  for (const Run& c : cells) {
+    if (!runs.empty() && c.first <= runs.back().end)
+      runs.back().end = std::max(runs.back().end, c.end);
+    else
+      runs.push_back(c);
+  }
+  return runs;
+}
+
+bool sameImage(const BlockImage& a, const BlockImage& b) {
+  return a.status == b.status && a.cells == b.cells &&
+         (a.refusal ? a.refusal->description() : "") ==
+             (b.refusal ? b.refusal->description() : "");
+}
+
+void notSaved(ControllerSave& out, const SaveChange& c) {
+  const std::string& name = c.variable->name;
+  if (std::find(out.confirmed.begin(), out.confirmed.end(), name) == out.confirmed.end() &&
+      std::find(out.unconfirmed.begin(), out.unconfirmed.end(), name) == out.unconfirmed.end())
+    out.unconfirmed.push_back(name);
+}
+
+}  // namespace
+
+ControllerImage::ControllerImage(const ModbusMap& map, const ModbusLayout& layout)
+    : map_(map),
+      layout_(layout),
+      link_(map.connection),
+      read_(layout.blocks().size()),
+      shared_(layout.blocks().size()),
+      changed_(layout.blocks().size(), false),
+      combinedInUse_(map.connection.function23),
+      maskWriteInUse_(map.connection.maskWrite) {
+  for (size_t i = 0; i < read_.size(); ++i)
+    read_[i].cells.assign(static_cast<size_t>(layout.blocks()[i].count), 0);
+  shared_ = read_;
+}
+
+ControllerImage::~ControllerImage() {
+  stop(Clock::now());
+}
+
+void ControllerImage::start(std::function<void()> wake) {
+  setWake(std::move(wake));
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+}
+
+void ControllerImage::setWake(std::function<void()> wake) {
+  std::lock_guard lock(wakeMutex_);
+  wake_ = std::move(wake);
+}
+
+void ControllerImage::wakeScreen() {
+  std::lock_guard lock(wakeMutex_);
+  if (wake_) wake_();
+}
+
+uint64_t ControllerImage::submit(SaveJob job) {
+  std::lock_guard lock(mutex_);
+  const uint64_t id = nextJob_++;
+  queue_.emplace_back(id, std::move(job));
+  ++inFlight_;
+  if (stopping_) giveUpQueued();
+  work_.notify_all();
+  return id;
+}
+
+// Under mutex_, once the thread has gone.
+void ControllerImage::giveUpQueued() {
+  for (auto& [id, job] : queue_) {
+    ControllerSave s;
+    s.job = id;
+    for (const SaveChange& c : job.changes) notSaved(s, c);
+    s.failure = Failure(err::kDeviceIo,
+                        "The panel stopped before the controller " + map_.connection.host + ":" +
+                            std::to_string(map_.connection.port) + " confirmed the save",
+                        kSource);
+    done_.push_back(std::move(s));
+  }
+  queue_.clear();
+  inFlight_ = 0;
+  settled_.notify_all();
+}
+
+void ControllerImage::scanSoon() {
+  std::lock_guard lock(mutex_);
+  ++scansAsked_;
+  retryAsked_ = true;
+  work_.notify_all();
+}
+
+ImageNews ControllerImage::takeNews() {
+  std::lock_guard lock(mutex_);
+  ImageNews news;
+  news.state = sharedState_;
+  news.offline = sharedOffline_;
+  for (size_t i = 0; i < shared_.size(); ++i)
+    if (changed_[i]) {
+      news.blocks.emplace_back(i, shared_[i]);
+      changed_[i] = false;
+    }
+  news.saves = std::move(done_);
+  done_.clear();
+  news.inFlight = inFlight_;
+  return news;
+}
+
+bool ControllerImage::settle(Clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  if (!thread_.joinable() || stopping_) return inFlight_ == 0;
+  const uint64_t ticket = ++scansAsked_;
+  work_.notify_all();
+  return settled_.wait_until(lock, deadline,
+                             [&] { return stopping_ || (inFlight_ == 0 && scansDone_ >= ticket); });
+}
+
+void ControllerImage::stop(Clock::time_point deadline) {
+  {
+    std::unique_lock lock(mutex_);
+    settled_.wait_until(lock, deadline, [&] { return inFlight_ == 0 || !thread_.joinable(); });
+    stopping_ = true;
+    work_.notify_all();
+  }
+  link_.abort();  // a request still waiting gives up now
+  if (thread_.joinable()) thread_.join();
+  std::lock_guard lock(mutex_);
+  giveUpQueued();
+}
+
+long ControllerImage::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+bool ControllerImage::combinedInUse() const {
+  std::lock_guard lock(mutex_);
+  return combinedInUse_;
+}
+
+bool ControllerImage::maskWriteInUse() const {
+  std::lock_guard lock(mutex_);
+  return maskWriteInUse_;
+}
+
+// Under mutex_, on the thread: what the tests and benchmarks read of the link.
+void ControllerImage::noteLink() {
+  requests_ = link_.requests;
+  combinedInUse_ = link_.combinedInUse();
+  maskWriteInUse_ = link_.maskWriteInUse();
+}
+
+void ControllerImage::run() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    if (!queue_.empty()) {
+      auto [id, job] = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      ControllerSave s = save(job, id);
+      lock.lock();
+      noteLink();
+      done_.push_back(std::move(s));
+      --inFlight_;
+      settled_.notify_all();
+      lock.unlock();
+      wakeScreen();
+      lock.lock();
+      continue;
+    }
+    if (scansAsked_ > scansDone_ || Clock::now() >= nextScan_) {
+      const uint64_t covers = scansAsked_;
+      const bool retry = std::exchange(retryAsked_, false);
+      lock.unlock();
+      if (retry && state_ == LinkState::Offline) retryAt_ = Clock::now();
+      scan();
+      lock.lock();
+      noteLink();
+      nextScan_ = Clock::now() + std::chrono::milliseconds(map_.connection.scanMs);
+      scansDone_ = std::max(scansDone_, covers);
+      settled_.notify_all();
+      const bool news =
+          std::find(changed_.begin(), changed_.end(), true) != changed_.end() ||
+          sharedState_ != state_;
+      lock.unlock();
+      publishState();
+      if (news) wakeScreen();
+      lock.lock();
+      continue;
+    }
+    work_.wait_until(lock, nextScan_);
+  }
+}
+
+// While offline a scan only tries to connect once the wait is over.
+void ControllerImage::scan() {
+  if (state_ == LinkState::Offline) {
+    if (Clock::now() < retryAt_) return;
+    try {
+      link_.connect();
+      state_ = LinkState::Online;
+      wait_ = std::chrono::milliseconds(0);
+    } catch (const Failure& f) {
+      goOffline(f);
+      return;
+    }
+  }
+  for (size_t i = 0; i < read_.size(); ++i) {
+    const ModbusBlock& b = layout_.blocks()[i];
+    BlockImage image;
+    image.cells.assign(static_cast<size_t>(b.count), 0);
+    try {
+      request([&] { link_.read(b.table, b.address, b.count, image.cells.data()); });
+      image.status = BlockImage::Status::Read;
+    } catch (const ModbusRefusal& r) {
+      image = read_[i];
+      image.status = BlockImage::Status::Refused;
+      image.refusal =
+          Failure(r.number(), "Reading " + layout_.blockName(i) + ": " + r.description(), kSource);
+    } catch (const Failure&) {
+      return;  // offline: the blocks keep what they held
+    }
+    publish(i, std::move(image));
+  }
+}
+
+void ControllerImage::publish(size_t block, BlockImage image) {
+  read_[block] = image;
+  std::lock_guard lock(mutex_);
+  if (sameImage(shared_[block], image)) return;
+  shared_[block] = std::move(image);
+  changed_[block] = true;
+}
+
+void ControllerImage::publishState() {
+  std::lock_guard lock(mutex_);
+  sharedState_ = state_;
+  sharedOffline_ = state_ == LinkState::Offline ? offlineWhy_ : "";
+}
+
+// Every request of the thread: while offline it fails at once.
+template <class Request>
+void ControllerImage::request(Request&& r) {
+  if (state_ == LinkState::Offline)
+    throw Failure(err::kDeviceIo,
+                  "The controller " + map_.connection.host + ":" +
+                      std::to_string(map_.connection.port) + " is offline",
+                  kSource);
+  try {
+    if (!link_.connected()) link_.connect();
+    state_ = LinkState::Online;
+    r();
+  } catch (const ModbusRefusal&) {
+    throw;  // an answer: the controller is there
+  } catch (const Failure& f) {
+    goOffline(f);
+    throw;
+  }
+}
+
+// Offline is told at once, not at the next scan.
+void ControllerImage::goOffline(const Failure& why) {
+  link_.close();
+  state_ = LinkState::Offline;
+  offlineWhy_ = why.description();
+  wait_ = wait_.count() == 0 ? kFirstWait : std::min(wait_ * 2, kLongestWait);
+  retryAt_ = Clock::now() + wait_;
+  publishState();
+  wakeScreen();
+}
+
+ControllerSave ControllerImage::save(const SaveJob& job, uint64_t id) {
+  ControllerSave out;
+  out.job = id;
+  std::map<size_t, std::vector<const SaveChange*>> byBlock;
+  for (const SaveChange& c : job.changes)
+    byBlock[layout_.place(c.variable->name)->block].push_back(&c);
+  for (const auto& [block, changes] : byBlock) {
+    try {
+      try {
+        saveBlock(block, changes, job.direct, out);
+      } catch (const ModbusRefusal& r) {
+        throw Failure(r.number(), "Saving " + layout_.blockName(block) + ": " + r.description(),
+                      kSource);
+      }
+    } catch (const Failure& f) {
+      if (!out.failure) out.failure = f;
+      for (const SaveChange* c : changes) notSaved(out, *c);
+    } catch (...) {
+      if (!out.failure) out.failure = failure(err::kOutOfMemory);
+      for (const SaveChange* c : changes) notSaved(out, *c);
+    }
+  }
+  // Only a confirmed write overwrote anything.
+  std::erase_if(out.overwritten, [&](const auto& o) {
+    return std::find(out.confirmed.begin(), out.confirmed.end(), o.first) == out.confirmed.end();
+  });
+  return out;
+}
+
+// Reads the block as the controller holds it now, writes the variables whose new value differs
+// from what this panel last read, and reads them back.
+void ControllerImage::saveBlock(size_t block, const std::vector<const SaveChange*>& changes,
+                                bool direct, ControllerSave& out) {
+  const ModbusBlock& b = layout_.blocks()[block];
+  std::vector<uint16_t> now(static_cast<size_t>(b.count));
+  request([&] { link_.read(b.table, b.address, b.count, now.data()); });  // a refusal: not saved
+  std::vector<uint16_t> wanted = now;
+  std::vector<const ModbusVariable*> changed;
+  for (const SaveChange* c : changes) {
+    const ModbusVariable& v = *c->variable;
+    const size_t at = static_cast<size_t>(layout_.place(v.name)->offset);
+    if (!direct) {
+      std::vector<uint16_t> mine = c->seen;
+      encodeValue(v, c->value, mine.data());
+      if (sameValue(v, mine.data(), c->seen.data())) continue;
+      if (!sameValue(v, &now[at], c->seen.data()))
+        out.overwritten.emplace_back(v.name, decodeValue(v, &now[at]));
+    }
+    encodeValue(v, c->value, &wanted[at]);
+    changed.push_back(&v);
+  }
+  BlockImage image;
+  image.status = BlockImage::Status::Read;
+  if (changed.empty()) {
+    image.cells = std::move(now);
+    return publish(block, std::move(image));
+  }
+  for (const ModbusVariable* v : changed) out.unconfirmed.push_back(v->name);
+  std::vector<uint16_t> back(now.size());
+  request([&] { writeChanges(block, changed, wanted, back); });
+  for (const ModbusVariable* v : changed) {
+    const size_t at = static_cast<size_t>(v->address - b.address);
+    if (!sameValue(*v, &back[at], &wanted[at])) continue;
+    out.unconfirmed.erase(std::find(out.unconfirmed.begin(), out.unconfirmed.end(), v->name));
+    out.confirmed.push_back(v->name);
+  }
+  image.cells = std::move(back);
+  publish(block, std::move(image));
+  if (!out.failure && !out.unconfirmed.empty())
+    out.failure =
+        Failure(err::kDeviceIo, "The controller does not hold what was written to it", kSource);
+}
+
+// Bits of holding registers go as mask writes where the controller takes them, so that a bit
+// it changed since the read stays; everything else, and the bits of a register whose mask
+// write it did not take, as runs of whole registers. The block is read back after the last.
+void ControllerImage::writeChanges(size_t block, const std::vector<const ModbusVariable*>& changed,
+                                   const std::vector<uint16_t>& wanted,
+                                   std::vector<uint16_t>& back) {
+  const ModbusBlock& b = layout_.blocks()[block];
+  std::map<int, uint16_t> masks;  // by the register's offset in the block
+  std::vector<Run> whole;
+  for (const ModbusVariable* v : changed) {
+    const int at = v->address - b.address;
+    if (v->bit >= 0 && link_.maskWriteInUse())
+      masks[at] = static_cast<uint16_t>(masks[at] | (1u << v->bit));
+    else
+      whole.push_back({at, at + v->registers});
+  }
+  for (const auto& [at, mask] : masks)
+    if (!link_.writeBits(b.address + at, mask, wanted[static_cast<size_t>(at)]))
+      whole.push_back({at, at + 1});
+  const std::vector<Run> runs = joined(std::move(whole));
+  if (runs.empty()) return link_.read(b.table, b.address, b.count, back.data());
+  for (size_t i = 0; i + 1 < runs.size(); ++i)
+    link_.write(b.table, b.address + runs[i].first, runs[i].end - runs[i].first,
+                &wanted[static_cast<size_t>(runs[i].first)]);
+  const Run& last = runs.back();
+  link_.writeAndRead(b.table, b.address + last.first, last.end - last.first,
+                     &wanted[static_cast<size_t>(last.first)], b.address, b.count, back.data());
+}
+
+}  // namespace orlenta::runtime
