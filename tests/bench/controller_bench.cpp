@@ -6,8 +6,11 @@
 #include <modbus/modbus.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/variable_names.h"
@@ -162,6 +165,40 @@ void BM_SaveRequestsOnThisThread(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveRequestsOnThisThread)->Unit(benchmark::kMicrosecond);
+
+// What the hand-overs alone cost: a job posted to a waiting thread under a mutex and a
+// condition variable, and its answer posted back to this one, as a save goes to the
+// controller's thread and its outcome comes back; nothing else is done.
+void BM_TwoThreadHandOvers(benchmark::State& state) {
+  std::mutex mutex;
+  std::condition_variable work, done;
+  uint64_t asked = 0, answered = 0;
+  bool stopping = false;
+  std::thread worker([&] {
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+      if (answered < asked) {
+        answered = asked;
+        done.notify_all();
+        continue;
+      }
+      work.wait(lock);
+    }
+  });
+  for (auto _ : state) {
+    std::unique_lock lock(mutex);
+    const uint64_t ticket = ++asked;
+    work.notify_all();
+    done.wait(lock, [&] { return answered >= ticket; });
+  }
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+    work.notify_all();
+  }
+  worker.join();
+}
+BENCHMARK(BM_TwoThreadHandOvers)->Unit(benchmark::kMicrosecond);
 
 // The two in turns within every iteration, each going first every other time, so that a
 // change of the machine's load favours neither: the ratio of the goal. The iteration's time is
