@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +127,41 @@ void BM_ScreenStepsSlowAgainstInstant(benchmark::State& state) {
   state.counters["ratio"] = instantTotal > 0 ? slowTotal / instantTotal : 0;
 }
 BENCHMARK(BM_ScreenStepsSlowAgainstInstant)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A show while the controller has not answered its first read yet (it answers after a minute,
+// within the map's TimeoutMs): each of the twenty settings fails as being read, without a
+// report. Beside the show of read values below, it tells what the show against the slow
+// controller pays in the steps above.
+void BM_ShowWhileUnread(benchmark::State& state) {
+  static ControllerProcess silent(kExampleMap, kSampleValues, 0, {"--delay", "60000"});
+  std::string map = mapFor(silent.port());
+  map = std::regex_replace(map, std::regex("TimeoutMs=1500"), "TimeoutMs=60000");
+  ControllerFolder f(map);
+  ScreenRig p(f.folder.path());
+  p.start();
+  for (auto _ : state) {
+    p.session.event([&] { p.control->WerteLesen(); });
+    p.pollIfWoken();
+  }
+  if (!p.rt.controllerReading() || p.rt.controllerOffline())
+    state.SkipWithError("the controller was read or went offline");
+}
+BENCHMARK(BM_ShowWhileUnread)->Unit(benchmark::kMicrosecond);
+
+// The same show with every value read, against the instant controller.
+void BM_ShowOfReadValues(benchmark::State& state) {
+  ControllerFolder f(mapFor(instantController().port()));
+  ScreenRig p(f.folder.path());
+  p.start();
+  p.session.settleController(std::chrono::seconds(20));
+  for (auto _ : state) {
+    p.session.event([&] { p.control->WerteLesen(); });
+    p.pollIfWoken();
+  }
+  if (p.rt.controllerReading() || p.rt.controllerOffline())
+    state.SkipWithError("the controller was not read");
+}
+BENCHMARK(BM_ShowOfReadValues)->Unit(benchmark::kMicrosecond);
 
 // A level's keyboard flag changed by another client, to the screen: the client's write sent,
 // the controller's thread reads the block at its next scan and posts, the screen's thread takes
