@@ -4,6 +4,7 @@
 // and the dumps never see more of the panel than this.
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,14 @@ class ScriptDriver {
   // Writes the screen as a PNG; the reason when it cannot.
   virtual std::optional<std::string> screenshot(const std::string& file) = 0;
 
+  // The host runs its timers and events for that long: the controller's news reaches the
+  // screen as it does on the panel.
+  virtual void wait(std::chrono::milliseconds span) = 0;
+  // Before every dump and expectation: waits until the controller's thread has done the saves
+  // handed to it and read every block once more (at most kSettleWithin), and the screen has
+  // taken it. False when it took longer. True at once for a panel without a controller.
+  virtual bool settleController() = 0;
+
   // The dumps. Message boxes are answered with OK at once and only recorded.
   virtual VarsInspection vars() = 0;
   virtual VarInspection var(const std::string& name) = 0;
@@ -59,7 +68,12 @@ class ScriptDriver {
   virtual MessagesInspection messages() = 0;
   virtual KeypadInspection keypad() = 0;
   virtual AuditInspection audit() = 0;
+  virtual LevelsInspection levels() = 0;
 };
+
+// How long a dump waits for the controller at most: a save and a scan, each request within
+// its TimeoutMs, with room to spare.
+inline constexpr std::chrono::seconds kSettleWithin{20};
 
 // What both drivers share.
 
