@@ -21,10 +21,9 @@ class ControllerTest : public ::testing::Test {
 TEST_F(ControllerTest, WholeSessionReachesTheControllersRegisters) {
   ControllerFolder f(mapFor(controller.port()));
   ControllerPanel panel(f.folder.path());
-  // The sample values, from the controller: the show read its block in one request.
+  // The sample values, from the controller's image: each scan reads the block in one request.
   EXPECT_EQ(panel.state().Passwort(2), "2222");
   EXPECT_EQ(panel.state().Schluessel1Freigabe(2), kTrue);
-  EXPECT_EQ(panel.rt.controller->requests(), 1);
 
   panel.changePassword(2, "geheim");
   panel.toggle("Tastatur", 1);
@@ -32,8 +31,9 @@ TEST_F(ControllerTest, WholeSessionReachesTheControllersRegisters) {
   const long before = panel.rt.controller->requests();
   EXPECT_TRUE(panel.ok());
   // A read of what it holds, a mask write for each register of changed flags (5 and 17), and
-  // the password's registers (6 to 10) written with the block read back in one request.
-  EXPECT_EQ(panel.rt.controller->requests() - before, 4);
+  // the password's registers (6 to 10) written with the block read back in one request; then
+  // the scan the test waits for.
+  EXPECT_EQ(panel.rt.controller->requests() - before, 4 + 1);
 
   Client client(controller.port());
   EXPECT_EQ(client.password(2), "geheim");
@@ -75,19 +75,15 @@ TEST_F(ControllerTest, UnreachableAtStartReportsKeepsValuesAndNeverSaysSaved) {
   EXPECT_FALSE(panel.reconnect());
   EXPECT_TRUE(panel.rt.controllerOffline());
 
-  // The controller comes up: OK must not write the values the screen never got over it.
+  EXPECT_NE(f.errorLog().find("never read on this panel"), std::string::npos);
+
+  // The controller comes up: its first scan brings the values to the screen, which waits for
+  // nothing; from then on OK saves.
   const int port = panel.rt.controller->map().connection.port;
   ControllerProcess late(kExampleMap, kSampleValues, port);
   EXPECT_TRUE(panel.reconnect());
-  panel.toggle("Tastatur", 2);
-  EXPECT_FALSE(panel.ok());
-  Client client(port);
-  EXPECT_EQ(client.password(1), "1111");
-  EXPECT_EQ(client.flags(2), 0b0011);
-  EXPECT_NE(f.errorLog().find("never read on this panel"), std::string::npos);
-  // A show reads them; from then on OK saves.
-  panel.show();
   EXPECT_EQ(panel.state().Passwort(1), "1111");
+  Client client(port);
   panel.toggle("Tastatur", 2);
   EXPECT_TRUE(panel.ok());
   EXPECT_EQ(client.flags(2), 0b0010);
@@ -217,16 +213,21 @@ TEST(ControllerTimeout, ADrippingAnswerEndsTheRequestAtItsTimeout) {
 
 // A show that fails after one that read: the values it could not read are not written to
 // Program.ini from the older reading, while the operator's change reaches both.
+// The change waits while the controller comes back: the screen is not read again, and the level
+// that moved in the controller is marked.
 TEST_F(ControllerTest, AFailedShowAfterAGoodOneKeepsTheOlderValuesOutOfProgramIni) {
   ControllerFolder f(mapFor(controller.port()));
   ControllerPanel panel(f.folder.path());
   controller.kill();
+  panel.settle();  // the next scan finds it gone
   panel.show();
+  panel.toggle("Tastatur", 2);
   controller.restart();
   Client client(controller.port());
   client.setPassword(1, "fremd");  // changed elsewhere meanwhile
   EXPECT_TRUE(panel.reconnect());
-  panel.toggle("Tastatur", 2);
+  EXPECT_EQ(panel.session.levelMarks()(1), session::LevelMark::Moved);
+  EXPECT_EQ(panel.session.levelMarks()(3), session::LevelMark::None);
   EXPECT_TRUE(panel.ok());
   EXPECT_EQ(client.password(1), "fremd");
   EXPECT_EQ(client.flags(2), 0b0010);
@@ -263,17 +264,14 @@ TEST(ControllerAway, AShowWithoutItReportsOnceAndOkWritesNothingUnread) {
                                       "could not be read: 1, 2, 3, 4, 5",
                                       text(panel.rt, runtime::kControllerNotSavedText)}));
 
-  // It comes up: OK before a show still writes nothing over it; after a show it saves.
+  // It comes up: its values reach the screen at the first scan, and then an OK saves.
   const int port = panel.rt.controller->map().connection.port;
   ControllerProcess late(kExampleMap, kSampleValues, port);
   EXPECT_TRUE(panel.reconnect());
-  panel.toggle("Tastatur", 3);
-  EXPECT_FALSE(panel.ok());
+  EXPECT_EQ(panel.state().Passwort(1), "1111");
+  EXPECT_EQ(panel.state().known(5), kAllLevelValues);
   Client client(port);
-  EXPECT_EQ(client.password(1), "1111");
   EXPECT_EQ(client.flags(2), 0b0011);
-  EXPECT_EQ(readFile(f.folder / "Parameter/Program.ini"), programIni);
-  panel.show();
   panel.toggle("Tastatur", 2);
   EXPECT_TRUE(panel.ok());
   EXPECT_EQ(client.flags(2), 0b0010);

@@ -31,8 +31,7 @@ std::vector<Run> joined(std::vector<Run> cells) {
 
 bool sameImage(const BlockImage& a, const BlockImage& b) {
   return a.status == b.status && a.cells == b.cells &&
-         (a.refusal ? a.refusal->description() : "") ==
-             (b.refusal ? b.refusal->description() : "");
+         (a.refusal ? a.refusal->description() : "") == (b.refusal ? b.refusal->description() : "");
 }
 
 void notSaved(ControllerSave& out, const SaveChange& c) {
@@ -200,9 +199,8 @@ void ControllerImage::run() {
       nextScan_ = Clock::now() + std::chrono::milliseconds(map_.connection.scanMs);
       scansDone_ = std::max(scansDone_, covers);
       settled_.notify_all();
-      const bool news =
-          std::find(changed_.begin(), changed_.end(), true) != changed_.end() ||
-          sharedState_ != state_;
+      const bool news = std::find(changed_.begin(), changed_.end(), true) != changed_.end() ||
+                        sharedState_ != state_;
       lock.unlock();
       publishState();
       if (news) wakeScreen();

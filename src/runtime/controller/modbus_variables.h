@@ -96,6 +96,8 @@ class ModbusVariables : public VariableAccess {
   bool unread(const std::string& name) const;
 
   bool offline() const { return state_ == LinkState::Offline; }
+  // Why it went offline: the failure of its last request.
+  const std::string& offlineWhy() const { return offlineWhy_; }
   // No block was read yet, or one is still unread, while the controller is not offline.
   bool reading() const;
 
