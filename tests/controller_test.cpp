@@ -180,9 +180,17 @@ TEST_F(ControllerTest, ValueChangedElsewhereBetweenShowAndOkIsOverwrittenAndTold
   client.setPassword(2, "fremd");
   client.setFlags(3, 0b0000);  // a level the operator does not touch
   panel.changePassword(2, "geheim");
+  // While the change waits, the levels that moved are marked, not read again.
+  EXPECT_EQ(panel.session.levelMarks()(2), session::LevelMark::Moved);
+  EXPECT_EQ(panel.session.levelMarks()(3), session::LevelMark::Moved);
+  EXPECT_EQ(panel.session.levelMarks()(1), session::LevelMark::None);
+  EXPECT_EQ(panel.state().Schluessel1Freigabe(3), kTrue);
   EXPECT_TRUE(panel.ok());
   EXPECT_EQ(client.password(2), "geheim");
   EXPECT_EQ(client.flags(3), 0b0000);  // the other change stands
+  // Nothing waits any more: the screen has what the controller holds.
+  EXPECT_EQ(panel.state().Schluessel1Freigabe(3), kFalse);
+  EXPECT_EQ(panel.session.levelMarks()(3), session::LevelMark::None);
   EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerOverwroteText)));
   EXPECT_NE(f.audit().find("parameter<.pass_2>\tchanged\toverwrote a change made elsewhere"),
             std::string::npos);
@@ -252,9 +260,10 @@ TEST(ControllerAway, AShowWithoutItReportsOnceAndOkWritesNothingUnread) {
   const std::string programIni = "[Password1]\r\nWord=1111\r\nKeyboard=true\r\n";
   writeFile(f.folder / "Parameter/Program.ini", programIni);
   ControllerPanel panel(f.folder.path());
-  EXPECT_EQ(reportsIn(f.errorLog()), 1u) << f.errorLog();
-  panel.show();
+  // Its loss when the thread finds it away, then the start's show: one report each.
   EXPECT_EQ(reportsIn(f.errorLog()), 2u) << f.errorLog();
+  panel.show();
+  EXPECT_EQ(reportsIn(f.errorLog()), 3u) << f.errorLog();
 
   panel.toggle("Tastatur", 2);
   EXPECT_FALSE(panel.ok());
