@@ -178,6 +178,7 @@ void ControllerImage::run() {
       queue_.pop_front();
       lock.unlock();
       ControllerSave s = save(job, id);
+      publishState();
       lock.lock();
       noteLink();
       done_.push_back(std::move(s));
