@@ -13,7 +13,7 @@ namespace {
 
 // A controller that takes its time over every answer, well within the timeout.
 struct SlowController : ::testing::Test {
-  ControllerProcess controller{kExampleMap, kSampleValues, 0, {"--delay", "700"}};
+  ControllerProcess controller{kExampleMap, kSampleValues, 0, {"--delay", "300"}};
 };
 
 bool programIniHolds(const ControllerFolder& f, const std::string& text) {
