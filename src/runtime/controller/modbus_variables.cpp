@@ -238,8 +238,7 @@ bool ModbusVariables::moved(const std::string& name) const {
 
 bool ModbusVariables::unread(const std::string& name) const {
   const ModbusPlace* p = layout_.place(name);
-  return p && state_ != LinkState::Offline &&
-         blocks_[p->block].status == BlockImage::Status::Unread;
+  return p && state_ != LinkState::Offline && blocks_[p->block].status != BlockImage::Status::Read;
 }
 
 bool ModbusVariables::reading() const {
