@@ -96,5 +96,22 @@ TEST(ControllerScan, AValueChangedElsewhereReachesTheScreenAtTheNextScan) {
   EXPECT_TRUE(panel.mp.messages.shown.empty());
 }
 
+// The thread tries again on its own, after a wait that grows with each failed attempt.
+TEST(ControllerScan, AControllerThatComesBackIsFoundWithoutBeingAsked) {
+  ControllerProcess controller(kExampleMap, kSampleValues);
+  ControllerFolder f(mapFor(controller.port()));
+  ControllerPanel panel(f.folder.path());
+  controller.kill();
+  panel.settle();
+  ASSERT_TRUE(panel.rt.controllerOffline());
+  controller.restart();
+  const auto giveUp = SteadyClock::now() + std::chrono::seconds(60);
+  while (panel.rt.controllerOffline() && SteadyClock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    panel.session.pollController();
+  }
+  EXPECT_FALSE(panel.rt.controllerOffline());
+}
+
 }  // namespace
 }  // namespace orlenta::proof

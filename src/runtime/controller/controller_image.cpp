@@ -189,7 +189,10 @@ void ControllerImage::run() {
       lock.lock();
       continue;
     }
-    if (scansAsked_ > scansDone_ || Clock::now() >= nextScan_) {
+    // While offline the next attempt to connect may come before the next scan.
+    const Clock::time_point due =
+        state_ == LinkState::Offline ? std::min(nextScan_, retryAt_) : nextScan_;
+    if (scansAsked_ > scansDone_ || Clock::now() >= due) {
       const uint64_t covers = scansAsked_;
       const bool retry = std::exchange(retryAsked_, false);
       lock.unlock();
@@ -208,7 +211,7 @@ void ControllerImage::run() {
       lock.lock();
       continue;
     }
-    work_.wait_until(lock, nextScan_);
+    work_.wait_until(lock, due);
   }
 }
 
