@@ -238,7 +238,7 @@ void MemoryDriver::wait(std::chrono::milliseconds span) {
 }
 
 bool MemoryDriver::settleController() {
-  return session_->settleController(kSettleWithin);
+  return session_->settleController();
 }
 
 VarsInspection MemoryDriver::vars() {

@@ -109,8 +109,8 @@ class Runner {
   // done what it was handed and read every block again, and the screen has taken that.
   bool settle() {
     if (d_.settleController()) return true;
-    err_ << "line " << line_ << ": the controller did not settle within " << kSettleWithin.count()
-         << " s; what follows shows it as it stood\n";
+    err_ << "line " << line_
+         << ": the controller did not settle in time; what follows shows it as it stood\n";
     return false;
   }
 

@@ -51,8 +51,9 @@ class ScriptDriver {
   // screen as it does on the panel.
   virtual void wait(std::chrono::milliseconds span) = 0;
   // Before every dump and expectation: waits until the controller's thread has done the saves
-  // handed to it and read every block once more (at most kSettleWithin), and the screen has
-  // taken it. False when it took longer. True at once for a panel without a controller.
+  // handed to it and read every block once more (at most what a save and a scan may take:
+  // four times TimeoutMs and ScanMs), and the screen has taken it. False when it took longer.
+  // True at once for a panel without a controller.
   virtual bool settleController() = 0;
 
   // The dumps. Message boxes are answered with OK at once and only recorded.
@@ -70,10 +71,6 @@ class ScriptDriver {
   virtual AuditInspection audit() = 0;
   virtual LevelsInspection levels() = 0;
 };
-
-// How long a dump waits for the controller at most: a save and a scan, each request within
-// its TimeoutMs, with room to spare.
-inline constexpr std::chrono::seconds kSettleWithin{20};
 
 // What both drivers share.
 

@@ -126,7 +126,7 @@ void QtScriptDriver::wait(std::chrono::milliseconds span) {
 }
 
 bool QtScriptDriver::settleController() {
-  const bool settled = host_.session().settleController(script::kSettleWithin);
+  const bool settled = host_.session().settleController();
   deliverPosted();
   return settled;
 }

@@ -21,9 +21,10 @@ TEST_F(PanelTest, AnUnreachableControllerIsToldInAMessageBoxAndInTheHeader) {
                        std::regex_replace(map, std::regex("Port=5020"),
                                           "Port=" + std::to_string(proof::unusedPort())));
   run();
-  // The show's reads of twenty variables: one report.
+  // The reads of twenty variables while it is offline: one report at most, besides the line
+  // that logs it going offline.
   const std::string shown = read("Log/ErrMessages.log");
-  EXPECT_EQ(shown.find("ErrMessage", shown.find("ErrMessage") + 1), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("is offline:", shown.find("is offline:") + 1), std::string::npos) << shown;
   touch("Tastatur", 1);
   touch("Fußzeile", 10);
   // Nothing was read, so nothing of it is written, and Program.ini never ahead of the
@@ -51,9 +52,11 @@ TEST_F(PanelTest, AnUnreachableControllerIsToldInAMessageBoxAndInTheHeader) {
 TEST_F(PanelTest, TheHeaderAndTheHeadingsFollowTheControllersImage) {
   proof::ControllerProcess controller(proof::kExampleMap, proof::kSampleValues, 0,
                                       {"--delay", "2000"});
-  disk_test::writeFile(folder / "Parameter/Modbus.ini",
-                       std::regex_replace(proof::mapFor(controller.port()),
-                                          std::regex("TimeoutMs=1500"), "TimeoutMs=5000"));
+  // Scans as often as a panel's, each answer within the timeout.
+  std::string map = proof::mapFor(controller.port());
+  map = std::regex_replace(map, std::regex("TimeoutMs=1500"), "TimeoutMs=5000");
+  map = std::regex_replace(map, std::regex("ScanMs=600000"), "ScanMs=500");
+  disk_test::writeFile(folder / "Parameter/Modbus.ini", map);
   run();
   for (QTimer* timer : host->widget("Header")->findChildren<QTimer*>()) timer->stop();
   auto text = [&](const char* key) {
