@@ -106,6 +106,8 @@ int run(const app::Options& options) {
   qt::attachKeypad(host, options.keypad);
   host.start();
   host.show();
+  // A picture of the screen shows the controller's values, once its thread has read them.
+  if (!options.screenshot.isEmpty()) host.session().settleController();
   if (options.entry != 0) qt::touchAtCentre(host.widget("PasswortAusgabe", options.entry));
   if (!options.screenshot.isEmpty()) {
     QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 // The panel against controllers that behave as PLCs in the field do, each the simulated one
 // (python3-pymodbus) on loopback with the options that make it so: the whole session (start,
-// show, edit, OK, read back, show again) saves and reads back with each; an exception for one
+// show, edit, OK, read back, a change elsewhere reaching the screen, a conflict) saves and reads
+// back with each; an exception for one
 // block fails only that block, reported once, and leaves the controller online.
 
 #include <gtest/gtest.h>
@@ -75,16 +76,27 @@ TEST_P(ControllerBehaviour, WholeSessionSavesAndReadsBack) {
   EXPECT_EQ(panel.rt.controller->combinedInUse(), b.combined);
   EXPECT_EQ(panel.rt.controller->maskWriteInUse(), b.mask);
 
-  // A change made elsewhere, then a show: the screen has what the controller holds.
+  // A change made elsewhere while nothing waits: the next scan brings it to the screen.
   client.setFlags(1, 0b0001);
-  panel.show();
+  panel.settle();
   EXPECT_EQ(panel.state().Passwort(2), "geheim");
   EXPECT_EQ(panel.state().TastaturFreigabe(1), kTrue);
   EXPECT_EQ(panel.state().Schluessel1Freigabe(3), kFalse);
-  // And a second save in the same connection, on the functions it settled on.
+
+  // A conflict: a change waits while another client changes the same password. The level is
+  // marked, and OK writes over it and says so; a second save in the same connection, on the
+  // functions it settled on.
+  panel.changePassword(2, "zweite");
   panel.toggle("SchlüsselSchalter2", 2);
+  client.setPassword(2, "fremd");
+  panel.settle();
+  EXPECT_EQ(panel.session.levelMarks()(2), session::LevelMark::Moved);
+  EXPECT_EQ(panel.state().Passwort(2), "zweite");
   EXPECT_TRUE(panel.ok());
+  EXPECT_EQ(client.password(2), "zweite");
   EXPECT_EQ(client.flags(2), 0b0111);
+  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerOverwroteText)));
+  EXPECT_EQ(panel.session.levelMarks()(2), session::LevelMark::None);
   EXPECT_TRUE(logHolds()) << f.errorLog();
 }
 
@@ -130,6 +142,9 @@ TEST_F(ControllerRefusals, AMissingBlockFailsOnlyItsVariablesReportedOnce) {
   EXPECT_EQ(panel.state().Passwort(3), "3333");
   EXPECT_EQ(panel.state().Passwort(5), "");
   EXPECT_EQ(panel.state().Schluessel3Freigabe(5), kTrue);
+  // Its level is shown as not read; the others as they are.
+  EXPECT_EQ(panel.session.levelMarks()(4), session::LevelMark::Unread);
+  EXPECT_EQ(panel.session.levelMarks()(3), session::LevelMark::None);
 
   panel.changePassword(3, "drei");
   EXPECT_TRUE(panel.ok());

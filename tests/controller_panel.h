@@ -41,7 +41,8 @@ inline const std::string kSampleValues = kSample + "/Parameter/Variables.txt";
 inline std::string mapFor(int port) {
   std::string map = readFile(kExampleMap);
   map = std::regex_replace(map, std::regex("Port=5020"), "Port=" + std::to_string(port));
-  map = std::regex_replace(map, std::regex("TimeoutMs=500"), "TimeoutMs=1500");
+  // Only the scans the tests ask for: their requests can be counted.
+  map = std::regex_replace(map, std::regex("TimeoutMs=500"), "TimeoutMs=1500\nScanMs=600000");
   return map;
 }
 
@@ -81,7 +82,7 @@ struct ControllerPanel {
   bool event(Handler&& handler) {
     const bool saved = session.event(std::forward<Handler>(handler));
     settle();
-    return saved;
+    return saved && rt.lastSaveSucceeded();
   }
   // Waits for the controller's thread to carry out what was handed to it and to read every
   // block once more, then takes its news.
@@ -103,10 +104,12 @@ struct ControllerPanel {
   bool ok() {
     return event([&] { site->footer->touch(10); });
   }
-  // A connection attempt at once, as when the wait after the last failure is over.
+  // A connection attempt at once, as when the wait after the last failure is over; true when
+  // the controller is online then.
   bool reconnect() {
     rt.controller->scanSoon();
-    return settle();
+    settle();
+    return !rt.controllerOffline();
   }
   const InstanceState& state() const { return control->state(); }
 

@@ -1,6 +1,7 @@
 // Session scripts see the controller: `orlenta-panel --script` as a process of its own against
 // the simulated controller on loopback. `set` of a mapped variable writes it there, `dump var`,
-// `expect var` and `dump vars` show what the controller holds and mark what lives in it.
+// `expect var` and `dump vars` show what the controller holds and mark what lives in it,
+// `wait` lets the screen follow it and `dump levels` shows the levels it marked.
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,71 @@ TEST_F(ControllerScript, AnUnreadBlockIsDumpedWithWhy) {
   const auto r = process_test::runPanel(
       {"--panel", panel.string(), "--script", (work / "session.txt").string()}, {}, work);
   EXPECT_EQ(r.status, 1);  // the set could not run
-  EXPECT_NE(r.out.find(R"("unread":"Reading from the controller 127.0.0.1:)"), std::string::npos)
+  EXPECT_NE(r.out.find(R"("unread":"Reading holding registers 0 to 29: Reading from the )"
+                       R"(controller 127.0.0.1:)"),
+            std::string::npos)
       << r.out;
   EXPECT_NE(r.err.find("line 2: set parameter<.pass_1>: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("exception 02"), std::string::npos) << r.err;
+}
+
+// The live screen in a script, on both hosts alike: a value another client writes appears
+// after the next scan while nothing waits, and the operator acts on what the screen then
+// shows; while a change waits, a change elsewhere to its level marks the level, and OK writes
+// over it and says so.
+TEST_F(ControllerScript, TheScreenFollowsTheControllerAndMarksAConflictOnBothHosts) {
+  ControllerProcess controller(kExampleMap, kSampleValues);
+  disk_test::writeFile(panel / "Parameter/Modbus.ini", mapFor(controller.port()));
+  disk_test::writeFile(work / "session.txt", R"(start
+show
+expect levels levels = {"1": "none", "2": "none", "3": "none", "4": "none", "5": "none"}
+expect state TastaturFreigabe.3 = false
+# Another client turns level 4's keyboard on; nothing waits on the screen, which shows it.
+set parameter<.pass_4_tast> = true
+wait 1500
+expect state TastaturFreigabe.3 = true
+expect state Geaendert = false
+# And level 1's off: after the wait the operator touches the key as it now stands, which
+# turns it on again.
+set parameter<.pass_1_tast> = false
+wait 1500
+touch Tastatur 1
+expect state TastaturFreigabe.0 = true
+# Level 2's keyboard off, waiting for OK; meanwhile another client turns it off as well.
+touch Tastatur 2
+expect state Geaendert = true
+set parameter<.pass_2_tast> = false
+wait 1500
+expect levels levels = {"1": "none", "2": "moved", "3": "none", "4": "none", "5": "none"}
+dump levels
+dump state
+touch Fußzeile 10
+expect messages messages = ["Ein Wert wurde inzwischen an anderer Stelle geändert; diese Änderung ist jetzt überschrieben."]
+expect levels levels.2 = "none"
+expect var parameter<.pass_1_tast> value = true
+dump audit
+dump vars
+)");
+  std::string dumps[2];
+  const char* hosts[2] = {"memory", "qt"};
+  for (int i = 0; i < 2; ++i) {
+    if (i > 0) controller.restart();  // the start values again
+    const auto r = process_test::runPanel({"--panel", panel.string(), "--script",
+                                           (work / "session.txt").string(), "--host", hosts[i]},
+                                          {}, work);
+    EXPECT_EQ(r.status, 0) << hosts[i] << "\n" << r.err;
+    // Level 1's change is the operator's own, over nothing made elsewhere.
+    EXPECT_NE(r.out.find(R"("variable":"parameter<.pass_1_tast>","old":"Boolean False",)"
+                         R"("new":"Boolean True"})"),
+              std::string::npos)
+        << hosts[i] << "\n"
+        << r.out;
+    dumps[i] = r.out;
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
+  Client client(controller.port());
+  EXPECT_EQ(client.flags(1), 0b0001);
+  EXPECT_EQ(client.flags(2), 0b0010);
 }
 
 }  // namespace

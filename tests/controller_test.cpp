@@ -21,10 +21,9 @@ class ControllerTest : public ::testing::Test {
 TEST_F(ControllerTest, WholeSessionReachesTheControllersRegisters) {
   ControllerFolder f(mapFor(controller.port()));
   ControllerPanel panel(f.folder.path());
-  // The sample values, from the controller: the show read its block in one request.
+  // The sample values, from the controller's image: each scan reads the block in one request.
   EXPECT_EQ(panel.state().Passwort(2), "2222");
   EXPECT_EQ(panel.state().Schluessel1Freigabe(2), kTrue);
-  EXPECT_EQ(panel.rt.controller->requests(), 1);
 
   panel.changePassword(2, "geheim");
   panel.toggle("Tastatur", 1);
@@ -32,8 +31,9 @@ TEST_F(ControllerTest, WholeSessionReachesTheControllersRegisters) {
   const long before = panel.rt.controller->requests();
   EXPECT_TRUE(panel.ok());
   // A read of what it holds, a mask write for each register of changed flags (5 and 17), and
-  // the password's registers (6 to 10) written with the block read back in one request.
-  EXPECT_EQ(panel.rt.controller->requests() - before, 4);
+  // the password's registers (6 to 10) written with the block read back in one request; then
+  // the scan the test waits for.
+  EXPECT_EQ(panel.rt.controller->requests() - before, 4 + 1);
 
   Client client(controller.port());
   EXPECT_EQ(client.password(2), "geheim");
@@ -75,19 +75,15 @@ TEST_F(ControllerTest, UnreachableAtStartReportsKeepsValuesAndNeverSaysSaved) {
   EXPECT_FALSE(panel.reconnect());
   EXPECT_TRUE(panel.rt.controllerOffline());
 
-  // The controller comes up: OK must not write the values the screen never got over it.
+  EXPECT_NE(f.errorLog().find("never read on this panel"), std::string::npos);
+
+  // The controller comes up: its first scan brings the values to the screen, which waits for
+  // nothing; from then on OK saves.
   const int port = panel.rt.controller->map().connection.port;
   ControllerProcess late(kExampleMap, kSampleValues, port);
   EXPECT_TRUE(panel.reconnect());
-  panel.toggle("Tastatur", 2);
-  EXPECT_FALSE(panel.ok());
-  Client client(port);
-  EXPECT_EQ(client.password(1), "1111");
-  EXPECT_EQ(client.flags(2), 0b0011);
-  EXPECT_NE(f.errorLog().find("never read on this panel"), std::string::npos);
-  // A show reads them; from then on OK saves.
-  panel.show();
   EXPECT_EQ(panel.state().Passwort(1), "1111");
+  Client client(port);
   panel.toggle("Tastatur", 2);
   EXPECT_TRUE(panel.ok());
   EXPECT_EQ(client.flags(2), 0b0010);
@@ -184,9 +180,17 @@ TEST_F(ControllerTest, ValueChangedElsewhereBetweenShowAndOkIsOverwrittenAndTold
   client.setPassword(2, "fremd");
   client.setFlags(3, 0b0000);  // a level the operator does not touch
   panel.changePassword(2, "geheim");
+  // While the change waits, the levels that moved are marked, not read again.
+  EXPECT_EQ(panel.session.levelMarks()(2), session::LevelMark::Moved);
+  EXPECT_EQ(panel.session.levelMarks()(3), session::LevelMark::Moved);
+  EXPECT_EQ(panel.session.levelMarks()(1), session::LevelMark::None);
+  EXPECT_EQ(panel.state().Schluessel1Freigabe(3), kTrue);
   EXPECT_TRUE(panel.ok());
   EXPECT_EQ(client.password(2), "geheim");
   EXPECT_EQ(client.flags(3), 0b0000);  // the other change stands
+  // Nothing waits any more: the screen has what the controller holds.
+  EXPECT_EQ(panel.state().Schluessel1Freigabe(3), kFalse);
+  EXPECT_EQ(panel.session.levelMarks()(3), session::LevelMark::None);
   EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerOverwroteText)));
   EXPECT_NE(f.audit().find("parameter<.pass_2>\tchanged\toverwrote a change made elsewhere"),
             std::string::npos);
@@ -217,16 +221,21 @@ TEST(ControllerTimeout, ADrippingAnswerEndsTheRequestAtItsTimeout) {
 
 // A show that fails after one that read: the values it could not read are not written to
 // Program.ini from the older reading, while the operator's change reaches both.
+// The change waits while the controller comes back: the screen is not read again, and the level
+// that moved in the controller is marked.
 TEST_F(ControllerTest, AFailedShowAfterAGoodOneKeepsTheOlderValuesOutOfProgramIni) {
   ControllerFolder f(mapFor(controller.port()));
   ControllerPanel panel(f.folder.path());
   controller.kill();
+  panel.settle();  // the next scan finds it gone
   panel.show();
+  panel.toggle("Tastatur", 2);
   controller.restart();
   Client client(controller.port());
   client.setPassword(1, "fremd");  // changed elsewhere meanwhile
   EXPECT_TRUE(panel.reconnect());
-  panel.toggle("Tastatur", 2);
+  EXPECT_EQ(panel.session.levelMarks()(1), session::LevelMark::Moved);
+  EXPECT_EQ(panel.session.levelMarks()(3), session::LevelMark::None);
   EXPECT_TRUE(panel.ok());
   EXPECT_EQ(client.password(1), "fremd");
   EXPECT_EQ(client.flags(2), 0b0010);
@@ -251,9 +260,10 @@ TEST(ControllerAway, AShowWithoutItReportsOnceAndOkWritesNothingUnread) {
   const std::string programIni = "[Password1]\r\nWord=1111\r\nKeyboard=true\r\n";
   writeFile(f.folder / "Parameter/Program.ini", programIni);
   ControllerPanel panel(f.folder.path());
-  EXPECT_EQ(reportsIn(f.errorLog()), 1u) << f.errorLog();
-  panel.show();
+  // Its loss when the thread finds it away, then the start's show: one report each.
   EXPECT_EQ(reportsIn(f.errorLog()), 2u) << f.errorLog();
+  panel.show();
+  EXPECT_EQ(reportsIn(f.errorLog()), 3u) << f.errorLog();
 
   panel.toggle("Tastatur", 2);
   EXPECT_FALSE(panel.ok());
@@ -263,17 +273,14 @@ TEST(ControllerAway, AShowWithoutItReportsOnceAndOkWritesNothingUnread) {
                                       "could not be read: 1, 2, 3, 4, 5",
                                       text(panel.rt, runtime::kControllerNotSavedText)}));
 
-  // It comes up: OK before a show still writes nothing over it; after a show it saves.
+  // It comes up: its values reach the screen at the first scan, and then an OK saves.
   const int port = panel.rt.controller->map().connection.port;
   ControllerProcess late(kExampleMap, kSampleValues, port);
   EXPECT_TRUE(panel.reconnect());
-  panel.toggle("Tastatur", 3);
-  EXPECT_FALSE(panel.ok());
+  EXPECT_EQ(panel.state().Passwort(1), "1111");
+  EXPECT_EQ(panel.state().known(5), kAllLevelValues);
   Client client(port);
-  EXPECT_EQ(client.password(1), "1111");
   EXPECT_EQ(client.flags(2), 0b0011);
-  EXPECT_EQ(readFile(f.folder / "Parameter/Program.ini"), programIni);
-  panel.show();
   panel.toggle("Tastatur", 2);
   EXPECT_TRUE(panel.ok());
   EXPECT_EQ(client.flags(2), 0b0010);

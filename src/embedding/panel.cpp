@@ -9,8 +9,10 @@
 
 namespace orlenta {
 
+// With a controller, its thread keeps the process image and tells whether it answers; without
+// an event loop nothing wakes this side, which takes the news when asked.
 struct Panel::State {
-  explicit State(const std::string& folder) : rt(folder) {}
+  explicit State(const std::string& folder) : rt(folder) { rt.startController(); }
   runtime::PanelRuntime rt;
 };
 
@@ -57,7 +59,9 @@ bool Panel::setLevel(int level) {
 }
 
 bool Panel::controllerOnline() const {
-  return !state_ || !state_->rt.controllerOffline();
+  if (!state_) return true;
+  state_->rt.pollController();
+  return !state_->rt.controllerOffline();
 }
 
 }  // namespace orlenta

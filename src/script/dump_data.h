@@ -140,4 +140,12 @@ struct AuditInspection {
   size_t unreadable = 0;  // lines that cannot be read
 };
 
+// What the controller's image means for the five levels, as the session marks them for the
+// headings ("none", "unread", "moved"), and what the header says of the controller.
+struct LevelsInspection {
+  std::array<std::string, 5> marks;  // levels 1 to 5
+  bool reading = false;
+  bool offline = false;
+};
+
 }  // namespace orlenta::script

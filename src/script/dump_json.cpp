@@ -227,6 +227,13 @@ Json toJson(const MessagesInspection& in) {
   return Json{{"messages", messages}};
 }
 
+// The levels by their number: `expect levels levels.2 = "moved"`.
+Json toJson(const LevelsInspection& in) {
+  Json levels = Json::object();
+  for (size_t i = 0; i < in.marks.size(); ++i) levels[std::to_string(i + 1)] = in.marks[i];
+  return Json{{"levels", levels}, {"reading", in.reading}, {"offline", in.offline}};
+}
+
 Json inspect(ScriptDriver& driver, const Query& q) {
   switch (q.what) {
     case Dump::Vars:
@@ -253,6 +260,8 @@ Json inspect(ScriptDriver& driver, const Query& q) {
       return toJson(driver.keypad());
     case Dump::Audit:
       return toJson(driver.audit());
+    case Dump::Levels:
+      return toJson(driver.levels());
   }
   return nullptr;
 }

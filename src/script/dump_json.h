@@ -27,6 +27,7 @@ Json toJson(const SurfaceInspection& in);
 Json toJson(const StateInspection& in);
 Json toJson(const ReportsInspection& in);
 Json toJson(const MessagesInspection& in);
+Json toJson(const LevelsInspection& in);
 
 // What `dump` prints for the query.
 Json inspect(ScriptDriver& driver, const Query& query);

@@ -1,5 +1,8 @@
 #include "script/memory_driver.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "base/cp1252.h"
 #include "control/layout/design_layout.h"
 #include "control/shell/identity.h"
@@ -218,6 +221,24 @@ KeypadInspection MemoryDriver::keypad() {
 
 std::optional<std::string> MemoryDriver::screenshot(const std::string&) {
   return "the headless host has no screen to capture";
+}
+
+// No event loop and no wake: the host looks for the controller's news itself, as often as
+// the panel's would come.
+void MemoryDriver::wait(std::chrono::milliseconds span) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + span;
+  while (true) {
+    session_->pollController();
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return;
+    std::this_thread::sleep_for(
+        std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(10)));
+  }
+}
+
+bool MemoryDriver::settleController() {
+  return session_->settleController();
 }
 
 VarsInspection MemoryDriver::vars() {

@@ -5,6 +5,7 @@
 // what a script changes reaches the folder's files. Pictures load when their file is in the
 // folder, so a folder with a missing picture shows the same message as on the panel.
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -48,6 +49,8 @@ class MemoryDriver : public ScriptDriver {
   void press(Key key) override;
   std::optional<std::string> touchKeypad(const std::string& key) override;
   std::optional<std::string> screenshot(const std::string& file) override;
+  void wait(std::chrono::milliseconds span) override;
+  bool settleController() override;
 
   VarsInspection vars() override;
   VarInspection var(const std::string& name) override;
@@ -61,6 +64,7 @@ class MemoryDriver : public ScriptDriver {
   MessagesInspection messages() override;
   KeypadInspection keypad() override;
   AuditInspection audit() override { return inspectAudit(rt_); }
+  LevelsInspection levels() override { return inspectLevels(*session_); }
 
  private:
   class FolderPictures;

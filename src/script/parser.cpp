@@ -28,7 +28,7 @@ constexpr std::array<std::pair<std::string_view, Key>, 8> kKeys = {{
     {"Right", Key::Right},
 }};
 
-constexpr std::array<std::pair<std::string_view, Dump>, 12> kDumps = {{
+constexpr std::array<std::pair<std::string_view, Dump>, 13> kDumps = {{
     {"vars", Dump::Vars},
     {"var", Dump::Var},
     {"file", Dump::File},
@@ -41,7 +41,11 @@ constexpr std::array<std::pair<std::string_view, Dump>, 12> kDumps = {{
     {"messages", Dump::Messages},
     {"keypad", Dump::Keypad},
     {"audit", Dump::Audit},
+    {"levels", Dump::Levels},
 }};
+
+// The longest `wait`: an hour, as the longest ScanMs.
+constexpr int kLongestWait = 3600000;
 
 // The keypad's keys that are no character, as `touch keypad` names them.
 constexpr std::array<std::string_view, 7> kKeypadKeys = {"Enter",   "Escape", "Backspace", "Shift",
@@ -281,6 +285,13 @@ Action parseWords(const Words& w) {
   }
   if (step == "call") return parseCall(w);
   if (step == "dump") return DumpStep{parseQuery(w, 1, w.size(), "dump")};
+  if (step == "wait") {
+    expectCount(w, 2, 2, "wait MS");
+    const int ms = parseWhole(w[1], "wait");
+    if (ms < 0 || ms > kLongestWait)
+      throw Malformed("wait takes 0 to " + std::to_string(kLongestWait) + " milliseconds");
+    return WaitStep{std::chrono::milliseconds(ms)};
+  }
   if (step == "screenshot") {
     expectCount(w, 2, 2, "screenshot FILE");
     return ScreenshotStep{w[1].text};

@@ -76,22 +76,26 @@ class Runner {
 
   // Flushed with its step, so that a program reading the dumps can act on each at once.
   bool operator()(const DumpStep& s) {
+    const bool settled = settle();
     out_ << printed(inspect(d_, s.query)) << '\n';
     out_.flush();
-    return true;
+    return settled;
   }
 
   bool operator()(const ExpectStep& s) {
+    const bool settled = settle();
     // Compared unordered: members may stand in any order in the expected value.
     const nlohmann::json dump =
         nlohmann::json::parse(printed(inspect(d_, s.query)), nullptr, false);
     const nlohmann::json* actual = findField(dump, s.field);
-    if (actual != nullptr && *actual == s.expected) return true;
+    if (actual != nullptr && *actual == s.expected) return settled;
     err_ << "line " << line_ << ": expect " << described(s.query) << " " << s.field << ": expected "
          << shown(s.expected) << ", actual "
          << (actual != nullptr ? shown(*actual) : "(no such field)") << '\n';
     return false;
   }
+
+  bool operator()(const WaitStep& s) { return d_.wait(s.span), true; }
 
   bool operator()(const ScreenshotStep& s) {
     const auto problem = d_.screenshot(s.file);
@@ -101,6 +105,15 @@ class Runner {
   }
 
  private:
+  // What is inspected does not depend on how fast the controller answered: its thread has
+  // done what it was handed and read every block again, and the screen has taken that.
+  bool settle() {
+    if (d_.settleController()) return true;
+    err_ << "line " << line_
+         << ": the controller did not settle in time; what follows shows it as it stood\n";
+    return false;
+  }
+
   ScriptDriver& d_;
   std::ostream& out_;
   std::ostream& err_;

@@ -59,6 +59,19 @@ std::optional<std::string> shownPicture(const runtime::PanelRuntime& rt, const s
   return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
 }
 
+LevelsInspection inspectLevels(session::PanelSession& session) {
+  LevelsInspection in;
+  for (int i = 1; i <= 5; ++i) {
+    const session::LevelMark mark = session.levelMarks()(i);
+    in.marks[static_cast<size_t>(i - 1)] = mark == session::LevelMark::Moved    ? "moved"
+                                           : mark == session::LevelMark::Unread ? "unread"
+                                                                                : "none";
+  }
+  in.reading = session.runtime().controllerReading();
+  in.offline = session.runtime().controllerOffline();
+  return in;
+}
+
 AuditInspection inspectAudit(runtime::PanelRuntime& rt) {
   AuditInspection in;
   const auto path = rt.resolve(runtime::kAuditFile);

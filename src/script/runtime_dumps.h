@@ -7,6 +7,7 @@
 
 #include "script/dump_data.h"
 #include "session/panel_runtime.h"
+#include "session/panel_session.h"
 
 namespace orlenta::script {
 
@@ -26,5 +27,7 @@ ReportsInspection inspectReports(const runtime::ReceivedReports& received);
 AuditInspection inspectAudit(runtime::PanelRuntime& rt);
 // A full path below the panel folder as the dumps show it ("Orlenta/Key_1280.gif").
 std::optional<std::string> shownPicture(const runtime::PanelRuntime& rt, const std::string& path);
+// The marks of the levels as the session computed them for the headings.
+LevelsInspection inspectLevels(session::PanelSession& session);
 
 }  // namespace orlenta::script

@@ -1,6 +1,7 @@
 #pragma once
 // A session script: one step a line, parsed completely before anything runs.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,7 +29,8 @@ enum class Dump {
   Reports,
   Messages,
   Keypad,
-  Audit
+  Audit,
+  Levels
 };
 
 struct Query {
@@ -87,9 +89,14 @@ struct ExpectStep {
 struct ScreenshotStep {
   std::string file;
 };
+// The host runs its timers and events for that long, as the panel does between touches.
+struct WaitStep {
+  std::chrono::milliseconds span;
+};
 
-using Action = std::variant<SetStep, PermitStep, FailStep, LifecycleStep, ResizeStep, TouchStep,
-                            TypeStep, PressStep, CallStep, DumpStep, ExpectStep, ScreenshotStep>;
+using Action =
+    std::variant<SetStep, PermitStep, FailStep, LifecycleStep, ResizeStep, TouchStep, TypeStep,
+                 PressStep, CallStep, DumpStep, ExpectStep, ScreenshotStep, WaitStep>;
 
 struct Step {
   int line = 0;

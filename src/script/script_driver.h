@@ -4,6 +4,7 @@
 // and the dumps never see more of the panel than this.
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,15 @@ class ScriptDriver {
   // Writes the screen as a PNG; the reason when it cannot.
   virtual std::optional<std::string> screenshot(const std::string& file) = 0;
 
+  // The host runs its timers and events for that long: the controller's news reaches the
+  // screen as it does on the panel.
+  virtual void wait(std::chrono::milliseconds span) = 0;
+  // Before every dump and expectation: waits until the controller's thread has done the saves
+  // handed to it and read every block once more (at most what a save and a scan may take:
+  // four times TimeoutMs and ScanMs), and the screen has taken it. False when it took longer.
+  // True at once for a panel without a controller.
+  virtual bool settleController() = 0;
+
   // The dumps. Message boxes are answered with OK at once and only recorded.
   virtual VarsInspection vars() = 0;
   virtual VarInspection var(const std::string& name) = 0;
@@ -59,6 +69,7 @@ class ScriptDriver {
   virtual MessagesInspection messages() = 0;
   virtual KeypadInspection keypad() = 0;
   virtual AuditInspection audit() = 0;
+  virtual LevelsInspection levels() = 0;
 };
 
 // What both drivers share.

@@ -224,8 +224,8 @@ bool PanelRuntime::saveVariables() noexcept {
   }
   const bool iniFailed = controlFiles.takeFailure();
   const bool eventRunning = ctx_ != nullptr && !ctx_->running.empty();
-  const bool wroteBoth = !settling && std::exchange(wroteControlFile_, false) &&
-                         !controlFiles.behind();
+  const bool wroteBoth =
+      !settling && std::exchange(wroteControlFile_, false) && !controlFiles.behind();
   if (wroteBoth) audited->controlFileWritten();
   audited->endSave(!failed && !controlFiles.behind() && !eventRunning && !settling);
   const std::string procedure = audited->takeProcedure();
@@ -244,7 +244,8 @@ bool PanelRuntime::saveVariables() noexcept {
   tellController();
   saving_ = false;
   announce(wroteBoth && !failed && controllerSaved, told);
-  return !failed && controllerSaved;
+  lastSaveSucceeded_ = !failed && controllerSaved;
+  return lastSaveSucceeded_;
 }
 
 void PanelRuntime::startController(std::function<void()> wake) {
@@ -291,6 +292,10 @@ void PanelRuntime::takeControllerNews(ModbusVariables::News news) noexcept {
       controllerFailure_ = save.failure->description();
       controllerFailed_ = true;
     }
+    // Losing the controller is logged when it happens, also when no event reads it then.
+    if (news.link && controller->offline())
+      reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal, "controller offline")(
+          Failure(err::kDeviceIo, controller->offlineWhy(), "ModbusVariables"));
     controllerNews_.values = controllerNews_.values || news.values;
     controllerNews_.link = controllerNews_.link || news.link;
     for (ControllerSave& save : news.saves) controllerNews_.saves.push_back(std::move(save));

@@ -95,6 +95,8 @@ class PanelRuntime {
   // next save tries again; a failed write of the control's own (Program.ini) in the event is told
   // to the operator as well. Returns false when it could not save the variables.
   bool saveVariables() noexcept;
+  // What the last save returned: after a poll that finished a save, its outcome.
+  bool lastSaveSucceeded() const { return lastSaveSucceeded_; }
   // Folds the variable journal into the variable file when it has grown beyond an eighth of
   // the file and nothing waits to be saved: for the host's idle moments, off the operator's
   // path, so that a start after an unclean stop has little to lay over the file. True when it
@@ -180,6 +182,7 @@ class PanelRuntime {
   // What the image brought that the host has not been given yet.
   ModbusVariables::News controllerNews_;
   bool controllerStopped_ = false;
+  bool lastSaveSucceeded_ = true;
   // What the controller's saves of this event have to tell the operator.
   bool tellOverwritten_ = false;
   bool tellNotSavedInController_ = false;

@@ -102,6 +102,12 @@ bool PanelSession::settleController(std::chrono::milliseconds within) noexcept {
   return settled;
 }
 
+bool PanelSession::settleController() noexcept {
+  if (!rt_.controller) return true;
+  const runtime::ModbusConnection& c = rt_.controller->map().connection;
+  return settleController(std::chrono::milliseconds(4 * c.timeoutMs + c.scanMs));
+}
+
 // An entry open in the input line waits as much as a change does.
 bool PanelSession::changesWait() const {
   const InstanceState& s = control_->state();

@@ -75,6 +75,8 @@ class PanelSession {
   // once more (at most `within`), then polls: for the scripts and the tests, whose next step
   // must see what the controller holds. False when it took longer.
   bool settleController(std::chrono::milliseconds within) noexcept;
+  // Within what a save and a scan may take at most: four requests' timeouts and a scan's wait.
+  bool settleController() noexcept;
   // For the host to paint on the level headings.
   const LevelMarks& levelMarks() const { return marks_; }
 

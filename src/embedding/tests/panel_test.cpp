@@ -4,9 +4,13 @@
 
 #include <orlenta/panel.h>
 #include <orlenta/version.h>
+#include <chrono>
 #include <filesystem>
+#include <regex>
+#include <thread>
 
 #include "runtime/tests/test_folders.h"
+#include "tests/controller_process.h"
 
 namespace orlenta {
 namespace {
@@ -45,6 +49,22 @@ TEST_F(PanelTest, AFolderInUseOrMissingGivesAnInvalidPanelThatSaysWhy) {
   Panel missing(folder.path() + "/missing");
   EXPECT_FALSE(missing.isValid());
   EXPECT_NE(missing.errorString().find("missing"), std::string::npos) << missing.errorString();
+}
+
+// The controller's thread runs without a screen as well: a controller that nothing answers
+// for is not online, once the thread has tried it.
+TEST_F(PanelTest, AControllerThatDoesNotAnswerIsNotOnline) {
+  const std::string map = disk_test::readFile(folder / "Parameter/Modbus.ini.example");
+  disk_test::writeFile(folder / "Parameter/Modbus.ini",
+                       std::regex_replace(map, std::regex("Port=5020"),
+                                          "Port=" + std::to_string(proof::unusedPort())));
+  Panel panel(folder.path());
+  ASSERT_TRUE(panel.isValid()) << panel.errorString();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (panel.controllerOnline() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(panel.controllerOnline());
+  EXPECT_TRUE(panel.setLevel(2));  // the level is no variable of the controller's
 }
 
 TEST(VersionTest, TheVersionHeaderNamesThisRelease) {

@@ -69,23 +69,47 @@ PanelHost::PanelHost(const std::string& folder, Options options)
   surface_ = std::make_unique<QtSurface>(env_, *surfaceWidget_);
   createElements();
   window_->resize(surfaceWidget_->size());
+  std::array<QWidget*, 5> headings{};
+  for (int i = 1; i <= 5; ++i) headings[static_cast<size_t>(i - 1)] = widget("Kopf", i);
+  marks_.attach(headings);
   // The window grows with the control's surface; the header tells a controller lost in the
-  // event at once.
+  // event at once, and the headings what the controller's image means for their levels.
   session_.afterSave = [this] {
     // The next event looks at each picture's file once again.
     cachedPictures_.eventEnded();
     siblingPictures_.eventEnded();
     foldLater();
     if (auto* header = dynamic_cast<QtHeader*>(element("Header"))) header->showMachine();
+    marks_.paint(session_.levelMarks(), env_.texts);
     if (window_ && surfaceWidget_)
       window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
     if (afterEachEvent) afterEachEvent();
   };
+  // The controller's thread wakes the screen's when it has news; what came before the wake
+  // was set is taken by the first poll.
+  env_.pollController = [this] { session_.pollController(); };
+  rt_.setControllerWake([this] { controllerWoke(); });
+  controllerWoke();
 }
 
+// The controller's thread calls no more once the wake is cleared; a poll still posted goes
+// with this object.
 PanelHost::~PanelHost() {
+  rt_.setControllerWake(nullptr);
+  env_.pollController = nullptr;
   session_.close();
   delete window_.data();
+}
+
+void PanelHost::controllerWoke() {
+  if (pollQueued_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        pollQueued_ = false;
+        session_.pollController();
+      },
+      Qt::QueuedConnection);
 }
 
 void PanelHost::createElements() {

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "control/support/context.h"
 #include "hosts/qt/elements.h"
 #include "hosts/qt/host_env.h"
+#include "hosts/qt/level_marks.h"
 #include "hosts/qt/qt_system.h"
 #include "hosts/qt/siblings.h"
 #include "hosts/qt/surface.h"
@@ -91,6 +93,9 @@ class PanelHost : public QObject {
   // Saves the process variables now if they changed.
   bool saveVariables();
 
+  // The marks of the level headings as painted after the session's last step.
+  const LevelMarkPainter& levelMarks() const { return marks_; }
+
   // Runs after every event's save (and after start, show, resize and terminate), for a
   // widget that tells its application what the event changed.
   std::function<void()> afterEachEvent;
@@ -101,6 +106,8 @@ class PanelHost : public QObject {
   void keyBound(int16_t keyCode);
   void foldLater();
   void foldWhenIdle();
+  // On the controller's thread: a call of the session's pollController on the screen's.
+  void controllerWoke();
 
   runtime::PanelRuntime rt_;
   HostEnv env_;
@@ -113,6 +120,9 @@ class PanelHost : public QObject {
   runtime::PictureCache siblingPictures_{siblingFiles_, nullptr};
   session::PanelSession session_;
   bool saveQueued_ = false;
+  // A poll is posted and has not run yet: the controller's thread posts no second one.
+  std::atomic<bool> pollQueued_{false};
+  LevelMarkPainter marks_;
   // How long the panel stays quiet after a save before a grown journal is folded.
   static constexpr int kFoldAfterQuiet = 2000;  // ms
   QTimer* foldTimer_ = nullptr;

@@ -191,7 +191,8 @@ QtHeader::QtHeader(HostEnv& env, const design::Element& d, QWidget* parent)
   tick();
 }
 
-// The header's timer also drives reconnecting to the controller.
+// The header's timer also takes what the controller's thread has, should a wake have come
+// while a handler ran (a message box), when the session takes nothing.
 void QtHeader::tick() {
   if (env_.pollController) env_.pollController();
   showMachine();
@@ -208,10 +209,13 @@ void QtHeader::showMachine() {
     } catch (const Failure&) {
     }
   }
-  machine_->setText(QString::fromStdString(env_.texts.textOr("Header.2")) + " " + machine);
-  if (env_.rt.controllerOffline())
-    machine_->setText(machine_->text() + " · " +
-                      QString::fromStdString(env_.texts.textOr(runtime::kControllerOfflineText)));
+  QString shownText = QString::fromStdString(env_.texts.textOr("Header.2")) + " " + machine;
+  // Offline says more than being read: the controller's values cannot come then.
+  const char* note = env_.rt.controllerOffline()   ? runtime::kControllerOfflineText
+                     : env_.rt.controllerReading() ? runtime::kControllerReadingText
+                                                   : nullptr;
+  if (note != nullptr) shownText += " · " + QString::fromStdString(env_.texts.textOr(note));
+  machine_->setText(shownText);
 }
 
 void QtHeader::apply(std::string_view member) {

@@ -74,8 +74,9 @@ class QtFooter : public QtElement, public runtime::FooterModel {
 class QtHeader : public QtElement {
  public:
   QtHeader(HostEnv& env, const design::Element& design, QWidget* parent);
-  // The machine and whether the controller is offline, as they stand now; the host calls it
-  // after every event, so that a controller lost in one is told at once.
+  // The machine and whether the controller is offline or its values are being read, as they
+  // stand now; the host calls it after every step of the session, so that a controller lost
+  // in an event, or read at last, is told at once.
   void showMachine();
 
  protected:

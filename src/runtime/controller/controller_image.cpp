@@ -31,8 +31,7 @@ std::vector<Run> joined(std::vector<Run> cells) {
 
 bool sameImage(const BlockImage& a, const BlockImage& b) {
   return a.status == b.status && a.cells == b.cells &&
-         (a.refusal ? a.refusal->description() : "") ==
-             (b.refusal ? b.refusal->description() : "");
+         (a.refusal ? a.refusal->description() : "") == (b.refusal ? b.refusal->description() : "");
 }
 
 void notSaved(ControllerSave& out, const SaveChange& c) {
@@ -179,6 +178,7 @@ void ControllerImage::run() {
       queue_.pop_front();
       lock.unlock();
       ControllerSave s = save(job, id);
+      publishState();
       lock.lock();
       noteLink();
       done_.push_back(std::move(s));
@@ -189,7 +189,10 @@ void ControllerImage::run() {
       lock.lock();
       continue;
     }
-    if (scansAsked_ > scansDone_ || Clock::now() >= nextScan_) {
+    // While offline the next attempt to connect may come before the next scan.
+    const Clock::time_point due =
+        state_ == LinkState::Offline ? std::min(nextScan_, retryAt_) : nextScan_;
+    if (scansAsked_ > scansDone_ || Clock::now() >= due) {
       const uint64_t covers = scansAsked_;
       const bool retry = std::exchange(retryAsked_, false);
       lock.unlock();
@@ -200,16 +203,15 @@ void ControllerImage::run() {
       nextScan_ = Clock::now() + std::chrono::milliseconds(map_.connection.scanMs);
       scansDone_ = std::max(scansDone_, covers);
       settled_.notify_all();
-      const bool news =
-          std::find(changed_.begin(), changed_.end(), true) != changed_.end() ||
-          sharedState_ != state_;
+      const bool news = std::find(changed_.begin(), changed_.end(), true) != changed_.end() ||
+                        sharedState_ != state_;
       lock.unlock();
       publishState();
       if (news) wakeScreen();
       lock.lock();
       continue;
     }
-    work_.wait_until(lock, nextScan_);
+    work_.wait_until(lock, due);
   }
 }
 

@@ -111,7 +111,6 @@ class ControllerImage {
   void run();
   void giveUpQueued();
   void noteLink();
-  bool scanDue(Clock::time_point now) const;
   void scan();
   ControllerSave save(const SaveJob& job, uint64_t id);
   void saveBlock(size_t block, const std::vector<const SaveChange*>& changes, bool direct,

@@ -54,7 +54,7 @@ struct ModbusConnection {
   int port = 502;
   int unit = 1;
   int timeoutMs = 500;
-  int scanMs = 1000;  // how often the mapped blocks are read
+  int scanMs = 1000;       // how often the mapped blocks are read
   int maxRegisters = 120;  // per read; writes take the protocol's limits below it too
   int maxBits = 2000;
   bool function23 = true;  // auto

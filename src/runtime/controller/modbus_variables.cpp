@@ -106,7 +106,8 @@ Variant ModbusVariables::GetValue(const std::string& name) {
     const auto mask = static_cast<uint16_t>(1u << v.bit);
     seen[at] = static_cast<uint16_t>((seen[at] & ~mask) | (cells[at] & mask));
   } else {
-    std::copy_n(cells.begin() + static_cast<long>(at), v.registers, seen.begin() + static_cast<long>(at));
+    std::copy_n(cells.begin() + static_cast<long>(at), v.registers,
+                seen.begin() + static_cast<long>(at));
   }
   seenVariable_[indexOf(v)] = true;
   return decodeValue(v, &cells[at]);
@@ -237,8 +238,7 @@ bool ModbusVariables::moved(const std::string& name) const {
 
 bool ModbusVariables::unread(const std::string& name) const {
   const ModbusPlace* p = layout_.place(name);
-  return p && state_ != LinkState::Offline &&
-         blocks_[p->block].status == BlockImage::Status::Unread;
+  return p && state_ != LinkState::Offline && blocks_[p->block].status != BlockImage::Status::Read;
 }
 
 bool ModbusVariables::reading() const {
@@ -253,7 +253,8 @@ ModbusVariables::Reading ModbusVariables::image(const std::string& name) const {
   if (!p) return {name, std::nullopt, name + " is not in the controller"};
   if (auto why = const_cast<ModbusVariables*>(this)->unreadable(p->block, false))
     return {name, std::nullopt, why->description()};
-  return {name, decodeValue(*p->variable, &blocks_[p->block].cells[static_cast<size_t>(p->offset)]),
+  return {name,
+          decodeValue(*p->variable, &blocks_[p->block].cells[static_cast<size_t>(p->offset)]),
           {}};
 }
 

@@ -92,10 +92,13 @@ class ModbusVariables : public VariableAccess {
   // The image holds a value of the variable that differs from the one this panel last read
   // of it (or it read none then).
   bool moved(const std::string& name) const;
-  // The image holds no value of the variable yet, and the controller is not offline.
+  // The image holds no value of the variable (not read yet, or its block refused), and the
+  // controller is not offline.
   bool unread(const std::string& name) const;
 
   bool offline() const { return state_ == LinkState::Offline; }
+  // Why it went offline: the failure of its last request.
+  const std::string& offlineWhy() const { return offlineWhy_; }
   // No block was read yet, or one is still unread, while the controller is not offline.
   bool reading() const;
 

@@ -37,6 +37,7 @@ TEST(ModbusMap, ReadsConnectionDefaultsAndEveryKindOfVariable) {
   // The protocol options' defaults.
   EXPECT_EQ(p.map.connection.maxRegisters, 120);
   EXPECT_EQ(p.map.connection.maxBits, 2000);
+  EXPECT_EQ(p.map.connection.scanMs, 1000);
   EXPECT_TRUE(p.map.connection.function23);
   EXPECT_TRUE(p.map.connection.maskWrite);
   EXPECT_FALSE(pass->lowByteFirst);
@@ -49,11 +50,12 @@ TEST(ModbusMap, ReadsTheProtocolOptionsWhereverConnectionStands) {
       "[b]\nTable=holding\nAddress=2\nType=String\nRegisters=2\nByteOrder=HighFirst\n"
       "[c]\nTable=holding\nAddress=4\nType=Single\nWordOrder=dcba\n"
       "[Connection]\nHost=h\nMaxRegisters=125\nMaxBits=16\nFunction23=off\nMaskWrite=OFF\n"
-      "ByteOrder=LowFirst\n");
+      "ByteOrder=LowFirst\nScanMs=250\n");
   ASSERT_TRUE(p.findings.empty()) << p.findings.front().message;
   const ModbusConnection& c = p.map.connection;
   EXPECT_EQ(c.maxRegisters, 125);
   EXPECT_EQ(c.maxBits, 16);
+  EXPECT_EQ(c.scanMs, 250);
   EXPECT_FALSE(c.function23);
   EXPECT_FALSE(c.maskWrite);
   EXPECT_TRUE(p.map.find("a")->lowByteFirst);
@@ -131,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"max_registers_above_the_protocol", "[Connection]\nHost=a\nMaxRegisters=126\n", 3,
                "MaxRegisters must be a number from 1 to 125"},
         BadMap{"max_bits_zero", "[Connection]\nHost=a\nMaxBits=0\n", 3, "MaxBits must"},
+        BadMap{"scan_faster_than_10_ms", "[Connection]\nHost=a\nScanMs=5\n", 3,
+               "ScanMs must be a number from 10 to 3600000"},
         BadMap{"function_23_neither_auto_nor_off", "[Connection]\nHost=a\nFunction23=on\n", 3,
                "Function23 (auto or off)"},
         BadMap{"mask_write_unknown", "[Connection]\nHost=a\nMaskWrite=yes\n", 3, "MaskWrite"},

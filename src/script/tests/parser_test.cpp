@@ -62,6 +62,13 @@ TEST(ScriptParser, StepsWithArguments) {
   EXPECT_EQ(std::get<TypeStep>(t.steps[1].action).text, U"ä b&€");
 }
 
+// `wait` needs no control: a script may wait for the controller before the start.
+TEST(ScriptParser, WaitTakesMillisecondsAndLevelsIsADump) {
+  EXPECT_EQ(last<WaitStep>("wait 1500").span, std::chrono::milliseconds(1500));
+  EXPECT_EQ(last<WaitStep>("start\nwait 0").span, std::chrono::milliseconds(0));
+  EXPECT_EQ(last<DumpStep>("dump levels").query.what, Dump::Levels);
+}
+
 struct BadLine {
   const char* name;
   const char* script;
@@ -119,7 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"ShowBeforeStart", "show", 1, "not started"},
         BadLine{"DumpStateBeforeStart", "dump state", 1, "not started"},
         BadLine{"StartTwice", "start\nstart", 2, "already started"},
-        BadLine{"TouchAfterTerminate", "start\nterminate\ntouch surface", 3, "not started"}),
+        BadLine{"TouchAfterTerminate", "start\nterminate\ntouch surface", 3, "not started"},
+        BadLine{"WaitWithoutTime", "wait", 1, "usage: wait MS"},
+        BadLine{"WaitNegative", "wait -1", 1, "0 to 3600000"},
+        BadLine{"WaitLongerThanAnHour", "wait 3600001", 1, "0 to 3600000"},
+        BadLine{"WaitQuoted", "wait \"10\"", 1, "whole number"},
+        BadLine{"WaitDecimal", "wait 1.5", 1, "whole number"},
+        BadLine{"DumpLevelsWithArgument", "dump levels 2", 1, "takes no arguments"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptParser, RefusesDeeplyNestedJson) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "script/runner.h"
 #include "script/tests/copied_panel.h"
@@ -81,6 +83,44 @@ TEST(ScriptRunner, FailArmsTheNamedOperationOnce) {
   EXPECT_NO_THROW(faults.check("footer.enabled", "9"));
   EXPECT_THROW(faults.check("footer.enabled", "10"), Failure);
   EXPECT_THROW(faults.check("picture", panel.folder / "Standard/a.gif"), Failure);
+}
+
+// A stream that keeps what it held at each flush.
+class FlushLog : public std::stringbuf {
+ public:
+  std::vector<std::string> flushed;
+
+ protected:
+  int sync() override {
+    flushed.push_back(str());
+    return 0;
+  }
+};
+
+// A program that reads the dumps as they come acts on each before the next step runs.
+TEST(ScriptRunner, EachDumpIsFlushedWhenItsStepRuns) {
+  CopiedPanel panel;
+  FlushLog log;
+  std::ostream out(&log);
+  std::ostringstream err;
+  const int status =
+      runScript("set x = 1\ndump var x\nset x = 2\nwait 0\ndump var x\nexpect var x value = 2\n",
+                *panel.driver, out, err);
+  EXPECT_EQ(status, kAllHeld) << err.str();
+  ASSERT_GE(log.flushed.size(), 2u);
+  const std::string first = "{\"var\":\"x\",\"type\":2,\"value\":1}\n";
+  EXPECT_EQ(log.flushed[0], first);
+  EXPECT_EQ(log.flushed[1], first + "{\"var\":\"x\",\"type\":2,\"value\":2}\n");
+}
+
+// Without a controller nothing is marked, nothing is being read and nothing is offline.
+TEST(ScriptRunner, LevelsOfAPanelWithoutAController) {
+  CopiedPanel panel(ORLENTA_SOURCE_DIR "/panel");
+  const Outcome r = run(*panel.driver, "start\nshow\ndump levels\n");
+  EXPECT_EQ(r.status, kAllHeld) << r.err;
+  EXPECT_EQ(r.out,
+            "{\"levels\":{\"1\":\"none\",\"2\":\"none\",\"3\":\"none\",\"4\":\"none\",\"5\":"
+            "\"none\"},\"reading\":false,\"offline\":false}\n");
 }
 
 // `set` stores a text in the panel's code page, as `type` does: an OK writes its bytes to

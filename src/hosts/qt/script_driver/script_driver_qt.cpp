@@ -1,8 +1,10 @@
 #include "hosts/qt/script_driver/script_driver_qt.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <fstream>
 #include <sstream>
 
@@ -24,7 +26,7 @@ void keyStroke(QWidget* target, int key, const QString& text) {
 
 }  // namespace
 
-void QtScriptDriver::settle() {
+void QtScriptDriver::deliverPosted() {
   QCoreApplication::processEvents();
 }
 
@@ -53,28 +55,29 @@ void QtScriptDriver::fail(const std::string& operation, const std::vector<std::s
 void QtScriptDriver::start() {
   if (keypad_.isNull()) keypad_ = attachKeypad(host_, false);
   host_.start();
-  settle();
+  deliverPosted();
 }
 
 void QtScriptDriver::show() {
   host_.show();
-  settle();
+  deliverPosted();
 }
 
 void QtScriptDriver::resize(float width, float height) {
   host_.resize(width, height);
-  settle();
+  deliverPosted();
 }
 
 void QtScriptDriver::terminate() {
   host_.terminate();
-  settle();
+  deliverPosted();
 }
 
+// An event as any other: the session's step after it marks the levels and lets the host
+// paint, as on the headless host.
 void QtScriptDriver::call(identity::MemberId operation, std::vector<Variant>& arguments) {
-  host_.control()->invoke(operation, arguments);
-  host_.saveVariables();
-  settle();
+  host_.session().event([&] { host_.control()->invoke(operation, arguments); });
+  deliverPosted();
 }
 
 // Qt delivers no mouse event to a disabled widget; a hidden one cannot be touched at all.
@@ -83,13 +86,13 @@ void QtScriptDriver::touch(const std::string& element, std::optional<int> index)
   if (element == "EingabeZeile") w = host_.inputLine().field();
   if (w == nullptr || !w->isVisible() || !w->isEnabled()) return;
   touchAtCentre(w);
-  settle();
+  deliverPosted();
 }
 
 void QtScriptDriver::type(const std::u32string& text) {
   for (char32_t c : text) {
     keyStroke(host_.keyboardTarget(), qtKeyOfCharacter(c), QString::fromUcs4(&c, 1));
-    settle();
+    deliverPosted();
   }
 }
 
@@ -97,7 +100,7 @@ void QtScriptDriver::press(script::Key key) {
   const script::KeyCodes codes = script::codesOf(key);
   const QString text = codes.keyAscii != 0 ? QString(QChar(codes.keyAscii)) : QString();
   keyStroke(host_.keyboardTarget(), qtKeyOf(codes.keyCode), text);
-  settle();
+  deliverPosted();
 }
 
 // Each key of the way is touched as the operator touches it, with a real click on its button.
@@ -110,9 +113,26 @@ std::optional<std::string> QtScriptDriver::touchKeypad(const std::string& name) 
     QPushButton* button = keypad_->key(QString::fromStdString(text));
     if (button == nullptr || !button->isVisible()) return "no button " + text + " on the keypad";
     touchAtCentre(button);
-    settle();
+    deliverPosted();
   }
   return std::nullopt;
+}
+
+// The event loop runs: the controller thread's wake, the header's timer and every other.
+void QtScriptDriver::wait(std::chrono::milliseconds span) {
+  QEventLoop loop;
+  QTimer::singleShot(span, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool QtScriptDriver::settleController() {
+  const bool settled = host_.session().settleController();
+  deliverPosted();
+  return settled;
+}
+
+script::LevelsInspection QtScriptDriver::levels() {
+  return script::inspectLevels(host_.session());
 }
 
 script::AuditInspection QtScriptDriver::audit() {
@@ -135,7 +155,7 @@ script::KeypadInspection QtScriptDriver::keypad() {
 }
 
 std::optional<std::string> QtScriptDriver::screenshot(const std::string& file) {
-  settle();
+  deliverPosted();
   if (host_.screenshot().save(QString::fromStdString(file), "PNG")) return std::nullopt;
   return "cannot write the file";
 }

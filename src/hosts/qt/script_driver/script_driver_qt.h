@@ -3,6 +3,7 @@
 // key events on the panel's widgets, and every dump from what the host's elements hold.
 
 #include <QPointer>
+#include <chrono>
 #include <string>
 
 #include "hosts/qt/keypad.h"
@@ -31,6 +32,8 @@ class QtScriptDriver : public script::ScriptDriver {
   void press(script::Key key) override;
   std::optional<std::string> touchKeypad(const std::string& key) override;
   std::optional<std::string> screenshot(const std::string& file) override;
+  void wait(std::chrono::milliseconds span) override;
+  bool settleController() override;
 
   script::VarsInspection vars() override;
   script::VarInspection var(const std::string& name) override;
@@ -44,13 +47,14 @@ class QtScriptDriver : public script::ScriptDriver {
   script::MessagesInspection messages() override;
   script::KeypadInspection keypad() override;
   script::AuditInspection audit() override;
+  script::LevelsInspection levels() override;
 
  private:
   // A full path below the panel folder as the dumps show it ("Orlenta/Key_1280.gif").
   std::optional<std::string> shownPicture(const std::string& path) const;
   std::string resolved(const std::string& name) const;
   // Lets Qt deliver what the step posted (layout, paint, focus) before the next step.
-  void settle();
+  void deliverPosted();
 
   PanelHost& host_;
   // The keypad, when the panel's setting asks for one at the first start; the screen owns it.

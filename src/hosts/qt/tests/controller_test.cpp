@@ -1,11 +1,15 @@
 // The Qt host with a controller that cannot be reached: the show reports it once, OK writes
 // nothing it never read, the operator is told in message boxes that OK did not save, and the
-// header says that the controller is offline.
+// header says that the controller is offline. With one that answers, the header and the level
+// headings follow its image between events, woken by the controller's thread.
 
 #include <QLabel>
+#include <QTimer>
 #include <regex>
 
 #include "hosts/qt/tests/panel_fixture.h"
+#include "hosts/qt/tests/wait_until.h"
+#include "tests/controller_panel.h"
 #include "tests/controller_process.h"
 
 namespace orlenta::qt::testing {
@@ -17,9 +21,10 @@ TEST_F(PanelTest, AnUnreachableControllerIsToldInAMessageBoxAndInTheHeader) {
                        std::regex_replace(map, std::regex("Port=5020"),
                                           "Port=" + std::to_string(proof::unusedPort())));
   run();
-  // The show's reads of twenty variables: one report.
+  // The reads of twenty variables while it is offline: one report at most, besides the line
+  // that logs it going offline.
   const std::string shown = read("Log/ErrMessages.log");
-  EXPECT_EQ(shown.find("ErrMessage", shown.find("ErrMessage") + 1), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("is offline:", shown.find("is offline:") + 1), std::string::npos) << shown;
   touch("Tastatur", 1);
   touch("Fußzeile", 10);
   // Nothing was read, so nothing of it is written, and Program.ini never ahead of the
@@ -38,6 +43,59 @@ TEST_F(PanelTest, AnUnreachableControllerIsToldInAMessageBoxAndInTheHeader) {
     return false;
   };
   EXPECT_TRUE(offlineShown());
+}
+
+// A controller slow to answer: the header says that it is being read and every heading that
+// its level was not read yet; once read, nothing is marked. A change made elsewhere to a level
+// whose change waits on the screen marks that heading, and only that one. No event brings
+// any of it: the header's timer is stopped, so that only the thread's wake does.
+TEST_F(PanelTest, TheHeaderAndTheHeadingsFollowTheControllersImage) {
+  proof::ControllerProcess controller(proof::kExampleMap, proof::kSampleValues, 0,
+                                      {"--delay", "2000"});
+  // Scans as often as a panel's, each answer within the timeout.
+  std::string map = proof::mapFor(controller.port());
+  map = std::regex_replace(map, std::regex("TimeoutMs=1500"), "TimeoutMs=5000");
+  map = std::regex_replace(map, std::regex("ScanMs=600000"), "ScanMs=500");
+  disk_test::writeFile(folder / "Parameter/Modbus.ini", map);
+  run();
+  for (QTimer* timer : host->widget("Header")->findChildren<QTimer*>()) timer->stop();
+  auto text = [&](const char* key) {
+    return QString::fromStdString(proof::text(host->runtime(), key));
+  };
+  auto headerSays = [&](const char* key) {
+    for (QLabel* label : host->widget("Header")->findChildren<QLabel*>())
+      if (label->text().contains(text(key))) return true;
+    return false;
+  };
+  // What the operator sees: the heading's ground in the warning colour, and its tab.
+  auto marked = [&](int level) {
+    QWidget* heading = host->widget("Kopf", level);
+    return heading->grab().toImage().pixelColor(2, 2) == LevelMarkPainter::warningColour();
+  };
+  auto tab = [&](int level) { return host->levelMarks().tab(level); };
+
+  EXPECT_TRUE(headerSays(runtime::kControllerReadingText));
+  for (int level = 1; level <= 5; ++level) {
+    EXPECT_TRUE(marked(level)) << level;
+    ASSERT_NE(tab(level), nullptr);
+    EXPECT_TRUE(tab(level)->isVisible()) << level;
+    EXPECT_EQ(tab(level)->text(), text(runtime::kControllerUnreadText)) << level;
+  }
+
+  ASSERT_TRUE(waitUntil([&] { return !headerSays(runtime::kControllerReadingText); }, 30000));
+  EXPECT_FALSE(headerSays(runtime::kControllerOfflineText));
+  for (int level = 1; level <= 5; ++level) {
+    EXPECT_FALSE(marked(level)) << level;
+    EXPECT_FALSE(tab(level)->isVisible()) << level;
+  }
+
+  touch("Tastatur", 1);
+  ASSERT_EQ(host->control()->state().Geaendert, kTrue);
+  proof::Client(controller.port()).setFlags(1, 0b1110);
+  ASSERT_TRUE(waitUntil([&] { return marked(1); }, 30000));
+  EXPECT_TRUE(tab(1)->isVisible());
+  EXPECT_EQ(tab(1)->text(), text(runtime::kControllerMovedText));
+  for (int level = 2; level <= 5; ++level) EXPECT_FALSE(marked(level)) << level;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -18,10 +17,6 @@ namespace orlenta {
 namespace {
 
 Q_LOGGING_CATEGORY(panelReports, "orlenta.panel")
-
-// How often the widget looks whether the controller went off or came back; the header's
-// timer, which reconnects, runs once a second.
-constexpr int kControllerPollMs = 500;
 
 }  // namespace
 
@@ -86,10 +81,9 @@ PanelWidget::PanelWidget(const Options& options, QWidget* parent)
     emit saveFailed(QString::fromStdString(reason));
     --session_->inNotice;
   };
+  // After every step of the session, also when the controller's thread brought news (the
+  // controller went off or came back, a save came back): the host's wake polls for it.
   host.afterEachEvent = [this] { afterEvent(); };
-  auto* poll = new QTimer(this);
-  connect(poll, &QTimer::timeout, this, [this] { afterEvent(); });
-  poll->start(kControllerPollMs);
   host.window()->move(0, 0);
   host.start();
   host.show();

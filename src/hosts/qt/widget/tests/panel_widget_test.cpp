@@ -5,6 +5,7 @@
 
 #include <orlenta/panel_widget.h>
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include <regex>
 
 #include "base/variable_names.h"
+#include "hosts/qt/tests/wait_until.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
@@ -148,6 +150,14 @@ TEST_F(PanelWidgetTest, AControllerThatGoesIsOfflineAndItsSaveFailed) {
                        std::regex_replace(disk_test::readFile(map), std::regex("Port=5020"),
                                           "Port=" + std::to_string(controller.port())));
   open();
+  // The screen holds the controller's values once the header no longer says they are being
+  // read (the language text Controller.4).
+  auto reading = [&] {
+    for (QLabel* label : panel->findChildren<QLabel*>())
+      if (label->text().contains("Steuerung wird gelesen")) return true;
+    return false;
+  };
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return !reading(); }, 20000));
   EXPECT_TRUE(panel->controllerOnline());
   QSignalSpy online(panel, &PanelWidget::controllerOnlineChanged);
   QSignalSpy saved(panel, &PanelWidget::saved);
@@ -155,12 +165,13 @@ TEST_F(PanelWidgetTest, AControllerThatGoesIsOfflineAndItsSaveFailed) {
   controller.kill();
   enterPassword("1357");
   touch("Fußzeile(10)");
+  // The controller's thread carries the save out and brings it back failed.
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return failed.count() >= 1; }, 60000));
   EXPECT_EQ(saved.count(), 0);
-  ASSERT_GE(failed.count(), 1);
   EXPECT_TRUE(failed.last().at(0).toString().contains("controller"))
       << failed.last().at(0).toString().toStdString();
   // Waited for as a condition, never for a time.
-  QTRY_VERIFY_WITH_TIMEOUT(!panel->controllerOnline(), 60000);
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return !panel->controllerOnline(); }, 60000));
   ASSERT_EQ(online.count(), 1);
   EXPECT_FALSE(online.at(0).at(0).toBool());
 }
@@ -182,7 +193,7 @@ TEST_F(PanelWidgetTest, ANewLevelWaitsForThePendingChanges) {
   EXPECT_EQ(panel->level(), 4);
   EXPECT_TRUE(panel->pending());  // the edit is still there to be saved
   touch("Fußzeile(10)");
-  QTRY_COMPARE(panel->level(), 5);
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return panel->level() == 5; }, 20000));
   EXPECT_EQ(toText(savedVariables().at(vars::passwort(2))), "2468");
   EXPECT_EQ(levels.count(), 2);
 }
