@@ -28,7 +28,7 @@ ControllerProcess& controller() {
 
 // A show reads the image the controller's thread keeps: it never waits on the network.
 void show(benchmark::State& state, bool withController) {
-  ControllerFolder f(mapFor(controller().port()));
+  ControllerFolder f(benchMap(controller().port()));
   if (!withController) fs::remove(f.folder / "Parameter/Modbus.ini");
   ScreenRig p(f.folder.path());
   p.start();
@@ -62,7 +62,7 @@ ControllerProcess& plainController() {
 // started and posting to it.
 struct ScreenVariables {
   explicit ScreenVariables(int port)
-      : folder(mapFor(port)),
+      : folder(benchMap(port)),
         parsed(runtime::parseModbusMap(readFile(folder.folder / "Parameter/Modbus.ini"))),
         variables(parsed.map, nullptr, faults) {
     variables.start([this] { wakes.post(); });
@@ -153,7 +153,7 @@ BENCHMARK(BM_RawBlockWriteAndReadBack)->Unit(benchmark::kMicrosecond);
 // the block, then the write with its read-back in one request (function 23). Beside the
 // confirmed write it tells the share of the hand-overs between the two threads.
 void BM_SaveRequestsOnThisThread(benchmark::State& state) {
-  ControllerFolder f(mapFor(controller().port()));
+  ControllerFolder f(benchMap(controller().port()));
   const runtime::ParsedMap parsed =
       runtime::parseModbusMap(readFile(f.folder / "Parameter/Modbus.ini"));
   runtime::ModbusLink link(parsed.map.connection);
@@ -245,7 +245,7 @@ BENCHMARK(BM_OkToConfirmedWriteAgainstRaw)
 // end of the event, and on the screen's thread its outcome: Program.ini written durably once
 // the controller confirmed, and the change audit appended durably.
 void BM_OkOnThePanel(benchmark::State& state) {
-  ControllerFolder f(mapFor(controller().port()));
+  ControllerFolder f(benchMap(controller().port()));
   ScreenRig p(f.folder.path());
   p.start();
   p.session.settleController(std::chrono::seconds(20));

@@ -49,7 +49,7 @@ struct StepTimes {
 };
 
 bool screenSteps(int port, StepTimes& t) {
-  ControllerFolder f(mapFor(port));
+  ControllerFolder f(benchMap(port));
   std::unique_ptr<ScreenRig> p;
   size_t dumped = 0;
   auto t0 = SteadyClock::now();
@@ -134,7 +134,7 @@ BENCHMARK(BM_ScreenStepsSlowAgainstInstant)->UseManualTime()->Unit(benchmark::kM
 // controller pays in the steps above.
 void BM_ShowWhileUnread(benchmark::State& state) {
   static ControllerProcess silent(kExampleMap, kSampleValues, 0, {"--delay", "60000"});
-  std::string map = mapFor(silent.port());
+  std::string map = benchMap(silent.port());
   map = std::regex_replace(map, std::regex("TimeoutMs=1500"), "TimeoutMs=60000");
   ControllerFolder f(map);
   ScreenRig p(f.folder.path());
@@ -150,7 +150,7 @@ BENCHMARK(BM_ShowWhileUnread)->Unit(benchmark::kMicrosecond);
 
 // The same show with every value read, against the instant controller.
 void BM_ShowOfReadValues(benchmark::State& state) {
-  ControllerFolder f(mapFor(instantController().port()));
+  ControllerFolder f(benchMap(instantController().port()));
   ScreenRig p(f.folder.path());
   p.start();
   p.session.settleController(std::chrono::seconds(20));
@@ -173,7 +173,7 @@ BENCHMARK(BM_ShowOfReadValues)->Unit(benchmark::kMicrosecond);
 // mean and largest) and the client's own write round trip (`write_us`).
 void BM_ChangeElsewhereToScreen(benchmark::State& state) {
   const int scanMs = static_cast<int>(state.range(0));
-  ControllerFolder f(mapWithScan(instantController().port(), scanMs));
+  ControllerFolder f(benchMap(instantController().port(), scanMs));
   ScreenRig p(f.folder.path());
   p.start();
   p.session.settleController(std::chrono::seconds(20));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 
 #include "tests/controller_panel.h"
@@ -95,12 +96,13 @@ struct ScreenRig {
   Orlenta* control = nullptr;
 };
 
-// The map aimed at the port with another scan interval.
-inline std::string mapWithScan(int port, int scanMs) {
-  std::string map = mapFor(port);
-  const std::string section = "[Connection]\n";
-  map.insert(map.find(section) + section.size(), "ScanMs=" + std::to_string(scanMs) + "\n");
-  return map;
+// The example map aimed at the port, scanned every `scanMs` as a panel does (the tests' map
+// scans only when asked), with a timeout that an answer a second late meets.
+inline std::string benchMap(int port, int scanMs = 1000) {
+  std::string map = readFile(kExampleMap);
+  map = std::regex_replace(map, std::regex("Port=5020"), "Port=" + std::to_string(port));
+  return std::regex_replace(map, std::regex("TimeoutMs=500"),
+                            "TimeoutMs=1500\nScanMs=" + std::to_string(scanMs));
 }
 
 }  // namespace orlenta::proof
