@@ -84,10 +84,16 @@ set parameter<.pass_1_tast> = false
 wait 1500
 touch Tastatur 1
 expect state TastaturFreigabe.0 = true
-# Level 2's keyboard off, waiting for OK; meanwhile another client turns it off as well.
-touch Tastatur 2
+# A new password for level 2, waiting for OK; meanwhile another client changes it as well.
+touch PasswortAusgabe 2
+press Backspace
+press Backspace
+press Backspace
+press Backspace
+type "zwei"
+press Enter
 expect state Geaendert = true
-set parameter<.pass_2_tast> = false
+set parameter<.pass_2> = "fremd"
 wait 1500
 expect levels levels = {"1": "none", "2": "moved", "3": "none", "4": "none", "5": "none"}
 dump levels
@@ -96,6 +102,7 @@ touch Fußzeile 10
 expect messages messages = ["Ein Wert wurde inzwischen an anderer Stelle geändert; diese Änderung ist jetzt überschrieben."]
 expect levels levels.2 = "none"
 expect var parameter<.pass_1_tast> value = true
+expect var parameter<.pass_2> value = "zwei"
 dump audit
 dump vars
 )");
@@ -118,7 +125,7 @@ dump vars
   EXPECT_EQ(dumps[0], dumps[1]);
   Client client(controller.port());
   EXPECT_EQ(client.flags(1), 0b0001);
-  EXPECT_EQ(client.flags(2), 0b0010);
+  EXPECT_EQ(client.password(2), "zwei");
 }
 
 }  // namespace

@@ -197,6 +197,17 @@ TEST_F(ControllerTest, ValueChangedElsewhereBetweenShowAndOkIsOverwrittenAndTold
   EXPECT_EQ(f.audit().find("fremd"), std::string::npos);
 }
 
+// Another client made the very change the operator saves: nothing of it is overwritten.
+TEST_F(ControllerTest, TheSameChangeMadeElsewhereIsNoConflict) {
+  ControllerFolder f(mapFor(controller.port()));
+  ControllerPanel panel(f.folder.path());
+  panel.changePassword(2, "geheim");
+  Client(controller.port()).setPassword(2, "geheim");
+  EXPECT_TRUE(panel.ok());
+  EXPECT_TRUE(panel.mp.messages.shown.empty());
+  EXPECT_EQ(f.audit().find("overwrote"), std::string::npos) << f.audit();
+}
+
 // TimeoutMs bounds a whole request: a controller that drips its answer, a byte every 0.4 s,
 // once held a show for some 20 s with TimeoutMs=500, each byte restarting the wait.
 TEST(ControllerTimeout, ADrippingAnswerEndsTheRequestAtItsTimeout) {

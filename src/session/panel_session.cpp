@@ -63,6 +63,7 @@ bool PanelSession::terminate() {
   if (!control_) return true;
   control_->Terminate();
   control_.reset();
+  marks_.fill(LevelMark::None);
   return afterEvent();
 }
 

@@ -201,12 +201,13 @@ void ControllerImage::run() {
       lock.lock();
       noteLink();
       nextScan_ = Clock::now() + std::chrono::milliseconds(map_.connection.scanMs);
-      scansDone_ = std::max(scansDone_, covers);
-      settled_.notify_all();
       const bool news = std::find(changed_.begin(), changed_.end(), true) != changed_.end() ||
                         sharedState_ != state_;
+      // The state goes with the scan: a settle that ends on it sees both.
+      shareState();
+      scansDone_ = std::max(scansDone_, covers);
+      settled_.notify_all();
       lock.unlock();
-      publishState();
       if (news) wakeScreen();
       lock.lock();
       continue;
@@ -257,6 +258,11 @@ void ControllerImage::publish(size_t block, BlockImage image) {
 
 void ControllerImage::publishState() {
   std::lock_guard lock(mutex_);
+  shareState();
+}
+
+// Under mutex_, on the thread.
+void ControllerImage::shareState() {
   sharedState_ = state_;
   sharedOffline_ = state_ == LinkState::Offline ? offlineWhy_ : "";
 }
@@ -284,6 +290,11 @@ void ControllerImage::request(Request&& r) {
 // Offline is told at once, not at the next scan.
 void ControllerImage::goOffline(const Failure& why) {
   link_.close();
+  {
+    // A request the stop cut short says nothing of the controller.
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+  }
   state_ = LinkState::Offline;
   offlineWhy_ = why.description();
   wait_ = wait_.count() == 0 ? kFirstWait : std::min(wait_ * 2, kLongestWait);
@@ -337,10 +348,11 @@ void ControllerImage::saveBlock(size_t block, const std::vector<const SaveChange
       std::vector<uint16_t> mine = c->seen;
       encodeValue(v, c->value, mine.data());
       if (sameValue(v, mine.data(), c->seen.data())) continue;
-      if (!sameValue(v, &now[at], c->seen.data()))
-        out.overwritten.emplace_back(v.name, decodeValue(v, &now[at]));
     }
     encodeValue(v, c->value, &wanted[at]);
+    // A change made elsewhere to the value this save writes too is no conflict.
+    if (!direct && !sameValue(v, &now[at], c->seen.data()) && !sameValue(v, &now[at], &wanted[at]))
+      out.overwritten.emplace_back(v.name, decodeValue(v, &now[at]));
     changed.push_back(&v);
   }
   BlockImage image;

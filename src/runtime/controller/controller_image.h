@@ -122,6 +122,7 @@ class ControllerImage {
   void goOffline(const Failure& why);
   void publish(size_t block, BlockImage image);
   void publishState();
+  void shareState();
   void wakeScreen();
 
   const ModbusMap& map_;
