@@ -195,12 +195,15 @@ void ControllerImage::run() {
     if (scansAsked_ > scansDone_ || Clock::now() >= due) {
       const uint64_t covers = scansAsked_;
       const bool retry = std::exchange(retryAsked_, false);
+      // The rate counts from each scan's start, so that its own round trip does not stretch it.
+      const Clock::time_point started = Clock::now();
       lock.unlock();
       if (retry && state_ == LinkState::Offline) retryAt_ = Clock::now();
       scan();
       lock.lock();
       noteLink();
-      nextScan_ = Clock::now() + std::chrono::milliseconds(map_.connection.scanMs);
+      nextScan_ =
+          std::max(started + std::chrono::milliseconds(map_.connection.scanMs), Clock::now());
       const bool news = std::find(changed_.begin(), changed_.end(), true) != changed_.end() ||
                         sharedState_ != state_;
       // The state goes with the scan: a settle that ends on it sees both.
