@@ -5,7 +5,7 @@
 #   tests/bench/whole_panel.sh [BUILD_DIR]     (default build/release; needs orlenta-panel and
 #                                         tests/bench/bare_window built there)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 build="${1:-build/release}"
 panel="$build/app/orlenta-panel"
 bare="$build/tests/bench/bare_window"
