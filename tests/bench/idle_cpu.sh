@@ -48,6 +48,18 @@ threads() {
 
 ms() { echo $(($1 * 1000 / hz)); }
 
+# One reading of the panel and the simulator into the caller's variables WHEN, sim_WHEN and
+# sim_ns_WHEN (WHEN: before or after), and its threads into $work/$name.WHEN.
+reading() {
+  local when="$1"
+  printf -v "$when" '%s' "$(ticks "/proc/$pid")"
+  threads "$pid" >"$work/$name.$when"
+  if [ -n "$simulator" ]; then
+    printf -v "sim_$when" '%s' "$(ticks "/proc/$simulator")"
+    printf -v "sim_ns_$when" '%s' "$(threads "$simulator" | awk '{ s += $3 } END { print s }')"
+  fi
+}
+
 measure() {
   local name="$1" simulator="${2:-}"
   "$panel" --panel "$work/$name" --platform offscreen >"$work/$name.log" 2>&1 &
@@ -59,20 +71,10 @@ measure() {
     exit 1
   fi
   local before sim_before=0 sim_ns_before=0
-  before="$(ticks "/proc/$pid")"
-  threads "$pid" >"$work/$name.before"
-  if [ -n "$simulator" ]; then
-    sim_before="$(ticks "/proc/$simulator")"
-    sim_ns_before="$(threads "$simulator" | awk '{ s += $3 } END { print s }')"
-  fi
+  reading before
   sleep "$seconds"
   local after sim_after=0 sim_ns_after=0
-  after="$(ticks "/proc/$pid")"
-  threads "$pid" >"$work/$name.after"
-  if [ -n "$simulator" ]; then
-    sim_after="$(ticks "/proc/$simulator")"
-    sim_ns_after="$(threads "$simulator" | awk '{ s += $3 } END { print s }')"
-  fi
+  reading after
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   local used=$((after - before))
