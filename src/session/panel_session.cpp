@@ -105,8 +105,7 @@ bool PanelSession::settleController(std::chrono::milliseconds within) noexcept {
 
 bool PanelSession::settleController() noexcept {
   if (!rt_.controller) return true;
-  const runtime::ModbusConnection& c = rt_.controller->map().connection;
-  return settleController(std::chrono::milliseconds(4 * c.timeoutMs + c.scanMs));
+  return settleController(rt_.controller->longestSettle());
 }
 
 // An entry open in the input line waits as much as a change does.

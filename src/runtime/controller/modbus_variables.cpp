@@ -40,26 +40,34 @@ void ModbusVariables::start(std::function<void()> wake) {
   image_.start(std::move(wake));
 }
 
-// Why the block's variables cannot be read now; `report` false asks without counting it as
-// the event's report.
-std::optional<Failure> ModbusVariables::unreadable(size_t block, bool report) {
-  if (state_ == LinkState::Offline) {
-    Failure offline(err::kDeviceIo,
-                    "The controller " + map_.connection.host + ":" +
-                        std::to_string(map_.connection.port) + " is offline: " + offlineWhy_,
-                    kSource);
-    if (report && std::exchange(offlineTold_, true)) return offline.repeated();
-    return offline;
-  }
+// Why the block's variables cannot be read now.
+std::optional<Failure> ModbusVariables::whyUnreadable(size_t block) const {
+  if (state_ == LinkState::Offline)
+    return Failure(err::kDeviceIo,
+                   "The controller " + map_.connection.host + ":" +
+                       std::to_string(map_.connection.port) + " is offline: " + offlineWhy_,
+                   kSource);
   const BlockImage& b = blocks_[block];
-  if (b.status == BlockImage::Status::Refused) {
-    if (report && refusalTold_[block]) return b.refusal->repeated();
-    if (report) refusalTold_[block] = true;
-    return b.refusal;
-  }
+  if (b.status == BlockImage::Status::Refused) return b.refusal;
   if (b.status == BlockImage::Status::Unread)
     return Failure(err::kDeviceIo, "The controller's values are being read", kSource).repeated();
   return std::nullopt;
+}
+
+// The same for a read of the handled event: the offline controller and each refused block are
+// reported with the first variable that meets them, the rest as repeats.
+std::optional<Failure> ModbusVariables::unreadableInEvent(size_t block) {
+  std::optional<Failure> why = whyUnreadable(block);
+  if (!why || why->isRepeated()) return why;
+  bool told = false;
+  if (state_ == LinkState::Offline) {
+    told = std::exchange(offlineTold_, true);
+  } else {
+    told = refusalTold_[block];
+    refusalTold_[block] = true;
+  }
+  if (told) return why->repeated();
+  return why;
 }
 
 size_t ModbusVariables::indexOf(const ModbusVariable& v) const {
@@ -97,7 +105,7 @@ Variant ModbusVariables::GetValue(const std::string& name) {
   faults_.check("GetValue", name);
   for (const auto& [kept, value] : pending_)
     if (kept == name) return value;
-  if (auto why = unreadable(p->block, true)) throw *why;
+  if (auto why = unreadableInEvent(p->block)) throw *why;
   const ModbusVariable& v = *p->variable;
   const auto at = static_cast<size_t>(p->offset);
   const std::vector<uint16_t>& cells = blocks_[p->block].cells;
@@ -251,8 +259,7 @@ bool ModbusVariables::reading() const {
 ModbusVariables::Reading ModbusVariables::image(const std::string& name) const {
   const ModbusPlace* p = layout_.place(name);
   if (!p) return {name, std::nullopt, name + " is not in the controller"};
-  if (auto why = const_cast<ModbusVariables*>(this)->unreadable(p->block, false))
-    return {name, std::nullopt, why->description()};
+  if (auto why = whyUnreadable(p->block)) return {name, std::nullopt, why->description()};
   return {name,
           decodeValue(*p->variable, &blocks_[p->block].cells[static_cast<size_t>(p->offset)]),
           {}};
@@ -279,9 +286,7 @@ void ModbusVariables::writeNow(const std::string& name, const Variant& value) {
   job.direct = true;
   job.changes.push_back({&v, value, {}});
   const uint64_t id = image_.submit(std::move(job));
-  // A save, then a scan: at most three requests, each within the timeout.
-  image_.settle(ControllerImage::Clock::now() +
-                std::chrono::milliseconds(4 * map_.connection.timeoutMs + map_.connection.scanMs));
+  image_.settle(ControllerImage::Clock::now() + longestSettle());
   take(image_.takeNews());
   auto it = std::find_if(held_.saves.begin(), held_.saves.end(),
                          [&](const ControllerSave& s) { return s.job == id; });

@@ -79,6 +79,11 @@ class ModbusVariables : public VariableAccess {
   // then takes what they brought. False when that took longer than `within`. For the tests
   // and the scripts.
   bool settle(std::chrono::milliseconds within);
+  // What a save and the scan after it may take at most: four requests' timeouts and a scan's
+  // wait.
+  std::chrono::milliseconds longestSettle() const {
+    return std::chrono::milliseconds(4 * map_.connection.timeoutMs + map_.connection.scanMs);
+  }
   // A scan soon, and while offline an attempt to connect at once.
   void scanSoon() { image_.scanSoon(); }
   // Ends the controller's thread: a save still under way gets TimeoutMs to finish, and what
@@ -124,7 +129,8 @@ class ModbusVariables : public VariableAccess {
 
  private:
   void take(ImageNews news);
-  std::optional<Failure> unreadable(size_t block, bool report);
+  std::optional<Failure> whyUnreadable(size_t block) const;
+  std::optional<Failure> unreadableInEvent(size_t block);
   size_t indexOf(const ModbusVariable& v) const;
 
   ModbusMap map_;
