@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/failure.h"
 
@@ -56,9 +57,25 @@ class LineReader {
   virtual bool readLine(std::string& line) = 0;
 };
 
+// One key an INI file's write sets: what OutputIni stored since the file was opened.
+struct IniSetting {
+  std::string section;
+  std::string key;
+  std::string value;
+  bool operator==(const IniSetting&) const = default;
+};
+
 class FileStore {
  public:
   virtual ~FileStore() = default;
+  // CloseIni's write of an INI file: its new contents, and the settings the changes since
+  // OpenIni made, in the order made, so that a store that writes later can merge them into the
+  // file as it stands then. Without such a need: replaceContents.
+  virtual void replaceIniFile(const std::string& path, const std::string& contents,
+                              const std::vector<IniSetting>& settings) {
+    (void)settings;
+    replaceContents(path, contents);
+  }
   // nullptr when the file cannot be opened (missing, no access, not a file, bad name).
   virtual std::unique_ptr<LineReader> openForReading(const std::string& path) = 0;
   // Replaces the file's contents as a whole: afterwards the file holds either its old or its

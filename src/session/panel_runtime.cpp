@@ -12,6 +12,7 @@
 #include "base/failure.h"
 #include "control/support/procedure.h"
 #include "model/display_config_entry.h"
+#include "runtime/saving/save_copies.h"
 
 namespace orlenta::runtime {
 
@@ -118,6 +119,7 @@ PanelRuntime::PanelRuntime(const std::string& root)
     : disk(checkedFolder(root)),
       lock(disk.folder()),
       folder(root),
+      controlFiles(files, faults, *folder.resolve(kProgramIniFile), *this),
       variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
       controller(controllerOf(folder, disk, variables, faults)),
       audited(std::make_shared<AuditedVariables>(
@@ -128,59 +130,53 @@ PanelRuntime::PanelRuntime(const std::string& root)
           disk, *folder.resolve(kAuditFile),
           reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
-      objects(audited, services, disk, *folder.resolve(kErrorLogFile), received, faults) {
+      objects(audited, services, disk, *folder.resolve(kErrorLogFile), received, faults),
+      auditReporter_(reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal)) {
   audited->copyTo(&systemJournal);
   objects.systemJournal = &systemJournal;
   audited->procedure = [this] { return ctx_ != nullptr ? ctx_->currentProcedure() : ""; };
   audited->operatorName = [this] { return loggedInOperator(); };
-  // The masters (the controller for what it maps, and Variables.txt) are written before any
-  // file of the control's own, and a master that did not confirm the save or cannot be written
-  // keeps that file from being written ahead of it. The control reports the failure with its
-  // write. The controller goes first, so that the journal's audit part holds only what it took.
-  // While the controller's thread carries out the save, the write waits for its outcome.
-  controlFiles.saveMastersFirst = [this](const std::string& path, const std::string& contents) {
-    handOverToController();
-    if (controllerBusy()) {
-      awaitedWrite_.emplace(path, contents);
-      return false;
-    }
-    if (controllerFailed_)
-      throw Failure(err::kDeviceIo,
-                    "Program.ini is not written: the controller did not confirm the save",
-                    "PanelRuntime");
-    try {
-      saveMastersAhead(contents);
-    } catch (...) {
-      reportedByControl_ = true;
-      throw;
-    }
-    return true;
-  };
-  // The audit records of a save ride in its journal record, marked with the contents the
-  // control's file gets after it; those a crash kept from the audit file are appended at the
-  // next start, before any fold.
-  variables->auditPart = [this] {
-    const bool awaited = writing_ || controlFiles.behind();
-    return audited->journalPart(awaited ? awaitedMark_ : "");
-  };
   variables->load();
-  const auto programIni = folder.resolve(kProgramIniFile);
-  const auto iniNow = programIni ? disk.readContents(*programIni) : std::nullopt;
-  audited->resume(variables->journalAudit(), iniNow ? contentsMark(*iniNow) : "none");
+  recoverCopies();
   if (variables->foldDue()) foldVariables(*variables);
+  saver_ = std::make_unique<Saver>(
+      *variables, *audited, controller.get(), disk, faults,
+      Saver::Paths{*folder.resolve(kProgramIniFile), *folder.resolve(kAuditFile)},
+      &systemJournal, static_cast<Saver::Owner&>(*this));
+  saver_->start();
 }
 
-// The stop folds only what the next start would fold anyway: a short journal costs that start
-// less than the fold would cost this stop.
 PanelRuntime::~PanelRuntime() {
   stopController();
-  if (!variables->unsaved() && variables->foldDue()) foldVariables(*variables);
+}
+
+// Program.ini and the audit take what the journal's saves hold, whatever a kill or a power
+// cut kept from them; a journal of an older panel has its audit groups appended as before.
+void PanelRuntime::recoverCopies() noexcept {
+  try {
+    std::vector<SaveRecord> saves;
+    for (const std::string& part : variables->journalParts())
+      if (isSaveRecord(part)) saves.push_back(parseSaveRecord(part));
+    const std::string& last = variables->journalAudit();
+    if (!last.empty() && !isSaveRecord(last)) {
+      const auto programIni = folder.resolve(kProgramIniFile);
+      const auto iniNow = programIni ? disk.readContents(*programIni) : std::nullopt;
+      audited->resume(last, iniNow ? contentsMark(*iniNow) : "none");
+    }
+    const CopiesFailures failed = bringCopiesUpToDate(
+        disk, saves, *folder.resolve(kProgramIniFile), *folder.resolve(kAuditFile));
+    if (failed.programIni) reportFailure(*failed.programIni, "PanelRuntime");
+    if (failed.audit) reportAuditFailure(*failed.audit);
+  } catch (const Failure& f) {
+    reportFailure(f, "PanelRuntime");
+  } catch (const std::exception& e) {
+    reportFailure(Failure(err::kInternal, e.what(), "PanelRuntime"), "PanelRuntime");
+  }
 }
 
 bool PanelRuntime::foldIfDue() noexcept {
-  if (saving_ || variables->unsaved() || !variables->idleCompactionDue()) return false;
-  foldVariables(*variables);
-  return true;
+  if (saving_ || stopped_) return false;
+  return saver_->foldIfDue(true);
 }
 
 Platform PanelRuntime::platform() {
@@ -190,107 +186,90 @@ Platform PanelRuntime::platform() {
   return p;
 }
 
-// The variable file's save of a write of the control's file, marked with what that write
-// gives the file.
-void PanelRuntime::saveMastersAhead(const std::string& contents) {
-  try {
-    awaitedMark_ = contentsMark(contents);
-    writing_ = true;
-    variables->save();
-    writing_ = false;
-    wroteControlFile_ = true;
-  } catch (...) {
-    writing_ = false;
-    throw;
-  }
+void PanelRuntime::iniWritten(const std::vector<IniSetting>& settings) {
+  saver_->iniWritten(settings);
+}
+
+void PanelRuntime::iniRefused(const std::string& why) {
+  saver_->iniRefused(why);
 }
 
 bool PanelRuntime::saveVariables() noexcept {
   // A message box of this save runs an event loop, which may ask for another save.
-  if (saving_) return false;
+  if (saving_ || stopped_) return lastSaveSucceeded();
   saving_ = true;
-  handOverToController();
-  if (awaitedWrite_ && !controllerBusy()) finishAwaitedWrite();
-  // While the controller's thread saves, its outcome is not known: the audit waits for it.
-  const bool settling = controllerBusy();
-  const bool controllerSaved = settling || !std::exchange(controllerFailed_, false);
-  std::optional<Failure> failed;
-  try {
-    variables->save();
-  } catch (const Failure& f) {
-    failed = f;
-  } catch (const std::exception& e) {
-    failed = Failure(err::kInternal, e.what(), "PanelRuntime");
-  }
-  const bool iniFailed = controlFiles.takeFailure();
-  const bool eventRunning = ctx_ != nullptr && !ctx_->running.empty();
-  const bool wroteBoth =
-      !settling && std::exchange(wroteControlFile_, false) && !controlFiles.behind();
-  if (wroteBoth) audited->controlFileWritten();
-  audited->endSave(!failed && !controlFiles.behind() && !eventRunning && !settling);
-  const std::string procedure = audited->takeProcedure();
-  // A retry of changes already reported is not reported again; new changes are.
-  const bool reported = std::exchange(reportedByControl_, false);
-  const bool tell = failed && (!procedure.empty() || !failedBefore_);
-  if (tell && !reported) notSaved(*failed, procedure);
-  failedBefore_ = failed.has_value();
-  // The controller's box has said it when its save kept Program.ini from being written.
-  std::optional<std::string> told;
-  if ((tell || (iniFailed && controllerSaved)) && ctx_ != nullptr) {
-    tellOperator(kNotSavedText, kNotSavedFallback);
-    told = failed ? variables->path() + ": " + failed->description() : controlFiles.lastFailure();
-  }
-  if (tellNotSavedInController_) told = "controller not saved: " + controllerFailure_;
+  saver_->afterEvent();
+  // What the controller refused before any request comes back at once.
+  if (controller) takeControllerNews(controller->update());
+  saver_->poll(ctx_ != nullptr);
   tellController();
   saving_ = false;
-  announce(wroteBoth && !failed && controllerSaved, told);
-  lastSaveSucceeded_ = !failed && controllerSaved;
-  return lastSaveSucceeded_;
+  return saver_->lastSucceeded();
 }
 
 void PanelRuntime::startController(std::function<void()> wake) {
-  if (controller && !controllerStopped_) controller->start(std::move(wake));
+  setControllerWake(std::move(wake));
+  if (controller && !stopped_) controller->start([this] { this->wake(); });
 }
 
 void PanelRuntime::setControllerWake(std::function<void()> wake) {
-  if (controller) controller->setWake(std::move(wake));
+  std::lock_guard lock(wakeMutex_);
+  wake_ = std::move(wake);
+}
+
+void PanelRuntime::wake() noexcept {
+  try {
+    std::lock_guard lock(wakeMutex_);
+    if (wake_) wake_();
+  } catch (...) {
+  }
 }
 
 ModbusVariables::News PanelRuntime::pollController() noexcept {
-  if (!controller || saving_ || (ctx_ != nullptr && !ctx_->running.empty())) return {};
-  takeControllerNews(controller->update());
-  // A save came back, or the write waiting for one can go: the rest of the step.
-  if (!controllerNews_.saves.empty() || (awaitedWrite_ && !controllerBusy())) saveVariables();
+  if (saving_ || stopped_ || eventRunning()) return {};
+  saving_ = true;
+  if (controller) takeControllerNews(controller->update());
+  saver_->poll(ctx_ != nullptr);
+  tellController();
+  saving_ = false;
   return std::exchange(controllerNews_, {});
 }
 
+bool PanelRuntime::settle(std::chrono::milliseconds within) noexcept {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  bool settled = true;
+  try {
+    if (controller) settled = controller->settle(within);
+  } catch (...) {
+    settled = false;
+  }
+  pollController();
+  if (!saver_->settle(deadline)) settled = false;
+  return settled;
+}
+
 void PanelRuntime::stopController() noexcept {
-  if (!controller || controllerStopped_) return;
-  handOverToController();
-  takeControllerNews(controller->stop());
-  controllerStopped_ = true;
-  saveVariables();
+  if (stopped_) return;
+  stopped_ = true;
+  saver_->afterEvent();
+  if (controller) takeControllerNews(controller->stop());
+  saver_->stop();
 }
 
-void PanelRuntime::handOverToController() noexcept {
-  if (controller && controller->handOver()) takeControllerNews(controller->update());
-}
-
-// The controller's outcome of a save: only what it confirmed goes to the audit; a change made
-// elsewhere that the save overwrote is marked there, and told, as is a save it did not take,
-// once the event has ended (a box inside a running procedure would let other events in).
+// The controller's outcome of a save: a change made elsewhere that the save overwrote is
+// told, as is a save it did not take, once the event has ended (a box inside a running
+// procedure would let other events in); the saver audits only what it confirmed.
 void PanelRuntime::takeControllerNews(ModbusVariables::News news) noexcept {
   try {
-    for (const ControllerSave& save : news.saves) {
-      for (const std::string& name : save.unconfirmed) audited->drop(name);
-      for (const auto& [name, held] : save.overwritten) audited->markOverwritten(name, held);
+    for (ControllerSave& save : news.saves) {
       tellOverwritten_ = tellOverwritten_ || !save.overwritten.empty();
-      if (!save.failure) continue;
-      reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal,
-                       "controller not saved")(*save.failure);
-      tellNotSavedInController_ = true;
-      controllerFailure_ = save.failure->description();
-      controllerFailed_ = true;
+      if (save.failure) {
+        reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal,
+                         "controller not saved")(*save.failure);
+        tellNotSavedInController_ = true;
+        controllerFailure_ = save.failure->description();
+      }
+      saver_->controllerSaved(save);
     }
     // Losing the controller is logged when it happens, also when no event reads it then.
     if (news.link && controller->offline())
@@ -300,33 +279,6 @@ void PanelRuntime::takeControllerNews(ModbusVariables::News news) noexcept {
     controllerNews_.link = controllerNews_.link || news.link;
     for (ControllerSave& save : news.saves) controllerNews_.saves.push_back(std::move(save));
   } catch (...) {
-  }
-}
-
-// The control's write that waited for the controller: made once it confirmed the save, given
-// up (and reported under the procedure that wrote) when it did not.
-void PanelRuntime::finishAwaitedWrite() noexcept {
-  const auto [path, contents] = *std::exchange(awaitedWrite_, std::nullopt);
-  try {
-    if (controllerFailed_) {
-      const Failure f(err::kDeviceIo,
-                      "Program.ini is not written: the controller did not confirm the save",
-                      "PanelRuntime");
-      controlFiles.giveUp(path, f.description());
-      notSaved(f, "WerteSchreiben");
-      return;
-    }
-    saveMastersAhead(contents);
-  } catch (...) {
-    controlFiles.giveUp(path, "not written: the process variables were not saved before it");
-    return;  // the variable file's own save after this reports it
-  }
-  try {
-    controlFiles.writeAwaited(path, contents);
-  } catch (const Failure& f) {
-    notSaved(f, "WerteSchreiben");
-  } catch (const std::exception& e) {
-    notSaved(Failure(err::kPathFileAccess, e.what(), "PanelRuntime"), "WerteSchreiben");
   }
 }
 
@@ -343,24 +295,38 @@ void PanelRuntime::announce(bool confirmed, const std::optional<std::string>& fa
   }
 }
 
-void PanelRuntime::notSaved(const Failure& f, const std::string& procedure) noexcept {
+void PanelRuntime::reportFailure(const Failure& f, const std::string& procedure) noexcept {
   try {
     if (ctx_ != nullptr) {
       ErrMessage(*ctx_, f.number(), f.description(), f.source(),
                  procedure.empty() ? "saveVariables" : procedure);
       return;
     }
-    std::fprintf(stderr, "orlenta: process variables not saved to %s: %s\n",
-                 variables->path().c_str(), f.description().c_str());
+    reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal,
+                     procedure.empty() ? "saveVariables" : procedure)(f);
+  } catch (...) {
+  }
+}
+
+// A save tried again and again on the same fault reports it once, not at every event.
+void PanelRuntime::reportAuditFailure(const Failure& f) noexcept {
+  try {
+    std::pair<int32_t, std::string> cause{f.number(), f.description()};
+    if (auditReported_ == cause) return;
+    auditReported_ = std::move(cause);
+    auditReporter_(Failure(f.number(), f.description(), "AuditLog"));
   } catch (...) {
   }
 }
 
 void PanelRuntime::tellController() noexcept {
+  if (ctx_ == nullptr && operatorMessages == nullptr) return;
   if (std::exchange(tellOverwritten_, false))
     tellOperator(kControllerOverwroteText, kControllerOverwroteText);
-  if (std::exchange(tellNotSavedInController_, false))
+  if (std::exchange(tellNotSavedInController_, false)) {
     tellOperator(kControllerNotSavedText, kControllerNotSavedText);
+    announce(false, "controller not saved: " + controllerFailure_);
+  }
 }
 
 // The operator's message box shows the language text, or `fallback` where the panel has none;

@@ -6,7 +6,9 @@
 //   runtime::PanelRuntime rt("/srv/panel");   // throws when the variable file is unusable
 //   Platform p = rt.platform();               // the host fills in screen, messages, pictures
 
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,13 +20,14 @@
 #include "runtime/files/checked_files.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/files/language_texts.h"
-#include "runtime/files/masters_first_files.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/files/panel_lock.h"
 #include "runtime/reports/audit_log.h"
 #include "runtime/reports/error_log.h"
 #include "runtime/reports/not_saved_text.h"
 #include "runtime/reports/system_journal.h"
+#include "runtime/saving/control_files.h"
+#include "runtime/saving/saver.h"
 #include "runtime/variables/variable_store.h"
 #include "session/folder_services.h"
 
@@ -69,15 +72,16 @@ class PanelObjects : public ObjectFactory {
 // that it is named as the cause rather than the first file in it; nullopt when it can be read.
 std::optional<std::string> unreadablePanelFolder(const std::string& folder);
 
-class PanelRuntime {
+class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
  public:
-  // Locks the folder and loads its process-variable file, and folds its journal into it when
-  // the journal has grown large. Throws a Failure when the folder is no folder, another panel
-  // runs on it, or the variable file cannot be read.
+  // Locks the folder and loads its process-variable file, brings Program.ini and the audit
+  // up to date from the saves its journal holds, and folds the journal into the file when it
+  // has grown large. Throws a Failure when the folder is no folder, another panel runs on it,
+  // or the variable file cannot be read.
   explicit PanelRuntime(const std::string& folder);
-  // Folds the journal into the variable file when everything is saved, so that a panel
-  // builder finds every value in the variable file after the panel ends.
-  ~PanelRuntime();
+  // As stopController(); then folds the journal into the variable file when it has grown
+  // beyond it and everything is saved.
+  ~PanelRuntime() override;
   PanelRuntime(const PanelRuntime&) = delete;
   PanelRuntime& operator=(const PanelRuntime&) = delete;
 
@@ -89,30 +93,39 @@ class PanelRuntime {
   // in its message boxes; without one it goes to standard error only.
   void attach(Context* ctx) { ctx_ = ctx; }
 
-  // After every event: saves the process variables when they changed (OK has saved them
-  // already, the file and the controller, before Program.ini), and then audits the changes
-  // once both files hold them (never while a procedure still runs). A failure is reported and the
-  // next save tries again; a failed write of the control's own (Program.ini) in the event is told
-  // to the operator as well. Returns false when it could not save the variables.
+  // After every event: the event's changes become one save (the saver), handed to the
+  // controller or the writer; nothing here waits on the disk or the network. Its outcome
+  // comes back between events (pollController). False when the last save that came back
+  // failed.
   bool saveVariables() noexcept;
-  // What the last save returned: after a poll that finished a save, its outcome.
-  bool lastSaveSucceeded() const { return lastSaveSucceeded_; }
+  // What the last save that came back did: committed, or not.
+  bool lastSaveSucceeded() const { return saver_->lastSucceeded(); }
+  // The step of the latest save (nullopt before the first), and whether one is under way.
+  std::optional<SaveStep> saveStep() const { return saver_->lastStep(); }
+  bool saving() const { return saver_->busy(); }
   // Folds the variable journal into the variable file when it has grown beyond an eighth of
-  // the file and nothing waits to be saved: for the host's idle moments, off the operator's
-  // path, so that a start after an unclean stop has little to lay over the file. True when it
-  // folded (or tried to: a failure is reported and the journal stays).
+  // the file and nothing waits to be saved: for the host's idle moments, on the writer, so
+  // that a start after an unclean stop has little to lay over the file. True when it handed
+  // a fold over.
   bool foldIfDue() noexcept;
+  // The journal has grown enough for an idle moment's fold (as of the writer's last commit).
+  bool idleFoldDue() const { return saver_->foldWanted(true); }
 
-  // The controller's thread, with the host's wake: `wake` runs on that thread when it has
-  // news, and must only post a call of pollController to the screen's thread. The session
-  // starts it; setControllerWake changes the wake (nullptr: none, the host polls).
+  // The threads of the controller and of the saves' writer, with the host's wake: `wake`
+  // runs on those threads when they have news, and must only post a call of pollController to
+  // the screen's thread. The session starts them; setControllerWake changes the wake (nullptr:
+  // none, the host polls).
   void startController(std::function<void()> wake = {});
   void setControllerWake(std::function<void()> wake);
-  // Between events, on the screen's thread: takes what the controller's thread has, and
-  // finishes the saves it confirmed or failed (Program.ini, the audit, the operator's boxes).
-  // What changed in the image since the last call; nothing while an event runs.
+  // Between events, on the screen's thread: takes what the controller's thread and the
+  // writer have, finishes the saves that came back (the reports, the operator's boxes). What
+  // changed in the controller's image since the last call; nothing while an event runs.
   ModbusVariables::News pollController() noexcept;
-  // At the end: a save still under way gets TimeoutMs, then it is finished or reported.
+  // Waits until the controller and the writer have done what they were handed (at most
+  // `within`), then polls: for the scripts and the tests. False when it took longer.
+  bool settle(std::chrono::milliseconds within) noexcept;
+  // At the end: a controller save still under way gets TimeoutMs, then the writer writes
+  // what is left; what failed goes to standard error and the log, never a box.
   void stopController() noexcept;
   bool controllerOffline() const { return controller && controller->offline(); }
   bool controllerReading() const { return controller && controller->reading(); }
@@ -132,10 +145,9 @@ class PanelRuntime {
   // The folder's one writer, for as long as the runtime lives.
   PanelLock lock;
   CheckedFiles files{disk, faults};
-  // What the control writes through (Program.ini): the variables are saved first, and a
-  // failed write is remembered.
-  MastersFirstFiles controlFiles{files};
   PanelFolder folder;
+  // What the control writes through: its write of Program.ini goes into the save under way.
+  ControlFiles controlFiles;
   std::shared_ptr<VariableStore> variables;
   // With Parameter\Modbus.ini, the variables it maps live in the machine's controller.
   std::shared_ptr<ModbusVariables> controller;
@@ -146,47 +158,47 @@ class PanelRuntime {
   PanelObjects objects;
   // Where the operator is told when no control context is attached; nullptr: nowhere.
   MessageBoxes* operatorMessages = nullptr;
-  // For an embedding application, after a save: `saved` once both the variable file and
-  // Program.ini hold the changes of a write of Program.ini; `saveFailed` whenever the operator
-  // was told that a save failed, with why.
+  // For an embedding application, after a save: `saved` once a save with Program.ini's keys
+  // is committed and its copies written; `saveFailed` whenever the operator was told that a
+  // save failed, with why.
   std::function<void()> saved;
   std::function<void(const std::string& reason)> saveFailed;
 
  private:
-  void handOverToController() noexcept;
+  // ControlFiles::Collector.
+  void iniWritten(const std::vector<IniSetting>& settings) override;
+  void iniRefused(const std::string& why) override;
+  // Saver::Owner.
+  void reportFailure(const Failure& f, const std::string& procedure) noexcept override;
+  void reportAuditFailure(const Failure& f) noexcept override;
+  void tellOperator(const char* textKey, const char* fallback) noexcept override;
+  void announce(bool saved, const std::optional<std::string>& failure) noexcept override;
+  void wake() noexcept override;
+
+  void recoverCopies() noexcept;
   void takeControllerNews(ModbusVariables::News news) noexcept;
-  void finishAwaitedWrite() noexcept;
-  void saveMastersAhead(const std::string& contents);
-  bool controllerBusy() const { return controller && controller->busy(); }
   void tellController() noexcept;
-  void announce(bool confirmed, const std::optional<std::string>& failure) noexcept;
+  bool eventRunning() const { return ctx_ != nullptr && !ctx_->running.empty(); }
   // The name in the variable [Audit] Operator= of the display configuration names; nullopt
   // where none is named, empty where it holds no name.
   std::optional<std::string> loggedInOperator() noexcept;
-  void tellOperator(const char* textKey, const char* fallback) noexcept;
-  void notSaved(const Failure& failure, const std::string& procedure) noexcept;
 
   Context* ctx_ = nullptr;
-  // While the master saves ahead of a write of the control's file: the mark of what that
-  // write gives the file, kept while the write has failed.
-  bool writing_ = false;
-  std::string awaitedMark_;
-  bool wroteControlFile_ = false;
+  std::unique_ptr<Saver> saver_;
   bool saving_ = false;
-  bool failedBefore_ = false;
-  bool reportedByControl_ = false;
-  // The controller did not confirm a save since the last step's end.
-  bool controllerFailed_ = false;
-  // A write of the control's file that waits for the controller to confirm the save before it.
-  std::optional<std::pair<std::string, std::string>> awaitedWrite_;
+  bool stopped_ = false;
+  // The host's wake, called from the controller's and the writer's threads.
+  std::mutex wakeMutex_;
+  std::function<void()> wake_;
   // What the image brought that the host has not been given yet.
   ModbusVariables::News controllerNews_;
-  bool controllerStopped_ = false;
-  bool lastSaveSucceeded_ = true;
-  // What the controller's saves of this event have to tell the operator.
+  // What the controller's saves have to tell the operator.
   bool tellOverwritten_ = false;
   bool tellNotSavedInController_ = false;
   std::string controllerFailure_;
+  // The audit file's failure last reported: one report for each cause.
+  std::optional<std::pair<int32_t, std::string>> auditReported_;
+  AuditReporter auditReporter_;
 };
 
 }  // namespace orlenta::runtime

@@ -95,6 +95,7 @@ void store(IniTables& t, const std::string& section, const std::string& key,
     t.appendEntry(key, value);
   }
   t.IniGeaendert = kTrue;
+  t.settings.push_back({section, key, std::string(value)});
 }
 
 }  // namespace
@@ -172,7 +173,7 @@ void CloseIni(Context& ctx) {
     }
     // A failed write leaves IniOffen True, so that a later CloseIni can try again.
     try {
-      ctx.files().replaceContents(t.IniDatei, writtenForm(t));
+      ctx.files().replaceIniFile(t.IniDatei, writtenForm(t), t.settings);
     } catch (const std::bad_alloc&) {
       throw failure(err::kOutOfMemory);
     }

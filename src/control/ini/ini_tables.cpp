@@ -83,6 +83,7 @@ Failure tooManyEntries() {
 
 void IniTables::clear() {
   AnzahlSektionen = 0;
+  settings.clear();
   AnzahlEintraege = 0;
   for (int i = 0; i < usedSections_; ++i) sectionSlots_[usedSectionSlots_[i]] = 0;
   for (int i = 0; i < usedEntries_; ++i) entrySlots_[usedEntrySlots_[i]] = 0;

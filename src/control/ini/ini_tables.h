@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/indexed.h"
 #include "base/variant.h"
+#include "platform/system.h"
 
 namespace orlenta::ini {
 
@@ -55,6 +57,8 @@ class IniTables {
   std::string unreadableBecause;
   // The name could not be resolved: IniDatei is the name as passed, no file's path.
   bool unnamed = false;
+  // What OutputIni stored since the file was opened, in the order stored.
+  std::vector<IniSetting> settings;
 
   // Empties both tables for the next file.
   void clear();

@@ -212,7 +212,7 @@ bool PanelHost::saveVariables() {
 // A grown journal is folded once the panel has been quiet for a while, so that neither an OK
 // nor the next start pays for it.
 void PanelHost::foldLater() {
-  if (rt_.variables->idleCompactionDue()) foldTimer_->start();
+  if (rt_.idleFoldDue()) foldTimer_->start();
 }
 
 void PanelHost::foldWhenIdle() {

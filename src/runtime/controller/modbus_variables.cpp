@@ -10,8 +10,9 @@ namespace {
 
 constexpr const char* kSource = "ModbusVariables";
 
-ControllerSave refusedSave(const std::vector<std::string>& names, Failure why) {
+ControllerSave refusedSave(uint64_t handOver, const std::vector<std::string>& names, Failure why) {
   ControllerSave s;
+  s.handOver = handOver;
   s.unconfirmed = names;
   s.failure = std::move(why);
   return s;
@@ -128,12 +129,13 @@ bool ModbusVariables::handOver() noexcept {
     refused_ = false;
     return false;
   }
+  const uint64_t number = ++handOvers_;
   try {
     std::vector<std::string> names;
     for (const auto& [name, value] : pending_) names.push_back(name);
     if (refused_) {
       held_.saves.push_back(refusedSave(
-          names, Failure(err::kOverflow,
+          number, names, Failure(err::kOverflow,
                          "A value does not fit its registers in the controller: nothing of "
                          "this save was written",
                          kSource)));
@@ -158,7 +160,7 @@ bool ModbusVariables::handOver() noexcept {
       }
       if (!neverRead.empty())
         held_.saves.push_back(refusedSave(
-            neverRead, Failure(err::kDeviceIo,
+            number, neverRead, Failure(err::kDeviceIo,
                                "The controller's values were never read on this panel: nothing "
                                "is written to it before a show has read them",
                                kSource)));
@@ -166,11 +168,11 @@ bool ModbusVariables::handOver() noexcept {
         std::vector<std::pair<const ModbusVariable*, Variant>> values;
         for (const SaveChange& c : job.changes) values.emplace_back(c.variable, c.value);
         const uint64_t id = image_.submit(std::move(job));
-        inFlight_.emplace(id, std::move(values));
+        inFlight_.emplace(id, InFlight{number, std::move(values)});
       }
     }
   } catch (...) {
-    held_.saves.push_back(refusedSave({}, failure(err::kOutOfMemory)));
+    held_.saves.push_back(refusedSave(number, {}, failure(err::kOutOfMemory)));
   }
   pending_.clear();
   refused_ = false;
@@ -190,7 +192,8 @@ void ModbusVariables::take(ImageNews news) {
   for (ControllerSave& s : news.saves) {
     // A confirmed value is what this panel knows the controller holds.
     if (auto it = inFlight_.find(s.job); it != inFlight_.end()) {
-      for (const auto& [v, value] : it->second) {
+      s.handOver = it->second.handOver;
+      for (const auto& [v, value] : it->second.values) {
         if (std::find(s.confirmed.begin(), s.confirmed.end(), v->name) == s.confirmed.end())
           continue;
         const ModbusPlace* p = layout_.place(v->name);
@@ -201,6 +204,13 @@ void ModbusVariables::take(ImageNews news) {
     }
     held_.saves.push_back(std::move(s));
   }
+}
+
+bool ModbusVariables::awaiting(uint64_t handOver) const {
+  for (const auto& [job, f] : inFlight_)
+    if (f.handOver == handOver) return true;
+  return std::any_of(held_.saves.begin(), held_.saves.end(),
+                     [&](const ControllerSave& s) { return s.handOver == handOver; });
 }
 
 ModbusVariables::News ModbusVariables::update() noexcept {

@@ -63,6 +63,10 @@ class ModbusVariables : public VariableAccess {
   // any. A save refused before any request (a value that does not fit, a block never read)
   // comes back with the next update as any other. Never throws.
   bool handOver() noexcept;
+  // The number of the last hand-over that had changes, which its ControllerSaves carry; and
+  // whether one of its saves has yet to come back with update().
+  uint64_t lastHandOver() const { return handOvers_; }
+  bool awaiting(uint64_t handOver) const;
   // Saves handed over whose outcome update() has not brought yet.
   bool busy() const { return !inFlight_.empty() || !held_.saves.empty(); }
 
@@ -154,7 +158,12 @@ class ModbusVariables : public VariableAccess {
   std::vector<bool> refusalTold_;
   bool offlineTold_ = false;
   // The saves under way, with the values they carry.
-  std::map<uint64_t, std::vector<std::pair<const ModbusVariable*, Variant>>> inFlight_;
+  struct InFlight {
+    uint64_t handOver = 0;
+    std::vector<std::pair<const ModbusVariable*, Variant>> values;
+  };
+  std::map<uint64_t, InFlight> inFlight_;
+  uint64_t handOvers_ = 0;
   // News taken and not yet given out by update().
   News held_;
 };

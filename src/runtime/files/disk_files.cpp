@@ -157,8 +157,8 @@ class TemporaryFile {
 
   void write(const std::string& contents) { writeAll(fd_, contents); }
 
-  void syncAndClose() {
-    if (::fsync(fd_) != 0) fail(errno);
+  void syncAndClose(bool sync = true) {
+    if (sync && ::fsync(fd_) != 0) fail(errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) fail(errno);
@@ -302,7 +302,7 @@ void DiskFiles::appendDurably(const std::string& path, const std::string& bytes)
   requireSingleLink(st);
   try {
     writeAll(fd.get(), bytes);
-    if (::fsync(fd.get()) != 0) fail(errno);
+    if (::fdatasync(fd.get()) != 0) fail(errno);
   } catch (...) {
     // Best effort: the next append must not follow half a record.
     if (::ftruncate(fd.get(), st.st_size) == 0) ::fsync(fd.get());
@@ -313,6 +313,12 @@ void DiskFiles::appendDurably(const std::string& path, const std::string& bytes)
 }
 
 void DiskFiles::replaceContents(const std::string& path, const std::string& contents) {
+  replace(path, contents, Durability::Durable);
+}
+
+void DiskFiles::replace(const std::string& path, const std::string& contents,
+                        Durability durability) {
+  const bool durable = durability == Durability::Durable;
   if (!usableName(path)) fail(path.empty() ? ENOENT : EINVAL);
   const ConfinedFolder::Place place = folder_.locate(path);
   const Keep keep = existingFile(place.folder.get(), place.name);
@@ -323,10 +329,24 @@ void DiskFiles::replaceContents(const std::string& path, const std::string& cont
   TemporaryFile temporary(dir.get(), place.name);
   applyKept(temporary.fd(), keep);
   temporary.write(contents);
-  temporary.syncAndClose();
+  temporary.syncAndClose(durable);
   temporary.renamedTo(place.name);
-  if (::fsync(dir.get()) != 0) fail(errno);
+  if (durable && ::fsync(dir.get()) != 0) fail(errno);
   removeLeftovers(dir.get(), place.name);
+}
+
+void DiskFiles::syncCopy(const std::string& path) {
+  if (!usableName(path)) fail(path.empty() ? ENOENT : EINVAL);
+  const ConfinedFolder::Place place = folder_.locate(path);
+  const Descriptor dir = readableFolder(place.folder.get());
+  if (!dir.valid()) fail(errno);
+  const Descriptor fd(::openat(dir.get(), place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) {
+    if (errno == ENOENT) return;
+    fail(errno);
+  }
+  if (::fsync(fd.get()) != 0) fail(errno);
+  if (::fsync(dir.get()) != 0) fail(errno);
 }
 
 bool DiskFiles::exists(const std::string& path) {

@@ -23,6 +23,11 @@ struct Rotation {
   int keep = 0;
 };
 
+// A write that must survive a power cut on its own (`Durable`: synced before it returns), or a
+// copy of what a durable record already holds, which the next start can write again (`Copy`:
+// atomic against a kill, synced only by syncCopy).
+enum class Durability { Durable, Copy };
+
 class DiskFiles : public FileStore {
  public:
   // How much of a file one read takes in.
@@ -51,12 +56,17 @@ class DiskFiles : public FileStore {
   // inside the folder stays: the file it points to is replaced; one that leads out fails.
   // Failures map errno onto the file failures.
   void replaceContents(const std::string& path, const std::string& contents) override;
+  // The same replace, without any fsync for a Copy.
+  void replace(const std::string& path, const std::string& contents, Durability durability);
+  // Makes a file written as a Copy durable: the file and its folder synced. A missing file
+  // is no failure.
+  void syncCopy(const std::string& path);
 
   // A regular file inside the folder within the limit of its kind, in one read of its length
   // when it was opened.
   std::optional<std::string> readContents(const std::string& path) override;
 
-  // O_APPEND, one write and an fsync, inside the folder; a new file is owner-only and its
+  // O_APPEND, one write and an fdatasync, inside the folder; a new file is owner-only and its
   // folder is fsynced too, so that its name survives a power cut. A failing write or fsync
   // cuts the file back to where it ended. A file with a second name (a hard link) is refused
   // (kHardLinked) and nothing is appended: the other name may lie outside the folder.
@@ -71,7 +81,8 @@ class DiskFiles : public FileStore {
   // are created owner-only (0700), whatever the umask. A file with a second name is refused,
   // as appendDurably refuses it. Rotates first when the append would
   // take the file past the limit. Throws a Failure when it cannot.
-  void append(const std::string& path, const std::string& text, const Rotation& rotation = {});
+  void append(const std::string& path, const std::string& text, const Rotation& rotation = {},
+              Durability durability = Durability::Durable);
 
   // The old logs of a path rotated with `keep` 0, oldest first, as full paths.
   std::vector<std::string> numberedLogs(const std::string& path);

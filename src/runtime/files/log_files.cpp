@@ -79,7 +79,8 @@ void shiftAside(int folder, const std::string& name, int keep) {
 
 }  // namespace
 
-void DiskFiles::append(const std::string& path, const std::string& text, const Rotation& rotation) {
+void DiskFiles::append(const std::string& path, const std::string& text, const Rotation& rotation,
+                       Durability durability) {
   if (path.empty() || path.find('\0') != std::string::npos) failFile(EINVAL);
   const ConfinedFolder::Place place = folder_.locate(path, true);
   const Descriptor dir = readableFolder(place.folder.get());
@@ -102,11 +103,12 @@ void DiskFiles::append(const std::string& path, const std::string& text, const R
     requireSingleLink(st);
   }
   writeAll(fd.get(), text);
-  if (::fsync(fd.get()) != 0) failFile(errno);
+  const bool durable = durability == Durability::Durable;
+  if (durable && ::fsync(fd.get()) != 0) failFile(errno);
   if (::close(fd.release()) != 0) failFile(errno);
   // A new file survives a power cut only once its folder holds its name. The text is in the
   // file by now, so a folder that cannot be synced is not retried: that would write it twice.
-  if (created) ::fsync(dir.get());
+  if (created && durable) ::fsync(dir.get());
 }
 
 std::vector<std::string> DiskFiles::numberedLogs(const std::string& path) {

@@ -237,6 +237,18 @@ size_t AuditedVariables::resume(std::string_view kept,
   return 0;
 }
 
+std::vector<AuditChange> AuditedVariables::takeChanges() {
+  ++version_;
+  frozen_.reset();
+  return std::exchange(pending_, {});
+}
+
+AuditGroup AuditedVariables::groupOf(std::vector<AuditChange> changes) {
+  return AuditGroup{nowUtc(), textOf(current_(vars::kAktuelleMaschine)),
+                    textOf(current_(vars::kPasswortStufe)), std::move(changes),
+                    operatorName ? operatorName() : std::nullopt};
+}
+
 void AuditedVariables::drop(const std::string& variable) {
   ++version_;
   std::erase_if(pending_, [&](const AuditChange& c) { return c.variable == variable; });

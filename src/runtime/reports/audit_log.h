@@ -97,6 +97,12 @@ class AuditedVariables : public VariableAccess {
   void markOverwritten(const std::string& variable, const Variant& held);
   size_t pending() const { return pending_.size(); }
 
+  // For a save that carries its own audit (the panel's save): the changes made since the last
+  // call, which are then no longer pending; and a group of them, stamped now with the machine,
+  // the level and the operator as they stand.
+  std::vector<AuditChange> takeChanges();
+  AuditGroup groupOf(std::vector<AuditChange> changes);
+
   // The groups the journal must hold with the save being made: those not yet appended, and
   // the changes pending as one group, which keeps the time stamp it gets here for as long as
   // they stay as they are. `awaits`: the mark of the contents the control's file is to get,

@@ -123,6 +123,7 @@ JournalContents readJournal(std::string_view bytes) {
     try {
       overlayVariableFile(body.substr(0, h.length - h.audit), out.changes);
       out.audit = std::string(body.substr(h.length - h.audit));
+      out.parts.push_back(out.audit);
     } catch (const Failure& f) {
       throw damaged(at, f.description());
     }

@@ -33,6 +33,8 @@ struct JournalContents {
   size_t records = 0;
   // The audit part of the last complete record ("" when it has none).
   std::string audit;
+  // The part after the variables of every complete record, in order ("" where it has none).
+  std::vector<std::string> parts;
   // The bytes of the complete records; less than the journal's size after a cut-short save.
   size_t completeLength = 0;
 };

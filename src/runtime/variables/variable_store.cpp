@@ -1,18 +1,13 @@
 #include "runtime/variables/variable_store.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "base/failure.h"
-#include "runtime/files/file_limits.h"
 #include "runtime/variables/variable_journal.h"
 
 namespace orlenta::runtime {
 
 namespace {
-
-// A journal this much smaller than the variable file is never worth folding at start-up.
-constexpr size_t kJournalAlwaysKept = 64 * 1024;
 
 Failure naming(const Failure& f, const std::string& path) {
   return Failure(f.number(), f.description() + " (" + path + ")", f.source());
@@ -25,7 +20,11 @@ std::string journalPathOf(const std::string& variableFile) {
 }
 
 VariableStore::VariableStore(FileStore& files, std::string path, Faults& faults)
-    : files_(files), path_(std::move(path)), journalPath_(journalPathOf(path_)), faults_(faults) {}
+    : files_(files),
+      path_(std::move(path)),
+      journalPath_(journalPathOf(path_)),
+      faults_(faults),
+      journal_(files_, path_, journalPath_) {}
 
 std::optional<std::string> VariableStore::readIfThere(const std::string& path, const char* what) {
   auto contents = files_.readContents(path);
@@ -57,10 +56,10 @@ void VariableStore::load() {
   }
   for (auto& [name, value] : changes.changes) values.set(name, std::move(value));
   values_ = std::move(values);
-  fileBytes_ = fileBytes;
-  journalBytes_ = journal ? journal->size() : 0;
-  journalUsable_ = changes.completeLength == journalBytes_;
+  const size_t journalBytes = journal ? journal->size() : 0;
+  journal_.loaded(fileBytes, journalBytes, changes.completeLength == journalBytes);
   journalAudit_ = std::move(changes.audit);
+  journalParts_ = std::move(changes.parts);
   changedNames_.clear();
   unsaved_ = false;
 }
@@ -103,59 +102,29 @@ std::optional<Variant> VariableStore::find(const std::string& name) const {
 void VariableStore::save() {
   std::string audit = auditPart ? auditPart() : std::string();
   if (!unsaved_ && audit == journalAudit_) return;
-  if (!journalUsable_) {
-    fold();
-    return;
-  }
   std::string body;
   for (const std::string& name : changedNames_) appendVariableLine(body, name, *values_.find(name));
-  const std::string record = journalRecord(body, audit);
-  // The journal never outgrows what the next start reads: a save that would take it past the
-  // variable file's limit folds it instead.
-  if (journalBytes_ + record.size() > kVariableFileLimit.bytes) {
-    fold();
-    return;
-  }
-  try {
-    files_.appendDurably(journalPath_, record);
-  } catch (...) {
-    // The append may have left part of the record behind.
-    journalUsable_ = false;
-    throw;
-  }
-  journalBytes_ += record.size();
+  if (!journal_.append(journalRecord(body, audit))) return fold();
   journalAudit_ = std::move(audit);
   changedNames_.clear();
   unsaved_ = false;
+}
+
+std::string VariableStore::takeChanges() {
+  std::string body;
+  for (const std::string& name : changedNames_) appendVariableLine(body, name, *values_.find(name));
+  changedNames_.clear();
+  unsaved_ = false;
+  return body;
 }
 
 void VariableStore::fold() {
-  const std::string all = values_.write();
   // The audit records still waiting stay in the journal, alone.
   std::string audit = auditPart ? auditPart() : std::string();
-  const std::string journal = audit.empty() ? std::string() : journalRecord({}, audit);
-  // Until the journal is empty again, a failure leaves its end in doubt.
-  journalUsable_ = false;
-  files_.replaceContents(path_, all);
-  // A crash here leaves the journal beside a file that already holds its changes: laying it
-  // over the file again at the next start changes nothing, or, when this save came after a
-  // failed append, gives back the older values of a save that never finished.
-  if (journalBytes_ > 0 || !journal.empty() || files_.exists(journalPath_))
-    files_.replaceContents(journalPath_, journal);
-  journalUsable_ = true;
-  fileBytes_ = all.size();
-  journalBytes_ = journal.size();
+  journal_.fold(values_.write(), audit.empty() ? std::string() : journalRecord({}, audit));
   journalAudit_ = std::move(audit);
   changedNames_.clear();
   unsaved_ = false;
-}
-
-bool VariableStore::foldDue() const {
-  return journalBytes_ > std::max(fileBytes_, kJournalAlwaysKept);
-}
-
-bool VariableStore::idleCompactionDue() const {
-  return journalBytes_ > std::max(fileBytes_ / 8, kJournalAlwaysKept);
 }
 
 VariableMap storedVariables(FileStore& files, const std::string& variableFile) {

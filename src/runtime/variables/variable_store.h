@@ -13,10 +13,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "model/faults.h"
 #include "platform/services.h"
 #include "platform/system.h"
+#include "runtime/variables/journal_file.h"
 #include "runtime/variables/variable_file.h"
 #include "runtime/variables/variable_table.h"
 
@@ -49,6 +51,15 @@ class VariableStore : public VariableAccess {
   // memory stand.
   void save();
   bool unsaved() const { return unsaved_; }
+
+  // For a writer of its own (the panel's save writer, which owns journal() meanwhile): what
+  // changed since the last call, as the journal's lines, after which the store counts as
+  // saved; and every variable in the variable file's form, for a fold.
+  std::string takeChanges();
+  std::string wholeText() const { return values_.write(); }
+  JournalFile& journal() { return journal_; }
+  // The part after the variables of every whole record the journal held at load.
+  const std::vector<std::string>& journalParts() const { return journalParts_; }
   const std::string& path() const { return path_; }
   const std::string& journalPath() const { return journalPath_; }
 
@@ -56,12 +67,7 @@ class VariableStore : public VariableAccess {
   // it cannot; the store is then saved whole again at the next save.
   void fold();
   // True when the journal has grown beyond the variable file (and beyond a few saves).
-  bool foldDue() const;
-  // True when a fold is worth an idle moment: the journal has grown beyond an eighth of the
-  // variable file (and beyond a few saves), so that a start after an unclean stop never has
-  // much more than that to lay over the file.
-  bool idleCompactionDue() const;
-  bool journalEmpty() const { return journalBytes_ == 0 && journalUsable_; }
+  bool foldDue() const { return journal_.foldDue(); }
 
   // The audit records that must be as durable as the values: every journal record (and the
   // journal a fold leaves) ends in what this gives at that moment, and a save appends a record
@@ -86,11 +92,9 @@ class VariableStore : public VariableAccess {
   VariableTable values_;
   std::set<std::string> changedNames_;
   bool unsaved_ = false;
-  size_t fileBytes_ = 0;
-  size_t journalBytes_ = 0;
-  // False while the journal may end in a partial record: nothing may be appended after it.
-  bool journalUsable_ = true;
+  JournalFile journal_;
   std::string journalAudit_;
+  std::vector<std::string> journalParts_;
 };
 
 // The journal beside a variable file: the same name with the extension ".journal".

@@ -1,0 +1,56 @@
+#pragma once
+// One save, from the end of the event that made its changes to its outcome, and the steps it
+// goes through. A save with controller values waits for the controller's outcome before it is
+// committed; one without goes to the writer at once.
+//
+//   Collected ──> HandedToController ──> Confirmed ──┐
+//       └────────────────────────────────────────────┴──> Committing ──> Committed ──> CopiesWritten
+//   any step ──> Failed (not committed: its changes are tried again with the next save)
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/failure.h"
+#include "runtime/controller/controller_image.h"
+#include "runtime/reports/audit_record.h"
+#include "runtime/saving/save_record.h"
+
+namespace orlenta::runtime {
+
+enum class SaveStep {
+  Collected,           // the event's changes taken from the store, the audit and Program.ini
+  HandedToController,  // its controller values are being written and read back
+  Confirmed,           // the controller's outcome has come back
+  Committing,          // handed to the writer
+  Committed,           // its journal record is durable: the save stands
+  CopiesWritten,       // Program.ini and the audit file hold it as well
+  Failed,              // not committed
+};
+
+// "collected", "handed to the controller", ...: for the scripts' dump.
+const char* saveStepName(SaveStep step);
+
+struct Save {
+  uint64_t number = 0;
+  SaveStep step = SaveStep::Collected;
+  // The procedure that made its changes, under which a failure is reported.
+  std::string procedure;
+  std::string variables;             // the journal lines of the store's changes
+  std::vector<IniSetting> settings;  // the keys its write of Program.ini sets
+  // Program.ini's write was refused before it reached the save (the file cannot be read).
+  bool iniRefused = false;
+  std::vector<AuditChange> changes;
+  // The controller's hand-over of its values (0: none), and what came back of it.
+  uint64_t handOver = 0;
+  std::vector<ControllerSave> controller;
+  std::optional<Failure> failure;
+
+  bool empty() const {
+    return variables.empty() && settings.empty() && changes.empty() && handOver == 0 &&
+           !iniRefused;
+  }
+};
+
+}  // namespace orlenta::runtime

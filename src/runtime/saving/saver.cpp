@@ -1,0 +1,291 @@
+#include "runtime/saving/saver.h"
+
+#include <algorithm>
+
+#include "runtime/controller/modbus_variables.h"
+#include "runtime/reports/not_saved_text.h"
+#include "runtime/variables/variable_journal.h"
+
+namespace orlenta::runtime {
+
+namespace {
+
+constexpr const char* kSource = "PanelRuntime";
+constexpr const char* kWriteProcedure = "WerteSchreiben";
+
+bool holds(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The earlier job's changes before the later's, so that a value set in both ends as the later.
+void prepend(WriteJob& later, WriteJob earlier) {
+  later.variables = std::move(earlier.variables) + later.variables;
+  earlier.copies.settings.insert(earlier.copies.settings.end(), later.copies.settings.begin(),
+                                 later.copies.settings.end());
+  later.copies.settings = std::move(earlier.copies.settings);
+  later.copies.audit = std::move(earlier.copies.audit) + later.copies.audit;
+  earlier.groups.insert(earlier.groups.end(), later.groups.begin(), later.groups.end());
+  later.groups = std::move(earlier.groups);
+}
+
+}  // namespace
+
+const char* saveStepName(SaveStep step) {
+  switch (step) {
+    case SaveStep::Collected: return "collected";
+    case SaveStep::HandedToController: return "handed to the controller";
+    case SaveStep::Confirmed: return "confirmed";
+    case SaveStep::Committing: return "committing";
+    case SaveStep::Committed: return "committed";
+    case SaveStep::CopiesWritten: return "copies written";
+    case SaveStep::Failed: return "failed";
+  }
+  return "";
+}
+
+Saver::Saver(VariableStore& store, AuditedVariables& audit, ModbusVariables* controller,
+             DiskFiles& disk, Faults& faults, Paths paths, const SystemJournal* sink,
+             Owner& owner)
+    : store_(store),
+      audit_(audit),
+      controller_(controller),
+      faults_(faults),
+      paths_(std::move(paths)),
+      owner_(owner),
+      writer_(disk, store.journal(), paths_.programIni, paths_.auditFile, sink, *this) {}
+
+void Saver::start() {
+  started_ = true;
+  writer_.start();
+}
+
+void Saver::iniWritten(const std::vector<IniSetting>& settings) {
+  eventSettings_.insert(eventSettings_.end(), settings.begin(), settings.end());
+}
+
+void Saver::iniRefused(const std::string& why) {
+  eventIniRefused_ = why;
+}
+
+Save Saver::collect() {
+  Save save;
+  save.procedure = audit_.takeProcedure();
+  if (controller_ && controller_->handOver()) save.handOver = controller_->lastHandOver();
+  save.variables = store_.takeChanges();
+  save.changes = audit_.takeChanges();
+  save.settings = std::exchange(eventSettings_, {});
+  save.iniRefused = eventIniRefused_.has_value();
+  return save;
+}
+
+bool Saver::afterEvent() noexcept {
+  try {
+    Save save = collect();
+    if (std::optional<std::string> why = std::exchange(eventIniRefused_, std::nullopt)) {
+      // The control has reported its refused write: the operator is told, and the
+      // application.
+      owner_.tellOperator(kNotSavedText, kNotSavedFallback);
+      owner_.announce(false, *why);
+    }
+    if (save.empty() && !retry_) return lastSucceeded_;
+    save.number = nextNumber_++;
+    note(save, save.handOver != 0 ? SaveStep::HandedToController : SaveStep::Collected);
+    saves_.push_back(std::move(save));
+    advance();
+  } catch (const std::exception& e) {
+    owner_.reportFailure(Failure(err::kInternal, e.what(), kSource), "saveVariables");
+  }
+  return lastSucceeded_;
+}
+
+void Saver::controllerSaved(ControllerSave cs) {
+  for (Save& save : saves_)
+    if (save.handOver != 0 && save.handOver == cs.handOver) {
+      save.controller.push_back(std::move(cs));
+      return;
+    }
+}
+
+// Saves go to the writer in the order of their events: one that waits for the controller
+// holds those behind it.
+void Saver::advance() {
+  for (Save& save : saves_) {
+    if (save.step == SaveStep::HandedToController) {
+      if (controller_ && controller_->awaiting(save.handOver)) return;
+      confirm(save);
+    }
+    if (save.step == SaveStep::Collected || save.step == SaveStep::Confirmed) submit(save);
+  }
+}
+
+// Only what the controller confirmed is audited; Program.ini is written only when it took
+// the whole save, so that the file is never ahead of it.
+void Saver::confirm(Save& save) {
+  bool notTaken = false;
+  for (const ControllerSave& cs : save.controller) {
+    std::erase_if(save.changes,
+                  [&](const AuditChange& c) { return holds(cs.unconfirmed, c.variable); });
+    for (const auto& [name, held] : cs.overwritten)
+      for (AuditChange& c : save.changes)
+        if (c.variable == name) {
+          c.overwrote = true;
+          if (!c.password) c.before = held;
+        }
+    notTaken = notTaken || cs.failure.has_value();
+  }
+  if (notTaken && !save.settings.empty()) {
+    save.settings.clear();
+    owner_.reportFailure(Failure(err::kDeviceIo,
+                                 "Program.ini is not written: the controller did not confirm "
+                                 "the save",
+                                 kSource),
+                         kWriteProcedure);
+  }
+  note(save, SaveStep::Confirmed);
+}
+
+void Saver::submit(Save& save) {
+  WriteJob job;
+  job.save = save.number;
+  job.variables = std::move(save.variables);
+  job.copies.settings = save.settings;
+  if (!save.changes.empty()) {
+    job.groups.push_back(audit_.groupOf(save.changes));
+    job.copies.audit = auditLines(job.groups.back());
+  }
+  if (retry_) prepend(job, *std::exchange(retry_, std::nullopt));
+  if (writer_.foldWanted(false)) job.wholeStore = store_.wholeText();
+  try {
+    faults_.check("write", store_.journalPath());
+  } catch (const Failure& f) {
+    job.journalFault = f;
+  }
+  writing_[save.number] = job;
+  note(save, SaveStep::Committing);
+  writer_.submit(std::move(job));
+}
+
+void Saver::poll(bool tell) noexcept {
+  if (polling_) return;
+  polling_ = true;
+  try {
+    for (const WriteOutcome& out : writer_.take()) finish(out, tell);
+    advance();
+    std::erase_if(saves_, [](const Save& s) {
+      return s.step == SaveStep::Committed || s.step == SaveStep::CopiesWritten ||
+             s.step == SaveStep::Failed;
+    });
+  } catch (const std::exception& e) {
+    owner_.reportFailure(Failure(err::kInternal, e.what(), kSource), "saveVariables");
+  }
+  polling_ = false;
+}
+
+void Saver::finish(const WriteOutcome& out, bool tell) {
+  if (out.save == 0) {
+    if (out.commitFailure) owner_.reportFailure(*out.commitFailure, "");
+    return;
+  }
+  auto job = writing_.extract(out.save);
+  Save* save = find(out.save);
+  if (job.empty() || save == nullptr) return;
+  if (!out.committed && out.foldNeeded) {
+    // Not a failure yet: the same save again, as a fold.
+    job.mapped().wholeStore = store_.wholeText();
+    writing_[out.save] = job.mapped();
+    writer_.submit(std::move(job.mapped()));
+    return;
+  }
+  if (!out.committed) {
+    retry_ = std::move(job.mapped());
+    return failed(*save, *out.commitFailure, tell);
+  }
+  failedBefore_ = false;
+  lastSucceeded_ = true;
+  note(*save, SaveStep::Committed);
+  if (out.auditFailure) owner_.reportAuditFailure(*out.auditFailure);
+  if (out.iniFailure) {
+    owner_.reportFailure(*out.iniFailure, save->procedure.empty() ? kWriteProcedure
+                                                                  : save->procedure);
+    if (tell) owner_.tellOperator(kNotSavedText, kNotSavedFallback);
+    owner_.announce(false, out.iniFailure->description());
+    return;
+  }
+  note(*save, SaveStep::CopiesWritten);
+  if (!save->settings.empty()) owner_.announce(true, std::nullopt);
+}
+
+// A save that was not committed: reported and told once, its changes kept for the next.
+void Saver::failed(Save& save, const Failure& f, bool tell) {
+  note(save, SaveStep::Failed);
+  lastSucceeded_ = false;
+  const bool report = !save.procedure.empty() || !failedBefore_;
+  failedBefore_ = true;
+  if (!report) return;
+  owner_.reportFailure(f, save.procedure);
+  if (tell) owner_.tellOperator(kNotSavedText, kNotSavedFallback);
+  owner_.announce(false, store_.path() + ": " + f.description());
+}
+
+bool Saver::settle(std::chrono::steady_clock::time_point deadline) noexcept {
+  bool settled = true;
+  try {
+    // A save that waits for the controller goes to the writer once it is confirmed.
+    while (true) {
+      poll();
+      if (!writer_.settle(deadline)) settled = false;
+      poll();
+      if (!settled || writing_.empty()) break;
+    }
+  } catch (...) {
+    return false;
+  }
+  return settled && saves_.empty();
+}
+
+void Saver::stop() noexcept {
+  try {
+    afterEvent();
+    poll(false);
+    writer_.stop();
+    poll(false);
+    // The stop folds only what the next start would fold anyway: a short journal costs that
+    // start less than the fold would cost this stop.
+    if (foldIfDue(false)) {
+      writer_.stop();
+      poll(false);
+    }
+  } catch (...) {
+  }
+}
+
+bool Saver::foldIfDue(bool idle) noexcept {
+  try {
+    if (!saves_.empty() || retry_ || store_.unsaved() || !writer_.idle() ||
+        !writer_.foldWanted(idle))
+      return false;
+    WriteJob job;
+    job.wholeStore = store_.wholeText();
+    writer_.submit(std::move(job));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool Saver::busy() const {
+  return !saves_.empty();
+}
+
+Save* Saver::find(uint64_t number) {
+  for (Save& s : saves_)
+    if (s.number == number) return &s;
+  return nullptr;
+}
+
+void Saver::note(Save& save, SaveStep step) {
+  save.step = step;
+  lastStep_ = step;
+}
+
+}  // namespace orlenta::runtime

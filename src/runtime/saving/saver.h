@@ -1,0 +1,129 @@
+#pragma once
+// Carries each save of the panel from the end of the event that made its changes to its
+// outcome. After every event it collects what changed (the store's variables, the audit's
+// changes, the keys the control's write of Program.ini sets) into one Save; a save with
+// controller values waits for the controller's outcome; then the save's one journal record
+// is handed to the writer, whose commit makes it stand, and the copies follow. Outcomes come
+// back between events (poll), where failures are reported and told to the operator. Saves are
+// committed in the order their events ended.
+//
+//   saver.afterEvent();   // the step after every event: collect, hand over
+//   saver.poll();         // between events: outcomes of the controller and the writer
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/faults.h"
+#include "runtime/controller/modbus_variables.h"
+#include "runtime/files/disk_files.h"
+#include "runtime/reports/audit_log.h"
+#include "runtime/saving/control_files.h"
+#include "runtime/saving/save.h"
+#include "runtime/saving/save_writer.h"
+#include "runtime/variables/variable_store.h"
+
+namespace orlenta::runtime {
+
+class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
+ public:
+  // What the saves tell their owner, on the screen's thread (wake: on the writer's).
+  class Owner {
+   public:
+    virtual ~Owner() = default;
+    // A failure of a save, reported under the procedure that made its changes.
+    virtual void reportFailure(const Failure& f, const std::string& procedure) noexcept = 0;
+    // A failure of the audit file's copy, once for each cause.
+    virtual void reportAuditFailure(const Failure& f) noexcept = 0;
+    virtual void tellOperator(const char* textKey, const char* fallback) noexcept = 0;
+    // For the application: a save committed with its Program.ini keys, or a failure told.
+    virtual void announce(bool saved, const std::optional<std::string>& failure) noexcept = 0;
+    // An outcome waits: post a poll to the screen's thread.
+    virtual void wake() noexcept = 0;
+  };
+
+  struct Paths {
+    std::string programIni;
+    std::string auditFile;
+  };
+
+  // `controller`: nullptr without one.
+  Saver(VariableStore& store, AuditedVariables& audit, ModbusVariables* controller,
+        DiskFiles& disk, Faults& faults, Paths paths, const SystemJournal* sink, Owner& owner);
+  Saver(const Saver&) = delete;
+  Saver& operator=(const Saver&) = delete;
+
+  // The writer's thread; until then (and after stop) nothing is written.
+  void start();
+  // The step after every event: the event's changes become a save, which goes to the
+  // controller or the writer. False when the last save that came back failed.
+  bool afterEvent() noexcept;
+  // A save of the controller that came back with its news.
+  void controllerSaved(ControllerSave save);
+  // Between events: takes the writer's outcomes, commits what the controller confirmed, and
+  // tells what failed. `tell`: the operator may be shown boxes now.
+  void poll(bool tell = true) noexcept;
+  // Waits until the writer has written everything handed to it (at most until `deadline`),
+  // then polls. False when it took longer.
+  bool settle(std::chrono::steady_clock::time_point deadline) noexcept;
+  // The last step of the panel: hands over what is left, lets the writer finish, and
+  // reports what failed without boxes.
+  void stop() noexcept;
+  // Folds the journal into the variable file on the writer when it has grown and nothing
+  // waits. `idle`: at an idle moment (an eighth of the variable file), else at the end.
+  bool foldIfDue(bool idle) noexcept;
+  bool foldWanted(bool idle) const { return writer_.foldWanted(idle); }
+
+  // A save has yet to be committed or to fail.
+  bool busy() const;
+  bool lastSucceeded() const { return lastSucceeded_; }
+  // The step of the latest save, nullopt before the first.
+  std::optional<SaveStep> lastStep() const { return lastStep_; }
+
+  // ControlFiles::Collector: the control's write of Program.ini, inside the event.
+  void iniWritten(const std::vector<IniSetting>& settings) override;
+  void iniRefused(const std::string& why) override;
+  // SaveWriter::Listener.
+  void saveWritten() noexcept override { owner_.wake(); }
+
+ private:
+  Save collect();
+  void advance();
+  void confirm(Save& save);
+  void submit(Save& save);
+  void finish(const WriteOutcome& out, bool tell);
+  void failed(Save& save, const Failure& f, bool tell);
+  Save* find(uint64_t number);
+  void note(Save& save, SaveStep step);
+
+  VariableStore& store_;
+  AuditedVariables& audit_;
+  ModbusVariables* controller_;
+  Faults& faults_;
+  Paths paths_;
+  Owner& owner_;
+  SaveWriter writer_;
+
+  // What the event under way gave of Program.ini.
+  std::vector<IniSetting> eventSettings_;
+  std::optional<std::string> eventIniRefused_;
+  // Saves not yet committed, in the order of their events.
+  std::deque<Save> saves_;
+  // The jobs with the writer, by save, until their outcome comes back.
+  std::map<uint64_t, WriteJob> writing_;
+  // A save that failed: its changes go again with the next one.
+  std::optional<WriteJob> retry_;
+  uint64_t nextNumber_ = 1;
+  bool failedBefore_ = false;
+  bool lastSucceeded_ = true;
+  std::optional<SaveStep> lastStep_;
+  bool polling_ = false;
+  bool started_ = false;
+};
+
+}  // namespace orlenta::runtime
