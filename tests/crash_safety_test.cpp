@@ -87,7 +87,7 @@ bool changeAndSave(DiskPanel& panel, int n) {
   panel.site->key("Tastatur", 1).touch();
   if (n % 2 == 0) panel.site->key("SchlüsselSchalter1", 2).touch();
   panel.site->footer->touch(10);
-  return panel.rt.saveVariables();
+  return disk_test::savedAndWritten(panel.rt);
 }
 
 // The kill loop counts in two flags, level 1's keyboard (a) and level 2's key switch 1 (b), as a
@@ -106,7 +106,7 @@ void stepAndSave(DiskPanel& panel, int n) {
   else
     panel.site->key("Tastatur", 1).touch();
   panel.site->footer->touch(10);
-  if (panel.rt.saveVariables() && n % 7 == 6) panel.rt.variables->fold();
+  if (panel.rt.saveVariables() && n % 7 == 6) panel.rt.foldNow();
 }
 
 int stepOfProgramIni(const std::string& ini) {
@@ -218,7 +218,7 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
   const std::set<std::string> complete = completeProgramInis();
   std::mt19937 random(20261222);
   const int kills = killCount();
-  int caughtSaving = 0, betweenFiles = 0, journalled = 0, completedAtStart = 0;
+  int caughtSaving = 0, betweenFiles = 0, journalled = 0;
   std::string iniFound = readFile(f.programIni());
   for (int k = 0; k < kills; ++k) {
     const pid_t child = fork();
@@ -234,34 +234,32 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the saving child ended on its own, status " << status;
+    const std::string left = readFile(f.programIni());
+    ASSERT_TRUE(complete.count(left)) << "kill " << k << " left Program.ini as:\n" << left;
+    caughtSaving += left != kProgramIniText;
+    journalled += fs::exists(f.journal()) && fs::file_size(f.journal()) > 0;
+    // Program.ini and the audit are copies of the committed saves: a kill may leave them
+    // behind the journal, never ahead of it, and the restart brings them up to date.
+    const int leftStep = stepOfProgramIni(left), committed = stepOfVariables(f.variables());
+    ASSERT_TRUE(ahead(committed, leftStep) <= 1 || left == iniFound)
+        << "kill " << k << ": Program.ini is ahead of the committed save";
+    betweenFiles += leftStep != committed;
+    { runtime::PanelRuntime restart(f.root.string()); }
     const std::string ini = readFile(f.programIni());
-    ASSERT_TRUE(complete.count(ini)) << "kill " << k << " left Program.ini as:\n" << ini;
+    ASSERT_TRUE(complete.count(ini)) << "kill " << k << ": the restart left Program.ini as:\n"
+                                     << ini;
     const std::string problem = variableFileProblem(f.variables());
     ASSERT_EQ(problem, "") << "kill " << k;
-    caughtSaving += ini != kProgramIniText;
-    journalled += fs::exists(f.journal()) && fs::file_size(f.journal()) > 0;
-    // Written in this order: Variables.txt (the master), Program.ini, the audit. A kill leaves
-    // Program.ini never ahead of the master: the master's, one save behind it (the save in
-    // flight), or as the child found it (killed in its first save).
     const int iniStep = stepOfProgramIni(ini), varStep = stepOfVariables(f.variables());
-    ASSERT_TRUE(ahead(varStep, iniStep) <= 1 || ini == iniFound)
-        << "kill " << k << ": Program.ini is ahead of Variables.txt";
     iniFound = ini;
-    betweenFiles += iniStep != varStep;
-    // Every saved change has exactly one record, and none is ahead of the files. A kill
-    // between Program.ini and the audit leaves the latest save's record in the journal: the
-    // next start appends it (the chain of the next kill shows whether it did). A kill between
-    // the variables and Program.ini leaves it waiting there for the next OK.
+    // After the restart the variables, Program.ini and the audit all show the last committed
+    // save: every change in effect has exactly one record, and no record lacks its change.
     const std::string audit = auditOf(f);
     const AuditChain chain = chainOf(flagRecords(audit));
     ASSERT_EQ(repeatedLines(audit), 0) << "kill " << k << ": a record stands twice";
     ASSERT_EQ(chain.breaks, 0) << "kill " << k << ": a save lost its record";
-    // A save killed between the files waits in the journal for the next write of Program.ini:
-    // while Program.ini is behind the master, the audit never has the master's latest change.
-    ASSERT_FALSE(varStep != iniStep && chain.step == varStep)
-        << "kill " << k << ": the audit is ahead of Program.ini (steps: variables " << varStep
-        << ", Program.ini " << iniStep << ", audit " << chain.step << ")";
-    completedAtStart += chain.step != iniStep;
+    ASSERT_EQ(iniStep, varStep) << "kill " << k << ": Program.ini and the variables differ";
+    ASSERT_EQ(chain.step, varStep) << "kill " << k << ": the audit and the variables differ";
   }
   // The start after the last kill completes the audit: it then says what Program.ini holds.
   { runtime::PanelRuntime restart(f.root.string()); }
@@ -278,11 +276,10 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
   }
   std::printf(
       "\nCrash safety: %d kills, Program.ini changed by %d of them, the journal held changes "
-      "after %d, %zu temporary files left in the folder; killed between the variables and "
-      "Program.ini %d times; %d saves whose record the next start appended from the journal; "
-      "%d records twice, %d saves without their record; the audit never ahead\n",
-      kills, caughtSaving, journalled, leftovers, betweenFiles, completedAtStart, duplicates,
-      missing);
+      "after %d, %zu temporary files left in the folder; killed between a commit and its "
+      "copies %d times, each completed by the restart; %d records twice, %d saves without "
+      "their record\n",
+      kills, caughtSaving, journalled, leftovers, betweenFiles, duplicates, missing);
   fs::remove_all(f.root);
 }
 

@@ -105,10 +105,10 @@ TEST_F(FileGuards, ASaveNeverWritesThroughAHardLinkedJournal) {
     runtime::PanelRuntime rt(panel.string());
     rt.objects.errorStream = nullptr;
     rt.variables->assign("parameter<.pass_2>", Variant("first"));
-    EXPECT_FALSE(rt.saveVariables());
+    EXPECT_FALSE(disk_test::savedAndWritten(rt));
     EXPECT_EQ(readFile(outside), "");
     rt.variables->assign("parameter<.pass_2>", Variant("second"));
-    EXPECT_TRUE(rt.saveVariables());
+    EXPECT_TRUE(disk_test::savedAndWritten(rt));
   }
   EXPECT_EQ(readFile(outside), "");
   EXPECT_EQ(fs::hard_link_count(panel / "Parameter/Variables.journal"), 1u);

@@ -49,7 +49,7 @@ TEST_F(FolderProcess, ASecondPanelIsRefusedWhileTheFirstKeepsWorking) {
   EXPECT_FALSE(fs::exists(work / "shot.png"));
 
   first->variables->assign("parameter<.pass_2>", Variant("first"));
-  EXPECT_TRUE(first->saveVariables());
+  EXPECT_TRUE(disk_test::savedAndWritten(*first));
   runtime::DiskFiles disk;
   EXPECT_EQ(runtime::storedVariables(disk, (panel / "Parameter/Variables.txt").string())
                 .at("parameter<.pass_2>"),

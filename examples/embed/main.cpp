@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -95,6 +96,16 @@ int main(int argc, char** argv) {
   // The application's own control sets the level; nothing is pending, so it holds at once.
   window.findChild<QSpinBox*>("operatorLevel")->setValue(4);
   changePassword(window.panel(), "2468");
+  // The save goes to the disk (and to a controller) off the GUI thread: its outcome comes
+  // back as saved() or saveFailed().
+  const QDeadlineTimer deadline(20000);
+  const auto outcome = [&] {
+    for (const QString& line : window.heard())
+      if (line == "saved" || line.startsWith("saveFailed")) return true;
+    return false;
+  };
+  while (!outcome() && !deadline.hasExpired())
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
   const QSize hint = window.panel()->sizeHint();
   std::printf("orlenta-embed: screen %d x %d in a layout at %d x %d, level %d\n", hint.width(),
               hint.height(), window.panel()->width(), window.panel()->height(),

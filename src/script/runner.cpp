@@ -134,6 +134,8 @@ int runSteps(const ParsedScript& script, ScriptDriver& driver, std::ostream& out
   int status = kAllHeld;
   for (const Step& step : script.steps)
     if (!runner.run(step)) status = kExpectationFailed;
+  // A script ends with its saves written, as the panel leaves them.
+  driver.settleController();
   out.flush();
   return status;
 }

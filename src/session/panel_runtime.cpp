@@ -141,8 +141,8 @@ PanelRuntime::PanelRuntime(const std::string& root)
   if (variables->foldDue()) foldVariables(*variables);
   saver_ = std::make_unique<Saver>(
       *variables, *audited, controller.get(), disk, faults,
-      Saver::Paths{*folder.resolve(kProgramIniFile), *folder.resolve(kAuditFile)},
-      &systemJournal, static_cast<Saver::Owner&>(*this));
+      Saver::Paths{*folder.resolve(kProgramIniFile), *folder.resolve(kAuditFile)}, &systemJournal,
+      static_cast<Saver::Owner&>(*this));
   saver_->start();
 }
 
@@ -163,8 +163,8 @@ void PanelRuntime::recoverCopies() noexcept {
       const auto iniNow = programIni ? disk.readContents(*programIni) : std::nullopt;
       audited->resume(last, iniNow ? contentsMark(*iniNow) : "none");
     }
-    const CopiesFailures failed = bringCopiesUpToDate(
-        disk, saves, *folder.resolve(kProgramIniFile), *folder.resolve(kAuditFile));
+    const CopiesFailures failed = bringCopiesUpToDate(disk, saves, *folder.resolve(kProgramIniFile),
+                                                      *folder.resolve(kAuditFile));
     if (failed.programIni) reportFailure(*failed.programIni, "PanelRuntime");
     if (failed.audit) reportAuditFailure(*failed.audit);
   } catch (const Failure& f) {
@@ -196,15 +196,16 @@ void PanelRuntime::iniRefused(const std::string& why) {
 
 bool PanelRuntime::saveVariables() noexcept {
   // A message box of this save runs an event loop, which may ask for another save.
-  if (saving_ || stopped_) return lastSaveSucceeded();
+  if (saving_ || stopped_) return true;
   saving_ = true;
+  const uint64_t failuresBefore = saver_->failures();
   saver_->afterEvent();
   // What the controller refused before any request comes back at once.
   if (controller) takeControllerNews(controller->update());
   saver_->poll(ctx_ != nullptr);
   tellController();
   saving_ = false;
-  return saver_->lastSucceeded();
+  return saver_->failures() == failuresBefore;
 }
 
 void PanelRuntime::startController(std::function<void()> wake) {
@@ -226,13 +227,19 @@ void PanelRuntime::wake() noexcept {
 }
 
 ModbusVariables::News PanelRuntime::pollController() noexcept {
-  if (saving_ || stopped_ || eventRunning()) return {};
+  if (!pollSaves()) return {};
+  return std::exchange(controllerNews_, {});
+}
+
+// The news stay for the next pollController; false while a step or an event runs.
+bool PanelRuntime::pollSaves() noexcept {
+  if (saving_ || stopped_ || eventRunning()) return false;
   saving_ = true;
   if (controller) takeControllerNews(controller->update());
   saver_->poll(ctx_ != nullptr);
   tellController();
   saving_ = false;
-  return std::exchange(controllerNews_, {});
+  return true;
 }
 
 bool PanelRuntime::settle(std::chrono::milliseconds within) noexcept {
@@ -243,8 +250,9 @@ bool PanelRuntime::settle(std::chrono::milliseconds within) noexcept {
   } catch (...) {
     settled = false;
   }
-  pollController();
+  pollSaves();
   if (!saver_->settle(deadline)) settled = false;
+  pollSaves();
   return settled;
 }
 

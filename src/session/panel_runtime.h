@@ -8,8 +8,8 @@
 
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -95,8 +95,8 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
 
   // After every event: the event's changes become one save (the saver), handed to the
   // controller or the writer; nothing here waits on the disk or the network. Its outcome
-  // comes back between events (pollController). False when the last save that came back
-  // failed.
+  // comes back between events (pollController). False when a save came back failed during
+  // this step.
   bool saveVariables() noexcept;
   // What the last save that came back did: committed, or not.
   bool lastSaveSucceeded() const { return saver_->lastSucceeded(); }
@@ -108,6 +108,8 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   // that a start after an unclean stop has little to lay over the file. True when it handed
   // a fold over.
   bool foldIfDue() noexcept;
+  // Folds now, whenever nothing waits to be saved: for the tools and the tests.
+  bool foldNow() noexcept { return !saving_ && !stopped_ && saver_->fold(); }
   // The journal has grown enough for an idle moment's fold (as of the writer's last commit).
   bool idleFoldDue() const { return saver_->foldWanted(true); }
 
@@ -176,6 +178,7 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   void wake() noexcept override;
 
   void recoverCopies() noexcept;
+  bool pollSaves() noexcept;
   void takeControllerNews(ModbusVariables::News news) noexcept;
   void tellController() noexcept;
   bool eventRunning() const { return ctx_ != nullptr && !ctx_->running.empty(); }

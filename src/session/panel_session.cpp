@@ -93,19 +93,16 @@ bool PanelSession::pollController() noexcept {
 }
 
 bool PanelSession::settleController(std::chrono::milliseconds within) noexcept {
-  if (!rt_.controller) return true;
-  bool settled = false;
-  try {
-    settled = rt_.controller->settle(within);
-  } catch (...) {
-  }
+  const bool settled = rt_.settle(within);
   pollController();
   return settled;
 }
 
+// A save's one durable write takes what the disk takes; ten seconds is far beyond it.
 bool PanelSession::settleController() noexcept {
-  if (!rt_.controller) return true;
-  return settleController(rt_.controller->longestSettle());
+  return settleController(rt_.controller
+                              ? rt_.controller->longestSettle() + std::chrono::milliseconds(10000)
+                              : std::chrono::milliseconds(10000));
 }
 
 // An entry open in the input line waits as much as a change does.

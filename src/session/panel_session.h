@@ -72,10 +72,12 @@ class PanelSession {
   // `afterSave`. True when anything changed.
   bool pollController() noexcept;
   // Waits until the controller's thread has done the saves handed to it and read every block
-  // once more (at most `within`), then polls: for the scripts and the tests, whose next step
-  // must see what the controller holds. False when it took longer.
+  // once more, and the writer has written every save (at most `within`), then polls: for the
+  // scripts and the tests, whose next step must see what the controller and the files hold.
+  // False when it took longer.
   bool settleController(std::chrono::milliseconds within) noexcept;
-  // Within what a save and a scan may take at most: four requests' timeouts and a scan's wait.
+  // Within what a save and a scan may take at most: four requests' timeouts and a scan's
+  // wait, and a disk's write.
   bool settleController() noexcept;
   // For the host to paint on the level headings.
   const LevelMarks& levelMarks() const { return marks_; }

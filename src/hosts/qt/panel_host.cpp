@@ -212,12 +212,13 @@ bool PanelHost::saveVariables() {
 // A grown journal is folded once the panel has been quiet for a while, so that neither an OK
 // nor the next start pays for it.
 void PanelHost::foldLater() {
-  if (rt_.idleFoldDue()) foldTimer_->start();
+  // The save just handed over may be what makes the journal due: it is asked again then.
+  if (rt_.idleFoldDue() || rt_.saving()) foldTimer_->start();
 }
 
 void PanelHost::foldWhenIdle() {
   // Not in the middle of a handler (a message box runs the event loop): later.
-  if (!session_.context().running.empty()) {
+  if (!session_.context().running.empty() || rt_.saving()) {
     foldTimer_->start();
     return;
   }

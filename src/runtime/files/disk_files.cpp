@@ -337,7 +337,10 @@ void DiskFiles::replace(const std::string& path, const std::string& contents,
 
 void DiskFiles::syncCopy(const std::string& path) {
   if (!usableName(path)) fail(path.empty() ? ENOENT : EINVAL);
-  const ConfinedFolder::Place place = folder_.locate(path);
+  if (!exists(path)) return;
+  const ConfinedFolder::Located at = folder_.tryLocate(path);
+  if (at.error != 0) fail(at.error);
+  const ConfinedFolder::Place& place = at.place;
   const Descriptor dir = readableFolder(place.folder.get());
   if (!dir.valid()) fail(errno);
   const Descriptor fd(::openat(dir.get(), place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));

@@ -3,9 +3,8 @@
 // goes through. A save with controller values waits for the controller's outcome before it is
 // committed; one without goes to the writer at once.
 //
-//   Collected ──> HandedToController ──> Confirmed ──┐
-//       └────────────────────────────────────────────┴──> Committing ──> Committed ──> CopiesWritten
-//   any step ──> Failed (not committed: its changes are tried again with the next save)
+//   Collected -> [HandedToController -> Confirmed] -> Committing -> Committed -> CopiesWritten
+//   Committing -> Failed (not committed: its changes go again with the next save)
 
 #include <cstdint>
 #include <optional>
@@ -45,11 +44,12 @@ struct Save {
   // The controller's hand-over of its values (0: none), and what came back of it.
   uint64_t handOver = 0;
   std::vector<ControllerSave> controller;
+  // The controller did not take all of its values: its Program.ini keys are not written.
+  bool notTaken = false;
   std::optional<Failure> failure;
 
   bool empty() const {
-    return variables.empty() && settings.empty() && changes.empty() && handOver == 0 &&
-           !iniRefused;
+    return variables.empty() && settings.empty() && changes.empty() && handOver == 0 && !iniRefused;
   }
 };
 

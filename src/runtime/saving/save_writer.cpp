@@ -129,7 +129,10 @@ void SaveWriter::commit(const WriteJob& job, WriteOutcome& out) {
     if (job.journalFault) throw *job.journalFault;
     if (job.wholeStore.empty()) {
       if (job.save == 0) return;
-      if (!journal_.append(journalRecord(job.variables, saveRecordText(job.copies)))) {
+      // A save of variables alone (a host's own write) needs no part for the copies.
+      const bool copies = !job.copies.settings.empty() || !job.copies.audit.empty();
+      const std::string part = copies ? saveRecordText(job.copies) : std::string();
+      if (!journal_.append(journalRecord(job.variables, part))) {
         out.foldNeeded = true;
         throw Failure(err::kDeviceIo, journal_.path() + ": the journal must be folded first",
                       kSource);
@@ -164,10 +167,10 @@ void SaveWriter::writeCopies(const WriteJob& job, WriteOutcome& out) {
       if (job.iniFault) throw *job.iniFault;
       const std::optional<std::string> current = disk_.readContents(programIni_);
       if (!current && disk_.exists(programIni_))
-        throw Failure(err::kPathFileAccess,
-                      programIni_ + ": not written, it cannot be read: " +
-                          disk_.whyUnreadable(programIni_),
-                      kSource);
+        throw Failure(
+            err::kPathFileAccess,
+            programIni_ + ": not written, it cannot be read: " + disk_.whyUnreadable(programIni_),
+            kSource);
       disk_.replace(programIni_, ini::mergedIniFile(current, due.settings), Durability::Copy);
     } catch (const std::exception& e) {
       out.iniFailure = asFailure(e);

@@ -17,35 +17,57 @@ bool holds(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The earlier job's changes before the later's, so that a value set in both ends as the later.
-void prepend(WriteJob& later, WriteJob earlier) {
+bool same(const std::optional<Variant>& a, const Variant& b) {
+  return a && *a == b && a->type() == b.type();
+}
+
+// The earlier save's changes before the later's: a value set in both ends as the later, and a
+// variable changed in both is one change from its first value to its last (none when it came
+// back), as the audit counts changes that were never saved apart.
+void prepend(Save& later, Save earlier) {
   later.variables = std::move(earlier.variables) + later.variables;
-  earlier.copies.settings.insert(earlier.copies.settings.end(), later.copies.settings.begin(),
-                                 later.copies.settings.end());
-  later.copies.settings = std::move(earlier.copies.settings);
-  later.copies.audit = std::move(earlier.copies.audit) + later.copies.audit;
-  earlier.groups.insert(earlier.groups.end(), later.groups.begin(), later.groups.end());
-  later.groups = std::move(earlier.groups);
+  earlier.settings.insert(earlier.settings.end(), later.settings.begin(), later.settings.end());
+  later.settings = std::move(earlier.settings);
+  std::vector<AuditChange> merged = std::move(earlier.changes);
+  for (AuditChange& c : later.changes) {
+    auto it = std::find_if(merged.begin(), merged.end(),
+                           [&](const AuditChange& m) { return m.variable == c.variable; });
+    if (it == merged.end()) {
+      merged.push_back(std::move(c));
+    } else if (!it->password) {
+      if (same(it->before, c.after))
+        merged.erase(it);
+      else
+        it->after = std::move(c.after);
+    }
+  }
+  later.changes = std::move(merged);
 }
 
 }  // namespace
 
 const char* saveStepName(SaveStep step) {
   switch (step) {
-    case SaveStep::Collected: return "collected";
-    case SaveStep::HandedToController: return "handed to the controller";
-    case SaveStep::Confirmed: return "confirmed";
-    case SaveStep::Committing: return "committing";
-    case SaveStep::Committed: return "committed";
-    case SaveStep::CopiesWritten: return "copies written";
-    case SaveStep::Failed: return "failed";
+    case SaveStep::Collected:
+      return "collected";
+    case SaveStep::HandedToController:
+      return "handed to the controller";
+    case SaveStep::Confirmed:
+      return "confirmed";
+    case SaveStep::Committing:
+      return "committing";
+    case SaveStep::Committed:
+      return "committed";
+    case SaveStep::CopiesWritten:
+      return "copies written";
+    case SaveStep::Failed:
+      return "failed";
   }
   return "";
 }
 
 Saver::Saver(VariableStore& store, AuditedVariables& audit, ModbusVariables* controller,
-             DiskFiles& disk, Faults& faults, Paths paths, const SystemJournal* sink,
-             Owner& owner)
+             DiskFiles& disk, Faults& faults, Paths paths, const SystemJournal* sink, Owner& owner)
     : store_(store),
       audit_(audit),
       controller_(controller),
@@ -121,7 +143,7 @@ void Saver::advance() {
 // Only what the controller confirmed is audited; Program.ini is written only when it took
 // the whole save, so that the file is never ahead of it.
 void Saver::confirm(Save& save) {
-  bool notTaken = false;
+  bool& notTaken = save.notTaken;
   for (const ControllerSave& cs : save.controller) {
     std::erase_if(save.changes,
                   [&](const AuditChange& c) { return holds(cs.unconfirmed, c.variable); });
@@ -145,15 +167,15 @@ void Saver::confirm(Save& save) {
 }
 
 void Saver::submit(Save& save) {
+  if (retry_) prepend(save, *std::exchange(retry_, std::nullopt));
   WriteJob job;
   job.save = save.number;
-  job.variables = std::move(save.variables);
+  job.variables = save.variables;
   job.copies.settings = save.settings;
   if (!save.changes.empty()) {
     job.groups.push_back(audit_.groupOf(save.changes));
     job.copies.audit = auditLines(job.groups.back());
   }
-  if (retry_) prepend(job, *std::exchange(retry_, std::nullopt));
   if (writer_.foldWanted(false)) job.wholeStore = store_.wholeText();
   try {
     faults_.check("write", store_.journalPath());
@@ -197,28 +219,32 @@ void Saver::finish(const WriteOutcome& out, bool tell) {
     return;
   }
   if (!out.committed) {
-    retry_ = std::move(job.mapped());
-    return failed(*save, *out.commitFailure, tell);
+    failed(*save, *out.commitFailure, tell);
+    retry_ = std::move(*save);
+    retry_->handOver = 0;
+    return;
   }
   failedBefore_ = false;
-  lastSucceeded_ = true;
+  lastSucceeded_ = !save->notTaken;
+  if (save->notTaken) ++failures_;
   note(*save, SaveStep::Committed);
   if (out.auditFailure) owner_.reportAuditFailure(*out.auditFailure);
   if (out.iniFailure) {
-    owner_.reportFailure(*out.iniFailure, save->procedure.empty() ? kWriteProcedure
-                                                                  : save->procedure);
+    owner_.reportFailure(*out.iniFailure,
+                         save->procedure.empty() ? kWriteProcedure : save->procedure);
     if (tell) owner_.tellOperator(kNotSavedText, kNotSavedFallback);
     owner_.announce(false, out.iniFailure->description());
     return;
   }
   note(*save, SaveStep::CopiesWritten);
-  if (!save->settings.empty()) owner_.announce(true, std::nullopt);
+  if (!save->settings.empty() && !save->notTaken) owner_.announce(true, std::nullopt);
 }
 
 // A save that was not committed: reported and told once, its changes kept for the next.
 void Saver::failed(Save& save, const Failure& f, bool tell) {
   note(save, SaveStep::Failed);
   lastSucceeded_ = false;
+  ++failures_;
   const bool report = !save.procedure.empty() || !failedBefore_;
   failedBefore_ = true;
   if (!report) return;
@@ -260,10 +286,16 @@ void Saver::stop() noexcept {
 }
 
 bool Saver::foldIfDue(bool idle) noexcept {
+  return foldWhenQuiet(writer_.foldWanted(idle));
+}
+
+bool Saver::fold() noexcept {
+  return foldWhenQuiet(true);
+}
+
+bool Saver::foldWhenQuiet(bool due) noexcept {
   try {
-    if (!saves_.empty() || retry_ || store_.unsaved() || !writer_.idle() ||
-        !writer_.foldWanted(idle))
-      return false;
+    if (!due || !saves_.empty() || retry_ || store_.unsaved() || !writer_.idle()) return false;
     WriteJob job;
     job.wholeStore = store_.wholeText();
     writer_.submit(std::move(job));

@@ -53,8 +53,8 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
   };
 
   // `controller`: nullptr without one.
-  Saver(VariableStore& store, AuditedVariables& audit, ModbusVariables* controller,
-        DiskFiles& disk, Faults& faults, Paths paths, const SystemJournal* sink, Owner& owner);
+  Saver(VariableStore& store, AuditedVariables& audit, ModbusVariables* controller, DiskFiles& disk,
+        Faults& faults, Paths paths, const SystemJournal* sink, Owner& owner);
   Saver(const Saver&) = delete;
   Saver& operator=(const Saver&) = delete;
 
@@ -77,11 +77,15 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
   // Folds the journal into the variable file on the writer when it has grown and nothing
   // waits. `idle`: at an idle moment (an eighth of the variable file), else at the end.
   bool foldIfDue(bool idle) noexcept;
+  // The same whenever nothing waits, due or not: for the tools and the tests.
+  bool fold() noexcept;
   bool foldWanted(bool idle) const { return writer_.foldWanted(idle); }
 
   // A save has yet to be committed or to fail.
   bool busy() const;
   bool lastSucceeded() const { return lastSucceeded_; }
+  // How many saves came back failed so far.
+  uint64_t failures() const { return failures_; }
   // The step of the latest save, nullopt before the first.
   std::optional<SaveStep> lastStep() const { return lastStep_; }
 
@@ -92,6 +96,7 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
   void saveWritten() noexcept override { owner_.wake(); }
 
  private:
+  bool foldWhenQuiet(bool due) noexcept;
   Save collect();
   void advance();
   void confirm(Save& save);
@@ -117,10 +122,11 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
   // The jobs with the writer, by save, until their outcome comes back.
   std::map<uint64_t, WriteJob> writing_;
   // A save that failed: its changes go again with the next one.
-  std::optional<WriteJob> retry_;
+  std::optional<Save> retry_;
   uint64_t nextNumber_ = 1;
   bool failedBefore_ = false;
   bool lastSucceeded_ = true;
+  uint64_t failures_ = 0;
   std::optional<SaveStep> lastStep_;
   bool polling_ = false;
   bool started_ = false;

@@ -246,39 +246,39 @@ TEST(AuditTest, APanelAuditsWhatTheControlSetsAndNotTheHostsOwnWrites) {
   PanelRuntime rt(folder.path());
   rt.variables->assign(vars::kPasswortStufe, Variant(int16_t{2}));  // the host's own
   rt.objects.createVariableAccess()->SetValue(vars::tastatur(1), Variant::boolean(true));
-  EXPECT_TRUE(rt.saveVariables());
+  EXPECT_TRUE(disk_test::savedAndWritten(rt));
   const std::vector<std::string> lines = linesOf(readFile(folder / "Log/Audit.log"));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("\t\t2\tparameter<.pass_1_tast>\t-\tBoolean True"), std::string::npos)
       << lines[0];
 }
 
-// A panel in a folder of its own, killed (in effect) after its OK wrote Program.ini but before
-// the audit: the files are put back as the kill left them once it is gone.
-class KilledBeforeTheAudit : public ::testing::Test {
+// A panel in a folder of its own, killed (in effect) after its save was committed but before
+// its copies: the journal holds the save, Program.ini and the audit file are put back as the
+// kill left them.
+class KilledBeforeTheCopies : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directory(folder / "Parameter");
     std::filesystem::create_directory(folder / "Log");
+    disk_test::writeFile(programIni(), kIniBefore);
   }
-  // One change of each kind and the control's write of Program.ini; no audit after it.
-  void saveWithoutAudit(const std::string& ini = "[Password1]\r\nKeyboard=true\r\n") {
+  // One change of each kind and the control's write of Program.ini, committed.
+  void save() {
     PanelRuntime rt(folder.path());
     auto access = rt.objects.createVariableAccess();
     access->SetValue(vars::tastatur(1), Variant::boolean(true));
     access->SetValue(vars::passwort(2), Variant("new-secret"));
-    try {
-      rt.platform().files->replaceContents(programIni(), ini);
-    } catch (const Failure&) {
-      // Program.ini could not be written: the change waits for the next write of it.
-    }
+    rt.platform().files->replaceIniFile(programIni(), "ignored",
+                                        {{"Password1", "Keyboard", "true"}});
+    EXPECT_TRUE(disk_test::savedAndWritten(rt));
     journalLeft = readFile(journal());
-    auditLeft = audit();
   }
-  // The folder as the kill left it.
+  // The folder as a kill between the commit and the copies left it.
   void asKilled() {
     disk_test::writeFile(journal(), journalLeft);
-    disk_test::writeFile(folder / "Log/Audit.log", auditLeft);
+    disk_test::writeFile(programIni(), kIniBefore);
+    std::filesystem::remove(folder / "Log/Audit.log");
   }
   std::string programIni() const { return folder / "Parameter/Program.ini"; }
   std::filesystem::path journal() const { return folder / "Parameter/Variables.journal"; }
@@ -286,48 +286,42 @@ class KilledBeforeTheAudit : public ::testing::Test {
     return std::filesystem::exists(folder / "Log/Audit.log") ? readFile(folder / "Log/Audit.log")
                                                              : "";
   }
+  static constexpr const char* kIniBefore = "[Peer]\r\nA=1\r\n[Password1]\r\nKeyboard=false\r\n";
   TempFolder folder;
-  std::string journalLeft, auditLeft;
+  std::string journalLeft;
 };
 
-TEST_F(KilledBeforeTheAudit, TheNextStartAppendsTheSavesRecordsOnce) {
-  saveWithoutAudit();
-  EXPECT_EQ(auditLeft, "");
-  // The journal carries the records, the password only as changed.
-  const std::string kept = readJournal(journalLeft).audit;
-  EXPECT_NE(kept.find("parameter<.pass_1_tast>\t-\tBoolean True\n"), std::string::npos) << kept;
-  EXPECT_NE(kept.find("parameter<.pass_2>\tchanged\n"), std::string::npos) << kept;
-  EXPECT_EQ(kept.find("secret"), std::string::npos) << kept;
+TEST_F(KilledBeforeTheCopies, TheNextStartBringsProgramIniAndTheAuditUpToDateOnce) {
+  save();
+  const std::string written = audit();
+  ASSERT_EQ(linesOf(written).size(), 2u) << written;
+  EXPECT_EQ(readFile(programIni()), "[Peer]\r\nA=1\r\n[Password1]\r\nKeyboard=true\r\n");
+  // The journal's record carries the keys and the audit lines, the password only as changed.
+  const std::string part = readJournal(journalLeft).audit;
+  EXPECT_NE(part.find("=set Password1]Keyboard=true\n"), std::string::npos) << part;
+  EXPECT_NE(part.find("parameter<.pass_2>\tchanged\n"), std::string::npos) << part;
+  EXPECT_EQ(part.find("secret"), std::string::npos) << part;
   asKilled();
   { PanelRuntime again(folder.path()); }
-  const std::string completed = audit();
-  EXPECT_EQ(linesOf(completed).size(), 2u) << completed;
-  EXPECT_EQ(completed, parseKeptAudit(kept).at(0).lines);
-  // Killed again before the journal was folded: nothing is appended twice.
-  disk_test::writeFile(journal(), journalLeft);
+  EXPECT_EQ(audit(), written);
+  EXPECT_EQ(readFile(programIni()), "[Peer]\r\nA=1\r\n[Password1]\r\nKeyboard=true\r\n");
+  // Started again before the journal was folded: nothing is appended twice.
   { PanelRuntime third(folder.path()); }
-  EXPECT_EQ(audit(), completed);
-  // A journal this short is not folded at the stop: it stays, and the next start appends
-  // nothing of it again.
+  EXPECT_EQ(audit(), written);
   EXPECT_EQ(readFile(journal()), journalLeft);
 }
 
-TEST_F(KilledBeforeTheAudit, ASaveWhoseProgramIniWasNotWrittenWaitsForTheNextWrite) {
-  std::filesystem::create_directory(programIni());  // the write fails
-  saveWithoutAudit();
-  asKilled();
+// A Program.ini that could not be written when the save was committed gets its keys once it can.
+TEST_F(KilledBeforeTheCopies, AProgramIniThatCouldNotBeWrittenGetsTheKeysAtTheNextStart) {
   std::filesystem::remove(programIni());
-  {
-    PanelRuntime again(folder.path());
-    EXPECT_EQ(audit(), "") << "recorded ahead of Program.ini";
-    again.objects.createVariableAccess()->SetValue(vars::tastatur(2), Variant::boolean(true));
-    again.platform().files->replaceContents(programIni(), "[Password1]\r\n");
-    EXPECT_TRUE(again.saveVariables());
-  }
-  const std::vector<std::string> lines = linesOf(audit());
-  ASSERT_EQ(lines.size(), 3u) << audit();
-  EXPECT_NE(lines[0].find("parameter<.pass_1_tast>"), std::string::npos);
-  EXPECT_NE(lines[2].find("parameter<.pass_2_tast>"), std::string::npos);
+  std::filesystem::create_directory(programIni());  // the copy fails
+  save();
+  EXPECT_EQ(linesOf(audit()).size(), 2u) << "the save stands: its audit is written";
+  std::filesystem::remove(programIni());
+  disk_test::writeFile(programIni(), kIniBefore);
+  { PanelRuntime again(folder.path()); }
+  EXPECT_EQ(readFile(programIni()), "[Peer]\r\nA=1\r\n[Password1]\r\nKeyboard=true\r\n");
+  EXPECT_EQ(linesOf(audit()).size(), 2u) << audit();
 }
 
 // A journal written before its records carried audit records reads as it did.
@@ -361,7 +355,7 @@ TEST(AuditTest, ThePanelRecordsTheOperatorTheDisplayConfigurationNames) {
   auto access = rt.objects.createVariableAccess();
   access->SetValue(vars::tastatur(1), Variant::boolean(true));
   access->SetValue(vars::passwort(1), Variant("s3cret"));
-  EXPECT_TRUE(rt.saveVariables());
+  EXPECT_TRUE(disk_test::savedAndWritten(rt));
   const std::string text = readFile(folder / "Log/Audit.log");
   const std::vector<std::string> lines = linesOf(text);
   ASSERT_EQ(lines.size(), 2u);

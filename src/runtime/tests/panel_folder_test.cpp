@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/reports/error_log.h"
+#include "runtime/tests/test_folders.h"
 #include "session/folder_services.h"
 #include "session/panel_runtime.h"
 
@@ -14,6 +15,7 @@ namespace orlenta::runtime {
 namespace {
 
 namespace fs = std::filesystem;
+using disk_test::savedAndWritten;
 
 class TempFolder : public ::testing::Test {
  protected:
@@ -99,7 +101,7 @@ TEST_F(TempFolder, RuntimeLoadsItsVariablesAndRefusesAnUnreadableFile) {
     EXPECT_EQ(toInteger(rt.variables->GetValue("Ch-1.intern<.passwort>")), 3);
     EXPECT_EQ(rt.language(), "en");
     rt.variables->SetValue("x", Variant("y"));
-    EXPECT_TRUE(rt.saveVariables());
+    EXPECT_TRUE(savedAndWritten(rt));
   }
   write("Parameter/Variables.txt", "garbage\n");
   EXPECT_THROW(PanelRuntime rt(root.string()), Failure);
@@ -123,10 +125,10 @@ TEST_F(TempFolder, TheJournalIsFoldedWhenIdleFromAnEighthOfTheFileAndAtTheStopPa
   {
     PanelRuntime rt(root.string());
     rt.variables->SetValue("x", Variant("y"));
-    EXPECT_TRUE(rt.saveVariables());
+    EXPECT_TRUE(savedAndWritten(rt));
     EXPECT_FALSE(rt.foldIfDue());
     rt.variables->SetValue("x", Variant(tenth));
-    EXPECT_TRUE(rt.saveVariables());
+    EXPECT_TRUE(savedAndWritten(rt));
   }
   EXPECT_EQ(read("Parameter/Variables.txt"), file);
   EXPECT_NE(read("Parameter/Variables.journal").find(tenth), std::string::npos);
@@ -134,13 +136,13 @@ TEST_F(TempFolder, TheJournalIsFoldedWhenIdleFromAnEighthOfTheFileAndAtTheStopPa
     PanelRuntime rt(root.string());
     EXPECT_EQ(rt.variables->GetValue("x"), Variant(tenth));
     EXPECT_TRUE(rt.foldIfDue());
+    EXPECT_TRUE(rt.settle(std::chrono::seconds(10)));
     EXPECT_NE(read("Parameter/Variables.txt").find(tenth), std::string::npos);
     EXPECT_EQ(read("Parameter/Variables.journal"), "");
     for (const char* end : {"c", "d"}) {
       rt.variables->SetValue("plant<.big>", Variant(std::string(700000, 'p') + end));
-      EXPECT_TRUE(rt.saveVariables());
+      EXPECT_TRUE(savedAndWritten(rt));
     }
-    EXPECT_TRUE(rt.variables->foldDue());
   }
   EXPECT_NE(read("Parameter/Variables.txt").find(std::string(700000, 'p') + "d"),
             std::string::npos);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -104,6 +105,13 @@ inline int asUnprivileged(const TempFolder& folder, const std::function<int()>& 
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// The step after an event, and then its outcome: the writer has written the save.
+template <class Runtime>
+bool savedAndWritten(Runtime& rt) {
+  rt.saveVariables();
+  return rt.settle(std::chrono::seconds(10)) && rt.lastSaveSucceeded();
 }
 
 }  // namespace orlenta::disk_test

@@ -68,6 +68,7 @@ TEST_F(PanelTest, AFailedVariableSaveIsReportedToldAndNotAudited) {
   touch("Tastatur", 1);
   host->faults().failNext("write", (folder / "Parameter/Variables.journal").string());
   touch("Fußzeile", 10);
+  settle();
 
   ASSERT_EQ(host->reports().reports.size(), 1u);
   EXPECT_TRUE(host->reports().reports[0].text.ends_with("###WerteSchreiben"));

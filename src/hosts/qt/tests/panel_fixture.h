@@ -58,11 +58,22 @@ class PanelTest : public ::testing::Test {
   void type(const QString& text) { QTest::keyClicks(host->keyboardTarget(), text); }
   void press(Qt::Key key) { QTest::keyClick(host->keyboardTarget(), key); }
 
-  std::string read(const std::string& rel) const { return disk_test::readFile(folder / rel); }
+  // A file of the folder once the saves handed over are written.
+  std::string read(const std::string& rel) const {
+    settle();
+    return disk_test::readFile(folder / rel);
+  }
   // What the store has made durable: the variable file with its journal laid over it.
   runtime::VariableMap savedVariables() const {
+    settle();
     runtime::DiskFiles disk;
     return runtime::storedVariables(disk, (folder / "Parameter/Variables.txt").string());
+  }
+
+  // The saves' writer (and the controller) have done what they were handed, and the screen
+  // has taken the outcome.
+  void settle() const {
+    if (host) host->session().settleController();
   }
 
   std::filesystem::path folder;

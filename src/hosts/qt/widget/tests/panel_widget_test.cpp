@@ -99,7 +99,7 @@ TEST_F(PanelWidgetTest, OneSavedPerConfirmedSave) {
   EXPECT_TRUE(panel->pending());
   EXPECT_EQ(saved.count(), 0);  // the entry's own saves are no save of the operator's
   touch("Fußzeile(10)");
-  EXPECT_EQ(saved.count(), 1);
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return saved.count() == 1; }, 20000));
   EXPECT_EQ(failed.count(), 0);
   EXPECT_FALSE(panel->pending());
   ASSERT_EQ(pending.count(), 2);
