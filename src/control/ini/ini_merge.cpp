@@ -39,8 +39,10 @@ std::string mergedIniFile(const std::optional<std::string>& current,
     while (!rest.empty()) {
       size_t end = rest.find_first_of("\r\n");
       const std::string_view line = rest.substr(0, end);
-      if (end == std::string_view::npos) end = rest.size();
-      else if (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n') ++end;
+      if (end == std::string_view::npos)
+        end = rest.size();
+      else if (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n')
+        ++end;
       rest.remove_prefix(std::min(end + 1, rest.size()));
       const IniLine z = classifyLine(line);
       if (z.kind == IniLine::Kind::Section) t->appendSection(z.name);

@@ -52,8 +52,8 @@ struct SaveJob {
 // What a save did with its values.
 struct ControllerSave {
   uint64_t job = 0;
-  uint64_t handOver = 0;  // the screen side's hand-over it came from (ModbusVariables)
-  std::vector<std::string> confirmed;    // written and read back the same
+  uint64_t handOver = 0;               // the screen side's hand-over it came from (ModbusVariables)
+  std::vector<std::string> confirmed;  // written and read back the same
   std::vector<std::string> unconfirmed;  // changed, but not (surely) in the controller
   // Written over a value the controller held that differed from what this panel had read:
   // a change made elsewhere, with the value it had.

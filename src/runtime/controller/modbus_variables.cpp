@@ -134,11 +134,12 @@ bool ModbusVariables::handOver() noexcept {
     std::vector<std::string> names;
     for (const auto& [name, value] : pending_) names.push_back(name);
     if (refused_) {
-      held_.saves.push_back(refusedSave(
-          number, names, Failure(err::kOverflow,
-                         "A value does not fit its registers in the controller: nothing of "
-                         "this save was written",
-                         kSource)));
+      held_.saves.push_back(
+          refusedSave(number, names,
+                      Failure(err::kOverflow,
+                              "A value does not fit its registers in the controller: nothing of "
+                              "this save was written",
+                              kSource)));
     } else {
       SaveJob job;
       std::vector<std::string> neverRead;
@@ -159,11 +160,12 @@ bool ModbusVariables::handOver() noexcept {
         job.changes.push_back({&v, value, {base->begin() + at, base->begin() + at + v.registers}});
       }
       if (!neverRead.empty())
-        held_.saves.push_back(refusedSave(
-            number, neverRead, Failure(err::kDeviceIo,
-                               "The controller's values were never read on this panel: nothing "
-                               "is written to it before a show has read them",
-                               kSource)));
+        held_.saves.push_back(
+            refusedSave(number, neverRead,
+                        Failure(err::kDeviceIo,
+                                "The controller's values were never read on this panel: nothing "
+                                "is written to it before a show has read them",
+                                kSource)));
       if (!job.changes.empty()) {
         std::vector<std::pair<const ModbusVariable*, Variant>> values;
         for (const SaveChange& c : job.changes) values.emplace_back(c.variable, c.value);

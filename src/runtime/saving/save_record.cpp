@@ -29,8 +29,13 @@ IniSetting settingOf(std::string_view text) {
 std::string saveRecordText(const SaveRecord& record) {
   std::string out(kSaveLine);
   for (const IniSetting& s : record.settings)
-    out.append(kSetPrefix).append(s.section).append("]").append(s.key).append("=").append(
-        s.value).push_back('\n');
+    out.append(kSetPrefix)
+        .append(s.section)
+        .append("]")
+        .append(s.key)
+        .append("=")
+        .append(s.value)
+        .push_back('\n');
   out.append(kAuditLine).append(record.audit);
   return out;
 }

@@ -30,9 +30,9 @@ class SystemJournal;
 
 // One piece of work for the writer, made on the screen's thread.
 struct WriteJob {
-  uint64_t save = 0;      // the save's number, which its outcome carries; 0: a fold alone
-  std::string variables;  // the journal lines of the variables it changed
-  SaveRecord copies;      // what Program.ini and the audit get once it is committed
+  uint64_t save = 0;               // the save's number, which its outcome carries; 0: a fold alone
+  std::string variables;           // the journal lines of the variables it changed
+  SaveRecord copies;               // what Program.ini and the audit get once it is committed
   std::vector<AuditGroup> groups;  // the same audit lines, for the system journal
   // Every variable in the variable file's form: the journal is folded into the variable file
   // (instead of the append, or after it); empty: no fold.

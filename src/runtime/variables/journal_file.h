@@ -14,7 +14,9 @@ namespace orlenta::runtime {
 class JournalFile {
  public:
   JournalFile(FileStore& files, std::string variablePath, std::string journalPath)
-      : files_(files), variablePath_(std::move(variablePath)), journalPath_(std::move(journalPath)) {}
+      : files_(files),
+        variablePath_(std::move(variablePath)),
+        journalPath_(std::move(journalPath)) {}
 
   // The same journal's state, written through another store from now on (the writer's).
   JournalFile(FileStore& files, const JournalFile& state)
