@@ -128,15 +128,17 @@ void Saver::controllerSaved(ControllerSave cs) {
     }
 }
 
-// Saves go to the writer in the order of their events: one that waits for the controller
-// holds those behind it.
+// Saves go to the writer in the order of their events, one at a time: one that waits for the
+// controller or the writer holds those behind it, so that a save that failed goes again before
+// any later one is written.
 void Saver::advance() {
   for (Save& save : saves_) {
+    if (save.step == SaveStep::Committing) return;
     if (save.step == SaveStep::HandedToController) {
       if (controller_ && controller_->awaiting(save.handOver)) return;
       confirm(save);
     }
-    if (save.step == SaveStep::Collected || save.step == SaveStep::Confirmed) submit(save);
+    if (save.step == SaveStep::Collected || save.step == SaveStep::Confirmed) return submit(save);
   }
 }
 
@@ -273,8 +275,14 @@ void Saver::stop() noexcept {
   try {
     afterEvent();
     poll(false);
+    // One save at a time: each outcome lets the next go to the writer, which ends with the
+    // first stop and writes the rest here.
     writer_.stop();
     poll(false);
+    for (size_t left = saves_.size(); !writing_.empty() && left > 0; --left) {
+      writer_.stop();
+      poll(false);
+    }
     // The stop folds only what the next start would fold anyway: a short journal costs that
     // start less than the fold would cost this stop.
     if (foldIfDue(false)) {

@@ -126,8 +126,9 @@ TEST_P(SaveFailedTest, SaveFailedWheneverTheOperatorIsTold) {
   fs::create_directory(broken);
   enterPassword("8765");
   touch("Fußzeile(10)");
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return failed.count() >= 1; }, 20000))
+      << reports.join("\n").toStdString();
   EXPECT_EQ(saved.count(), 0);
-  ASSERT_GE(failed.count(), 1) << reports.join("\n").toStdString();
   for (const QList<QVariant>& signal : failed)
     EXPECT_TRUE(signal.at(0).toString().contains(GetParam().named))
         << signal.at(0).toString().toStdString();
