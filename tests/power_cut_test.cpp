@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -31,7 +34,7 @@ using Tree = std::map<std::string, std::string>;
 Tree treeOf(const fs::path& root) {
   Tree tree;
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(e.path(), root).string();
+    const std::string name = e.path().lexically_relative(root).string();
     tree[name] = e.is_directory() ? "<folder>" : disk_test::readFile(e.path());
   }
   return tree;
@@ -139,6 +142,10 @@ struct Row {
   std::map<std::string, std::optional<std::string>> changes;  // from kStart, after the cut
 };
 
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class PowerCutRow : public PowerCut, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(PowerCutRow, LeavesWhatWasSynced) {
@@ -174,6 +181,41 @@ TEST_F(PowerCut, SecondCutStartsFromTheFirst) {
   EXPECT_EQ(afterCut("append_fdatasync"),
             startWith({{"Parameter/Program.ini", "new\n"},
                        {"Parameter/Variables.journal", "old\nnew\n"}}));
+}
+
+// Every name below a folder with its kind, permission bits, number of names and what it holds.
+std::vector<std::string> described(const fs::path& root) {
+  std::vector<std::string> lines;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+    struct stat st {};
+    ::lstat(e.path().c_str(), &st);
+    std::string what = "folder";
+    if (e.is_symlink())
+      what = "link to " + fs::read_symlink(e.path()).string();
+    else if (!e.is_directory())
+      what = std::to_string(st.st_nlink) + " names: " + disk_test::readFile(e.path());
+    lines.push_back(e.path().lexically_relative(root).string() + " " +
+                    std::to_string(st.st_mode & 07777) + " " + what);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// A cut of a folder nothing changed gives it back as it was: links, names of one file, the
+// permission bits, a folder its owner may not write.
+TEST_F(PowerCut, UnchangedFolderComesBackAsItWas) {
+  fs::create_symlink("Program.ini", root / "Parameter" / "Link.ini");
+  fs::create_hard_link(root / "Parameter" / "Program.ini", root / "Parameter" / "Second.ini");
+  fs::permissions(root / "Parameter" / "Variables.journal", fs::perms(0640));
+  fs::create_directory(root / "Locked");
+  disk_test::writeFile((root / "Locked" / "Kept.txt").string(), "kept\n");
+  fs::permissions(root / "Locked", fs::perms(0500));
+  power_cut::begin(root, state);
+  const std::vector<std::string> before = described(root);
+  afterCut("append");
+  EXPECT_EQ(described(root), before);
+  EXPECT_TRUE(
+      fs::equivalent(root / "Parameter" / "Program.ini", root / "Parameter" / "Second.ini"));
 }
 
 // Without its two folders the preloaded shim only passes the calls on.
