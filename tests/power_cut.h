@@ -16,15 +16,19 @@
 // A kill loop (process_test::execute from tests/panel_process.h):
 //
 //   power_cut::begin(folder, state);
+//   const std::vector<std::string> cutting = power_cut::environment(folder, state);
 //   for (int round = 0; round < rounds; ++round) {
 //     const pid_t child = fork();
-//     if (child == 0) execute(panelCommand, power_cut::environment(folder, state), work);
-//     sleepForRandomMilliseconds();             // or wait until it has started saving
+//     if (child == 0) execute(panelCommand, cutting, work);
+//     std::this_thread::sleep_for(randomMoment(random));  // the power goes
 //     kill(child, SIGKILL);
-//     waitpid(child, nullptr, 0);               // nothing may write the folder during the cut
+//     waitpid(child, nullptr, 0);       // nothing may write the folder during the cut
 //     power_cut::cut(folder, state);
-//     checkOneCompleteVersion(folder);          // then the next round starts on what is left
+//     checkOneCompleteVersion(folder);  // the next round starts on what is left
 //   }
+//
+// A file's contents are read as the sync returns: a write another thread makes to the same
+// file in between counts as synced too. begin() fails on a file it may not read.
 //
 // Under AddressSanitizer the environment lets the child start with the shim ahead of the
 // sanitizer's runtime (see powercut_shim.cpp). Failures throw std::system_error or
