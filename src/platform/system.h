@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/failure.h"
 
@@ -56,6 +57,14 @@ class LineReader {
   virtual bool readLine(std::string& line) = 0;
 };
 
+// One key an INI file's write sets: what OutputIni stored since the file was opened.
+struct IniSetting {
+  std::string section;
+  std::string key;
+  std::string value;
+  bool operator==(const IniSetting&) const = default;
+};
+
 class FileStore {
  public:
   virtual ~FileStore() = default;
@@ -65,6 +74,14 @@ class FileStore {
   // new contents, never a mixture, also after a crash. Throws a Failure and leaves the old
   // contents when it cannot.
   virtual void replaceContents(const std::string& path, const std::string& contents) = 0;
+  // CloseIni's write of an INI file: its new contents, and the settings the changes since
+  // OpenIni made, in the order made, so that a store that writes later can merge them into the
+  // file as it stands then. Without such a need: replaceContents.
+  virtual void replaceIniFile(const std::string& path, const std::string& contents,
+                              const std::vector<IniSetting>& settings) {
+    (void)settings;
+    replaceContents(path, contents);
+  }
   // The whole file; nullopt when it cannot be opened. Throws a Failure when reading fails. A
   // store without a faster way gives its lines, each ended by LF.
   virtual std::optional<std::string> readContents(const std::string& path) {

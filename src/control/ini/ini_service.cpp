@@ -172,7 +172,7 @@ void CloseIni(Context& ctx) {
     }
     // A failed write leaves IniOffen True, so that a later CloseIni can try again.
     try {
-      ctx.files().replaceContents(t.IniDatei, writtenForm(t));
+      ctx.files().replaceIniFile(t.IniDatei, writtenForm(t), t.settings);
     } catch (const std::bad_alloc&) {
       throw failure(err::kOutOfMemory);
     }
@@ -229,7 +229,14 @@ void OutputIni(Context& ctx, const Variant& value, const std::string& section,
   });
   std::string text;
   p.step([&] { text = valueText(value); });
-  p.step([&] { store(iniTablesOf(ctx), section, key, trimBlanks(text)); });
+  p.step([&] {
+    IniTables& t = iniTablesOf(ctx);
+    // Room for the setting first, so that a stored value is never missing from the settings.
+    IniSetting setting{section, key, std::string(trimBlanks(text))};
+    if (t.settings.size() == t.settings.capacity()) t.settings.reserve(2 * t.settings.size() + 8);
+    store(t, setting.section, setting.key, setting.value);
+    t.settings.push_back(std::move(setting));
+  });
 }
 
 }  // namespace orlenta::ini

@@ -88,6 +88,7 @@ void IniTables::clear() {
   for (int i = 0; i < usedEntries_; ++i) entrySlots_[usedEntrySlots_[i]] = 0;
   usedSections_ = 0;
   usedEntries_ = 0;
+  settings.clear();
 }
 
 int16_t IniTables::findSection(std::string_view name) const {
