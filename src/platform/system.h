@@ -68,6 +68,12 @@ struct IniSetting {
 class FileStore {
  public:
   virtual ~FileStore() = default;
+  // nullptr when the file cannot be opened (missing, no access, not a file, bad name).
+  virtual std::unique_ptr<LineReader> openForReading(const std::string& path) = 0;
+  // Replaces the file's contents as a whole: afterwards the file holds either its old or its
+  // new contents, never a mixture, also after a crash. Throws a Failure and leaves the old
+  // contents when it cannot.
+  virtual void replaceContents(const std::string& path, const std::string& contents) = 0;
   // CloseIni's write of an INI file: its new contents, and the settings the changes since
   // OpenIni made, in the order made, so that a store that writes later can merge them into the
   // file as it stands then. Without such a need: replaceContents.
@@ -76,12 +82,6 @@ class FileStore {
     (void)settings;
     replaceContents(path, contents);
   }
-  // nullptr when the file cannot be opened (missing, no access, not a file, bad name).
-  virtual std::unique_ptr<LineReader> openForReading(const std::string& path) = 0;
-  // Replaces the file's contents as a whole: afterwards the file holds either its old or its
-  // new contents, never a mixture, also after a crash. Throws a Failure and leaves the old
-  // contents when it cannot.
-  virtual void replaceContents(const std::string& path, const std::string& contents) = 0;
   // The whole file; nullopt when it cannot be opened. Throws a Failure when reading fails. A
   // store without a faster way gives its lines, each ended by LF.
   virtual std::optional<std::string> readContents(const std::string& path) {

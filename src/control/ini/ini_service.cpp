@@ -29,7 +29,8 @@
 #include <new>
 
 #include "base/text.h"
-#include "control/ini/ini_line.h"
+#include "control/ini/ini_reading.h"
+#include "control/ini/ini_store.h"
 #include "control/ini/ini_tables.h"
 #include "control/ini/ini_value.h"
 #include "control/ini/ini_written_form.h"
@@ -49,53 +50,9 @@ Failure notRewritten(const std::string& why) {
                  kOwnSource);
 }
 
-Failure notWritable() {
-  return Failure(err::kInvalidCall,
-                 "INI change refused: a line break, or a bracket or equals sign in a name, "
-                 "would not read back as written",
-                 kOwnSource);
-}
-
 void readLines(LineReader& reader, IniTables& t) {
   std::string line;
-  while (reader.readLine(line)) {
-    const IniLine z = classifyLine(line);
-    if (z.kind == IniLine::Kind::Section) t.appendSection(z.name);
-    if (z.kind == IniLine::Kind::Entry) t.appendEntry(z.name, z.value);
-  }
-}
-
-// A change beyond the limits fails before it touches the tables, and the file is then not
-// rewritten at all.
-void checkRoom(IniTables& t, bool newSection) {
-  if (newSection && t.AnzahlSektionen >= kMaxSektionen) {
-    t.Herkunft = IniHerkunft::Keine;
-    throw tooManySections();
-  }
-  if (t.AnzahlEintraege >= kMaxEintraege) {
-    t.Herkunft = IniHerkunft::Keine;
-    throw tooManyEntries();
-  }
-}
-
-void store(IniTables& t, const std::string& section, const std::string& key,
-           std::string_view value) {
-  if (!writableSectionName(section) || !writableKey(key) || !writableValue(value))
-    throw notWritable();
-  const int16_t k = t.findSection(section);
-  const int16_t e = t.findEntry(k, key);
-  if (e != 0) {
-    t.IniEintraege(e).Wert.assign(value);
-  } else if (k != 0) {
-    checkRoom(t, false);
-    t.insertEntry(k, key, value);
-  } else {
-    checkRoom(t, true);
-    t.appendSection(section);
-    t.appendEntry(key, value);
-  }
-  t.IniGeaendert = kTrue;
-  t.settings.push_back({section, key, std::string(value)});
+  while (reader.readLine(line)) readLine(t, line);
 }
 
 }  // namespace
@@ -230,7 +187,14 @@ void OutputIni(Context& ctx, const Variant& value, const std::string& section,
   });
   std::string text;
   p.step([&] { text = valueText(value); });
-  p.step([&] { store(iniTablesOf(ctx), section, key, trimBlanks(text)); });
+  p.step([&] {
+    IniTables& t = iniTablesOf(ctx);
+    // Room for the setting first, so that a stored value is never missing from the settings.
+    IniSetting setting{section, key, std::string(trimBlanks(text))};
+    if (t.settings.size() == t.settings.capacity()) t.settings.reserve(2 * t.settings.size() + 8);
+    storeSetting(t, setting.section, setting.key, setting.value);
+    t.settings.push_back(std::move(setting));
+  });
 }
 
 }  // namespace orlenta::ini

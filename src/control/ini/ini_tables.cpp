@@ -83,12 +83,12 @@ Failure tooManyEntries() {
 
 void IniTables::clear() {
   AnzahlSektionen = 0;
-  settings.clear();
   AnzahlEintraege = 0;
   for (int i = 0; i < usedSections_; ++i) sectionSlots_[usedSectionSlots_[i]] = 0;
   for (int i = 0; i < usedEntries_; ++i) entrySlots_[usedEntrySlots_[i]] = 0;
   usedSections_ = 0;
   usedEntries_ = 0;
+  settings.clear();
 }
 
 int16_t IniTables::findSection(std::string_view name) const {

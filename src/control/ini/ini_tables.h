@@ -57,10 +57,11 @@ class IniTables {
   std::string unreadableBecause;
   // The name could not be resolved: IniDatei is the name as passed, no file's path.
   bool unnamed = false;
-  // What OutputIni stored since the file was opened, in the order stored.
+  // What OutputIni stored since the open, one setting a call in call order (the value as
+  // stored), for a store that merges the write into the file as it stands when it writes.
   std::vector<IniSetting> settings;
 
-  // Empties both tables for the next file.
+  // Empties both tables and the settings for the next file.
   void clear();
 
   // The first section whose NameGross equals the name in upper case, 0 when there is none.
