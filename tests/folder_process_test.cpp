@@ -185,6 +185,57 @@ TEST_F(FolderProcess, AScriptRefusesAFolderWithLinksOutAndKeepsLinksInside) {
       << check.out;
 }
 
+// --script works on a copy: a file the panel in place refuses is refused by the copy, in the
+// panel's words, before anything of it is copied.
+struct UncopiedFile {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+  std::string cause;
+};
+
+void PrintTo(const UncopiedFile& u, std::ostream* os) {
+  *os << u.name;
+}
+
+const UncopiedFile kUncopiedFiles[] = {
+    {"SparseVariablesOf100GB",
+     [](const fs::path& file) {
+       const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+       ASSERT_GE(fd, 0);
+       EXPECT_EQ(::ftruncate(fd, off_t{100} << 30), 0);
+       ::close(fd);
+     },
+     "File too large: 107374182400 bytes (the limit for process-variable files is 64 MiB)"},
+    {"FifoAtVariables",
+     [](const fs::path& file) {
+       fs::remove(file);
+       ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+     },
+     runtime::kNotRegular},
+};
+
+class UncopiedFileScript : public FolderProcess,
+                           public ::testing::WithParamInterface<UncopiedFile> {};
+
+TEST_P(UncopiedFileScript, IsRefusedAsThePanelRefusesIt) {
+  const fs::path file = panel / "Parameter/Variables.txt";
+  GetParam().make(file);
+  writeFile(work / "session.txt", "dump var parameter<.pass_1>\n");
+  // A copy that reads the whole file stops at 1 GiB here (2 GiB where the shell counts in KiB)
+  // instead of filling the disk.
+  const ProcessRun r = runProcess(
+      {"/bin/sh", "-c", "ulimit -f 2097152 && exec \"$0\" \"$@\"", application().string(),
+       "--panel", panel.string(), "--script", (work / "session.txt").string()},
+      {"QT_QPA_PLATFORM=offscreen"}, work);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find(file.string() + ": " + GetParam().cause), std::string::npos) << r.err;
+  for (const auto& entry : fs::directory_iterator(work))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("orlenta-script-")) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UncopiedFileScript, ::testing::ValuesIn(kUncopiedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Over the file-size limit a write fails with EFBIG, as on a full disk: reported, the old
 // file kept, the panel not killed by SIGXFSZ.
 TEST_F(FolderProcess, AnOversizedWriteIsReportedAndTheOldFileStays) {
