@@ -155,6 +155,12 @@ int start(int argc, char** argv) {
     QApplication application(one, nameOnly);
     return app::printHelpAll({name, "--help-all"});
   }
+  if (options->script.isEmpty()) {
+    if (const auto why = app::unusablePanelFolder(*options)) {
+      print("orlenta-panel: " + *why);
+      return 2;
+    }
+  }
   if (!app::choosePlatform(*options)) return 2;
   app::explainPlatformFailure(options->platform);
   std::vector<char*> qtArgs = qtArguments(argc, argv);

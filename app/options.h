@@ -46,6 +46,11 @@ int printHelpAll(const QStringList& arguments);
 // would show the text keys instead of texts. nullopt when there is none.
 std::optional<QString> missingLanguage(const Options& options, const QString& folder);
 
+// What is wrong with the folder --panel names (not there, not readable), said before the
+// platform starts: a wrong folder stays wrong however often a service tries again, while the
+// platform's missing device may come. nullopt when there is none or no --panel.
+std::optional<QString> unusablePanelFolder(const Options& options);
+
 // Platforms that own the whole screen of a panel.
 bool fullScreenPlatform(const QString& platform);
 
