@@ -9,6 +9,7 @@
 #include "base/variable_names.h"
 #include "runtime/files/language_texts.h"
 #include "runtime/files/panel_folder.h"
+#include "runtime/reports/report_stream.h"
 #include "session/panel_runtime.h"
 
 namespace orlenta::app {
@@ -80,8 +81,7 @@ void addOptions(QCommandLineParser& parser) {
 }  // namespace
 
 void print(const QString& text) {
-  std::fputs(text.toLocal8Bit().constData(), stderr);
-  std::fputc('\n', stderr);
+  runtime::standardErrorStream().write((text.toLocal8Bit() + '\n').toStdString());
 }
 
 int printHelpAll(const QStringList& arguments) {

@@ -31,7 +31,8 @@ struct Options {
   bool helpAll = false;  // print the help with Qt's own options once Qt has started
 };
 
-// Writes the line to standard error in the locale's encoding.
+// Writes the line to standard error in the locale's encoding, never blocking (what a full
+// pipe cannot take is left out and counted).
 void print(const QString& text);
 
 // Parses the command line; prints help, version or the error itself and returns the exit

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "app/options.h"
+#include "runtime/reports/report_stream.h"
 
 namespace orlenta::app {
 
@@ -64,7 +65,14 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
       starting && (QByteArray(context.category ? context.category : "").startsWith("qt.qpa") ||
                    message.startsWith("linuxfb") || message.contains("framebuffer"));
   if (aboutPlatform && type != QtDebugMsg) platformWarnings << message;
-  if (qtHandler) qtHandler(type, context, message);
+  // Qt's own messages go to standard error as the reports do, never blocking there; a fatal
+  // one to Qt's handler, after which Qt ends the process.
+  if (type == QtFatalMsg) {
+    if (qtHandler) qtHandler(type, context, message);
+    return;
+  }
+  const QString line = qFormatLogMessage(type, context, message) + '\n';
+  runtime::standardErrorStream().write(line.toLocal8Bit().toStdString());
 }
 
 // The folder at `path` when it is ours alone, made so when this run created it.

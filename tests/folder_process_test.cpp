@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_journal.h"
@@ -432,6 +434,68 @@ const ClosedErrorCase kClosedErrorCases[] = {
 
 class ClosedStandardError : public FolderProcess,
                             public ::testing::WithParamInterface<ClosedErrorCase> {};
+
+// Fills the pipe through an open file description of its own, non-blocking, so that the end
+// the panel gets stays blocking.
+void fillPipe(int writeEnd) {
+  const std::string own = "/proc/self/fd/" + std::to_string(writeEnd);
+  const int fd = ::open(own.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << own;
+  const std::string chunk(4096, 'x');
+  while (::write(fd, chunk.data(), chunk.size()) > 0) {
+  }
+  EXPECT_EQ(errno, EAGAIN);
+  ::close(fd);
+}
+
+bool holdsWithin(const std::function<bool()>& condition, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A standard error that nobody reads (a pipe left full) once stopped the panel at its first
+// report, blocked in write: it no longer scanned, saved or ended at SIGTERM. Now what standard
+// error cannot take is left out there, and the log has every report.
+TEST_F(FolderProcess, AFullStandardErrorNeverStopsThePanel) {
+  // The show reports a flag that is no Boolean.
+  std::string variables = readFile(panel / "Parameter/Variables.txt");
+  const std::string flag = "Boolean parameter<.pass_1_tast> = True";
+  ASSERT_NE(variables.find(flag), std::string::npos);
+  variables.replace(variables.find(flag), flag.size(), "String parameter<.pass_1_tast> = \"x\"");
+  writeFile(panel / "Parameter/Variables.txt", variables);
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  fillPipe(ends[1]);
+  const pid_t child = fork();
+  if (child == 0) {
+    ::dup2(ends[1], STDERR_FILENO);
+    if (!freopen((work / "out.txt").c_str(), "w", stdout)) _exit(99);
+    execute({application().string(), "--panel", panel.string(), "--level", "1"},
+            {"QT_QPA_PLATFORM=offscreen"}, work);
+  }
+  ::close(ends[1]);
+  const bool reported = holdsWithin(
+      [&] {
+        return readFile(panel / "Log/ErrMessages.log").find("Type mismatch") != std::string::npos;
+      },
+      std::chrono::seconds(60));
+  ::kill(child, SIGTERM);
+  int status = 0;
+  const bool ended = holdsWithin([&] { return ::waitpid(child, &status, WNOHANG) == child; },
+                                 std::chrono::seconds(30));
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ::close(ends[0]);
+  EXPECT_TRUE(reported);
+  ASSERT_TRUE(ended) << "blocked in a write to standard error, SIGTERM did not end it";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
 
 TEST_P(ClosedStandardError, ReportsReachTheLogAndThePanelGoesOn) {
   GetParam().setUp(panel);
