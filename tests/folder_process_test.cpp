@@ -288,6 +288,51 @@ TEST_F(FolderProcess, WhatThePanelCreatesIsOwnerOnlyUnderUmask000) {
   EXPECT_EQ(permissions(panel / "Log/Audit.log"), 0600u);
 }
 
+// Under umask 0777 a folder made 0700 is 0000 until its mode is set: a user without the
+// superuser's licence could not enter the Log folder the panel had just made, and every report
+// was lost; Qt refused the runtime folder, left its own behind. Run as nobody where the tests
+// run as root, as the user itself otherwise.
+TEST_F(FolderProcess, WhatThePanelCreatesHasItsModeUnderUmask0777AsAnyUser) {
+  std::string variables = readFile(panel / "Parameter/Variables.txt");
+  const std::string flag = "Boolean parameter<.pass_1_tast> = True";
+  ASSERT_NE(variables.find(flag), std::string::npos);
+  // The show reports a flag that is no Boolean: the report makes Log/ and its log.
+  variables.replace(variables.find(flag), flag.size(), "String parameter<.pass_1_tast> = \"x\"");
+  writeFile(panel / "Parameter/Variables.txt", variables);
+  const fs::path temporary = work / "tmp";
+  fs::create_directory(temporary);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    fs::permissions(work, fs::perms::owner_all | fs::perms::others_exec);
+    for (const fs::path& p : {panel, temporary}) {
+      ASSERT_EQ(::lchown(p.c_str(), kNobody, kNobody), 0);
+      for (auto& e : fs::recursive_directory_iterator(p))
+        ASSERT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0);
+    }
+  }
+  RunningPanel running({"--panel", panel.string(), "--level", "1", "--screenshot",
+                        (temporary / "shot.png").string()},
+                       {"TMPDIR=" + temporary.string(), "XDG_RUNTIME_DIR"}, work, [root] {
+                         ::umask(0777);
+                         if (root) becomeNobody()();
+                       });
+  const ProcessRun r = running.end();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("wrong permissions"), std::string::npos) << r.err;
+  EXPECT_EQ(permissions(panel / "Log"), 0700u);
+  EXPECT_EQ(permissions(panel / "Log/ErrMessages.log"), 0600u);
+  EXPECT_NE(readFile(panel / "Log/ErrMessages.log").find("Type mismatch"), std::string::npos);
+  EXPECT_EQ(permissions(panel / "Parameter/Variables.journal"), 0600u);
+  const std::string runtimeFolder =
+      "orlenta-runtime-" + std::to_string(root ? kNobody : ::geteuid());
+  EXPECT_EQ(permissions(temporary / runtimeFolder), 0700u);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(temporary))
+    if (e.path().filename() != runtimeFolder && e.path().filename() != "shot.png")
+      left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>()) << "left behind in the temporary folder";
+}
+
 // The summary counts findings and warnings apart: a warning alone leaves the folder clean.
 // The sample folder's demonstration passwords draw five warnings of their own (four repeated
 // digits, an empty level 5); the readable variable file adds one.

@@ -46,8 +46,7 @@ void copyReadable(const fs::path& from, const fs::path& to) {
       ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!out.valid()) failFile(errno);
   // The original's permission bits, as a copy keeps them.
-  if (::fchmod(out.get(), st.st_mode & 0777) != 0 && errno != EPERM && errno != EOPNOTSUPP)
-    failFile(errno);
+  if (!setMode(out.get(), st.st_mode & 0777)) failFile(errno);
   for (uint64_t left = size; left > 0;) {
     const ssize_t n = ::sendfile(out.get(), in.get(), nullptr, left);
     if (n < 0 && errno == EINTR) continue;
