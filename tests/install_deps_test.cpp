@@ -58,6 +58,17 @@ TEST_F(InstallDeps, WaitsForTheDpkgLock) {
       << calls[1];
 }
 
+// The test every_source_is_built runs git (scripts/check-sources), which a fresh machine may
+// lack.
+TEST_F(InstallDeps, InstallsWhatTheTestsRun) {
+  script("sudo", "exec \"$@\"");
+  const ProcessRun r = installDeps();
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> calls = disk_test::linesOf(disk_test::readFile(work / "apt.log"));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_NE((calls[1] + " ").find(" git "), std::string::npos) << calls[1];
+}
+
 // Without root and without sudo it once failed with "sudo: command not found".
 TEST_F(InstallDeps, WithoutRootOrSudoSaysWhatToRun) {
   std::vector<std::string> asUser;
