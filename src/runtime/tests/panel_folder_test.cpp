@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/reports/error_log.h"
+#include "runtime/tests/test_folders.h"
 #include "session/folder_services.h"
 #include "session/panel_runtime.h"
 
@@ -18,8 +19,7 @@ namespace fs = std::filesystem;
 class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/orlenta-panel-XXXXXX";
-    root = mkdtemp(name);
+    root = disk_test::madeTemporaryFolder("orlenta-panel");
     fs::create_directories(root / "Standard");
     fs::create_directories(root / "Parameter");
     std::ofstream(root / "Standard" / "Empty_1280.gif") << "x";
