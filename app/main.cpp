@@ -14,6 +14,7 @@
 #include "app/qt_start.h"
 #include "app/script_mode.h"
 #include "app/stop_signals.h"
+#include "app/temporary_folder.h"
 #include "base/failure.h"
 #include "hosts/qt/keypad.h"
 #include "hosts/qt/panel_host.h"
@@ -49,8 +50,8 @@ QString sampleFolder() {
 
 // A fresh writable copy of the sample panel folder, so that the original stays as it is.
 std::unique_ptr<QTemporaryDir> copySample() {
-  auto copy = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orlenta-panel-XXXXXX");
-  if (!copy->isValid())
+  auto copy = app::makeTemporaryFolder("orlenta-panel");
+  if (!copy)
     throw Failure(err::kPathFileAccess, "Cannot create a temporary folder", "orlenta-panel");
   if (auto why = runtime::copyPanelFolder(sampleFolder().toStdString(), copy->path().toStdString()))
     throw Failure(err::kPathFileAccess, "Cannot copy the sample panel folder: " + *why,
@@ -154,6 +155,12 @@ int start(int argc, char** argv) {
     int one = 1;
     QApplication application(one, nameOnly);
     return app::printHelpAll({name, "--help-all"});
+  }
+  if (options->script.isEmpty()) {
+    if (const auto why = app::unusablePanelFolder(*options)) {
+      print("orlenta-panel: " + *why);
+      return 2;
+    }
   }
   if (!app::choosePlatform(*options)) return 2;
   app::explainPlatformFailure(options->platform);

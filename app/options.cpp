@@ -9,6 +9,8 @@
 #include "base/variable_names.h"
 #include "runtime/files/language_texts.h"
 #include "runtime/files/panel_folder.h"
+#include "runtime/reports/report_stream.h"
+#include "session/panel_runtime.h"
 
 namespace orlenta::app {
 
@@ -79,8 +81,7 @@ void addOptions(QCommandLineParser& parser) {
 }  // namespace
 
 void print(const QString& text) {
-  std::fputs(text.toLocal8Bit().constData(), stderr);
-  std::fputc('\n', stderr);
+  runtime::standardErrorStream().write((text.toLocal8Bit() + '\n').toStdString());
 }
 
 int printHelpAll(const QStringList& arguments) {
@@ -184,6 +185,16 @@ std::optional<QString> missingLanguage(const Options& options, const QString& fo
       return "--language " + s.value + ": the panel folder has no language file " +
              QString::fromStdString(file).replace('\\', '/') + " (" + folder + ")";
   }
+  return std::nullopt;
+}
+
+std::optional<QString> unusablePanelFolder(const Options& options) {
+  if (options.panel.isEmpty()) return std::nullopt;
+  const std::string folder = options.panel.toStdString();
+  std::error_code ec;
+  // In the words the panel's runtime would use.
+  if (!std::filesystem::is_directory(folder, ec)) return "Panel folder not found: " + options.panel;
+  if (const auto why = runtime::unreadablePanelFolder(folder)) return QString::fromStdString(*why);
   return std::nullopt;
 }
 

@@ -31,7 +31,8 @@ struct Options {
   bool helpAll = false;  // print the help with Qt's own options once Qt has started
 };
 
-// Writes the line to standard error in the locale's encoding.
+// Writes the line to standard error in the locale's encoding, never blocking (what a full
+// pipe cannot take is left out and counted).
 void print(const QString& text);
 
 // Parses the command line; prints help, version or the error itself and returns the exit
@@ -45,6 +46,11 @@ int printHelpAll(const QStringList& arguments);
 // The problem with --language on the folder the panel runs on: a language without its file
 // would show the text keys instead of texts. nullopt when there is none.
 std::optional<QString> missingLanguage(const Options& options, const QString& folder);
+
+// What is wrong with the folder --panel names (not there, not readable), said before the
+// platform starts: a wrong folder stays wrong however often a service tries again, while the
+// platform's missing device may come. nullopt when there is none or no --panel.
+std::optional<QString> unusablePanelFolder(const Options& options);
 
 // Platforms that own the whole screen of a panel.
 bool fullScreenPlatform(const QString& platform);

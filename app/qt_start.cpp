@@ -12,6 +12,9 @@
 #include <cstdlib>
 
 #include "app/options.h"
+#include "app/temporary_folder.h"
+#include "runtime/files/confined_folder.h"
+#include "runtime/reports/report_stream.h"
 
 namespace orlenta::app {
 
@@ -64,20 +67,27 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
       starting && (QByteArray(context.category ? context.category : "").startsWith("qt.qpa") ||
                    message.startsWith("linuxfb") || message.contains("framebuffer"));
   if (aboutPlatform && type != QtDebugMsg) platformWarnings << message;
-  if (qtHandler) qtHandler(type, context, message);
+  // Qt's own messages go to standard error as the reports do, never blocking there; a fatal
+  // one to Qt's handler, after which Qt ends the process.
+  if (type == QtFatalMsg) {
+    if (qtHandler) qtHandler(type, context, message);
+    return;
+  }
+  const QString line = qFormatLogMessage(type, context, message) + '\n';
+  runtime::standardErrorStream().write(line.toLocal8Bit().toStdString());
 }
 
-// The folder at `path` when it is ours alone, made so when this run created it.
+// The folder at `path` when it is ours alone, made so when this run created it. Opened O_PATH:
+// made under umask 0777 it is 0000 until its mode is set.
 bool privateFolderOfOurs(const QByteArray& path) {
   const bool created = ::mkdir(path.constData(), 0700) == 0;
   if (!created && errno != EEXIST) return false;
-  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
+  const runtime::Descriptor fd(
+      ::open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return false;
   struct stat st {};
-  const bool ours = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-                    ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
-  ::close(fd);
-  return ours;
+  return ::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         ((st.st_mode & 07777) == 0700 || runtime::setMode(fd.get(), 0700));
 }
 
 }  // namespace
@@ -89,8 +99,8 @@ std::unique_ptr<QTemporaryDir> useRuntimeFolder() {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(reused));
     return nullptr;
   }
-  auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orlenta-runtime-XXXXXX");
-  if (!folder->isValid()) return nullptr;
+  auto folder = makeTemporaryFolder("orlenta-runtime");
+  if (!folder) return nullptr;
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder->path()));
   removedAtFatal << folder->path();
   return folder;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/temporary_folder.h"
 #include "base/failure.h"
 #include "hosts/qt/panel_host.h"
 #include "hosts/qt/script_driver/script_driver_qt.h"
@@ -49,8 +50,8 @@ std::unique_ptr<QTemporaryDir> copyFolder(const QString& folder) {
     say(*why);
     return nullptr;
   }
-  auto copy = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orlenta-script-XXXXXX");
-  if (!copy->isValid()) {
+  auto copy = makeTemporaryFolder("orlenta-script");
+  if (!copy) {
     say("cannot create a temporary folder");
     return nullptr;
   }

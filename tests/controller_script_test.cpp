@@ -1,7 +1,8 @@
 // Session scripts see the controller: `orlenta-panel --script` as a process of its own against
 // the simulated controller on loopback. `set` of a mapped variable writes it there, `dump var`,
-// `expect var` and `dump vars` show what the controller holds and mark what lives in it,
-// `wait` lets the screen follow it and `dump levels` shows the levels it marked.
+// `expect var` and `dump vars` show what the controller holds and mark what lives in it, an
+// expectation waits until the screen has followed it (never a fixed wait), and `dump levels`
+// shows the levels it marked.
 
 #include <gtest/gtest.h>
 
@@ -73,15 +74,15 @@ TEST_F(ControllerScript, TheScreenFollowsTheControllerAndMarksAConflictOnBothHos
 show
 expect levels levels = {"1": "none", "2": "none", "3": "none", "4": "none", "5": "none"}
 expect state TastaturFreigabe.3 = false
-# Another client turns level 4's keyboard on; nothing waits on the screen, which shows it.
+# Another client turns level 4's keyboard on; nothing waits on the screen, which shows it
+# once the next scan has brought it (an expectation waits for that).
 set parameter<.pass_4_tast> = true
-wait 1500
 expect state TastaturFreigabe.3 = true
 expect state Geaendert = false
-# And level 1's off: after the wait the operator touches the key as it now stands, which
-# turns it on again.
+# And level 1's off: once the screen shows it, the operator touches the key as it now stands,
+# which turns it on again.
 set parameter<.pass_1_tast> = false
-wait 1500
+expect state TastaturFreigabe.0 = false
 touch Tastatur 1
 expect state TastaturFreigabe.0 = true
 # A new password for level 2, waiting for OK; meanwhile another client changes it as well.
@@ -94,7 +95,6 @@ type "zwei"
 press Enter
 expect state Geaendert = true
 set parameter<.pass_2> = "fremd"
-wait 1500
 expect levels levels = {"1": "none", "2": "moved", "3": "none", "4": "none", "5": "none"}
 dump levels
 dump state

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_journal.h"
@@ -185,6 +187,57 @@ TEST_F(FolderProcess, AScriptRefusesAFolderWithLinksOutAndKeepsLinksInside) {
       << check.out;
 }
 
+// --script works on a copy: a file the panel in place refuses is refused by the copy, in the
+// panel's words, before anything of it is copied.
+struct UncopiedFile {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+  std::string cause;
+};
+
+void PrintTo(const UncopiedFile& u, std::ostream* os) {
+  *os << u.name;
+}
+
+const UncopiedFile kUncopiedFiles[] = {
+    {"SparseVariablesOf100GB",
+     [](const fs::path& file) {
+       const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+       ASSERT_GE(fd, 0);
+       EXPECT_EQ(::ftruncate(fd, off_t{100} << 30), 0);
+       ::close(fd);
+     },
+     "File too large: 107374182400 bytes (the limit for process-variable files is 64 MiB)"},
+    {"FifoAtVariables",
+     [](const fs::path& file) {
+       fs::remove(file);
+       ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+     },
+     runtime::kNotRegular},
+};
+
+class UncopiedFileScript : public FolderProcess,
+                           public ::testing::WithParamInterface<UncopiedFile> {};
+
+TEST_P(UncopiedFileScript, IsRefusedAsThePanelRefusesIt) {
+  const fs::path file = panel / "Parameter/Variables.txt";
+  GetParam().make(file);
+  writeFile(work / "session.txt", "dump var parameter<.pass_1>\n");
+  // A copy that reads the whole file stops at 1 GiB here (2 GiB where the shell counts in KiB)
+  // instead of filling the disk.
+  const ProcessRun r = runProcess(
+      {"/bin/sh", "-c", "ulimit -f 2097152 && exec \"$0\" \"$@\"", application().string(),
+       "--panel", panel.string(), "--script", (work / "session.txt").string()},
+      {"QT_QPA_PLATFORM=offscreen"}, work);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find(file.string() + ": " + GetParam().cause), std::string::npos) << r.err;
+  for (const auto& entry : fs::directory_iterator(work))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("orlenta-script-")) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UncopiedFileScript, ::testing::ValuesIn(kUncopiedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Over the file-size limit a write fails with EFBIG, as on a full disk: reported, the old
 // file kept, the panel not killed by SIGXFSZ.
 TEST_F(FolderProcess, AnOversizedWriteIsReportedAndTheOldFileStays) {
@@ -233,6 +286,51 @@ TEST_F(FolderProcess, WhatThePanelCreatesIsOwnerOnlyUnderUmask000) {
   EXPECT_EQ(permissions(panel / "Parameter/Variables.journal"), 0600u);
   EXPECT_EQ(permissions(panel / "Log"), 0700u);
   EXPECT_EQ(permissions(panel / "Log/Audit.log"), 0600u);
+}
+
+// Under umask 0777 a folder made 0700 is 0000 until its mode is set: a user without the
+// superuser's licence could not enter the Log folder the panel had just made, and every report
+// was lost; Qt refused the runtime folder, left its own behind. Run as nobody where the tests
+// run as root, as the user itself otherwise.
+TEST_F(FolderProcess, WhatThePanelCreatesHasItsModeUnderUmask0777AsAnyUser) {
+  std::string variables = readFile(panel / "Parameter/Variables.txt");
+  const std::string flag = "Boolean parameter<.pass_1_tast> = True";
+  ASSERT_NE(variables.find(flag), std::string::npos);
+  // The show reports a flag that is no Boolean: the report makes Log/ and its log.
+  variables.replace(variables.find(flag), flag.size(), "String parameter<.pass_1_tast> = \"x\"");
+  writeFile(panel / "Parameter/Variables.txt", variables);
+  const fs::path temporary = work / "tmp";
+  fs::create_directory(temporary);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    fs::permissions(work, fs::perms::owner_all | fs::perms::others_exec);
+    for (const fs::path& p : {panel, temporary}) {
+      ASSERT_EQ(::lchown(p.c_str(), kNobody, kNobody), 0);
+      for (auto& e : fs::recursive_directory_iterator(p))
+        ASSERT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0);
+    }
+  }
+  RunningPanel running({"--panel", panel.string(), "--level", "1", "--screenshot",
+                        (temporary / "shot.png").string()},
+                       {"TMPDIR=" + temporary.string(), "XDG_RUNTIME_DIR"}, work, [root] {
+                         ::umask(0777);
+                         if (root) becomeNobody()();
+                       });
+  const ProcessRun r = running.end();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("wrong permissions"), std::string::npos) << r.err;
+  EXPECT_EQ(permissions(panel / "Log"), 0700u);
+  EXPECT_EQ(permissions(panel / "Log/ErrMessages.log"), 0600u);
+  EXPECT_NE(readFile(panel / "Log/ErrMessages.log").find("Type mismatch"), std::string::npos);
+  EXPECT_EQ(permissions(panel / "Parameter/Variables.journal"), 0600u);
+  const std::string runtimeFolder =
+      "orlenta-runtime-" + std::to_string(root ? kNobody : ::geteuid());
+  EXPECT_EQ(permissions(temporary / runtimeFolder), 0700u);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(temporary))
+    if (e.path().filename() != runtimeFolder && e.path().filename() != "shot.png")
+      left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>()) << "left behind in the temporary folder";
 }
 
 // The summary counts findings and warnings apart: a warning alone leaves the folder clean.
@@ -381,6 +479,68 @@ const ClosedErrorCase kClosedErrorCases[] = {
 
 class ClosedStandardError : public FolderProcess,
                             public ::testing::WithParamInterface<ClosedErrorCase> {};
+
+// Fills the pipe through an open file description of its own, non-blocking, so that the end
+// the panel gets stays blocking.
+void fillPipe(int writeEnd) {
+  const std::string own = "/proc/self/fd/" + std::to_string(writeEnd);
+  const int fd = ::open(own.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << own;
+  const std::string chunk(4096, 'x');
+  while (::write(fd, chunk.data(), chunk.size()) > 0) {
+  }
+  EXPECT_EQ(errno, EAGAIN);
+  ::close(fd);
+}
+
+bool holdsWithin(const std::function<bool()>& condition, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A standard error that nobody reads (a pipe left full) once stopped the panel at its first
+// report, blocked in write: it no longer scanned, saved or ended at SIGTERM. Now what standard
+// error cannot take is left out there, and the log has every report.
+TEST_F(FolderProcess, AFullStandardErrorNeverStopsThePanel) {
+  // The show reports a flag that is no Boolean.
+  std::string variables = readFile(panel / "Parameter/Variables.txt");
+  const std::string flag = "Boolean parameter<.pass_1_tast> = True";
+  ASSERT_NE(variables.find(flag), std::string::npos);
+  variables.replace(variables.find(flag), flag.size(), "String parameter<.pass_1_tast> = \"x\"");
+  writeFile(panel / "Parameter/Variables.txt", variables);
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  fillPipe(ends[1]);
+  const pid_t child = fork();
+  if (child == 0) {
+    ::dup2(ends[1], STDERR_FILENO);
+    if (!freopen((work / "out.txt").c_str(), "w", stdout)) _exit(99);
+    execute({application().string(), "--panel", panel.string(), "--level", "1"},
+            {"QT_QPA_PLATFORM=offscreen"}, work);
+  }
+  ::close(ends[1]);
+  const bool reported = holdsWithin(
+      [&] {
+        return readFile(panel / "Log/ErrMessages.log").find("Type mismatch") != std::string::npos;
+      },
+      std::chrono::seconds(60));
+  ::kill(child, SIGTERM);
+  int status = 0;
+  const bool ended = holdsWithin([&] { return ::waitpid(child, &status, WNOHANG) == child; },
+                                 std::chrono::seconds(30));
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ::close(ends[0]);
+  EXPECT_TRUE(reported);
+  ASSERT_TRUE(ended) << "blocked in a write to standard error, SIGTERM did not end it";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
 
 TEST_P(ClosedStandardError, ReportsReachTheLogAndThePanelGoesOn) {
   GetParam().setUp(panel);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,13 +15,20 @@
 namespace orlenta::process_test {
 namespace {
 
-// Needs no orlenta-panel; its stand-ins are run, so they live under /tmp, not under a TMPDIR
-// that may be mounted noexec.
+// Needs no orlenta-panel. Its stand-ins are run: they live in TMPDIR unless that is mounted
+// noexec, in /tmp then.
 class InstallDeps : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/orlenta-install-deps-XXXXXX";
-    work = mkdtemp(name);
+    struct statvfs mounted {};
+    const bool noexec = ::statvfs(fs::temp_directory_path().c_str(), &mounted) == 0 &&
+                        (mounted.f_flag & ST_NOEXEC) != 0;
+    if (noexec) {
+      char name[] = "/tmp/orlenta-install-deps-XXXXXX";
+      work = mkdtemp(name);
+    } else {
+      work = disk_test::madeTemporaryFolder("orlenta-install-deps");
+    }
     bin = work / "bin";
     fs::create_directories(bin);
     for (const char* tool : {"bash", "env", "grep", "id"}) {
@@ -56,6 +64,17 @@ TEST_F(InstallDeps, WaitsForTheDpkgLock) {
   EXPECT_TRUE(calls[0].ends_with(" update -qq")) << calls[0];
   EXPECT_NE(calls[1].find(" install -y -qq --no-install-recommends cmake "), std::string::npos)
       << calls[1];
+}
+
+// The test every_source_is_built runs git (scripts/check-sources), which a fresh machine may
+// lack.
+TEST_F(InstallDeps, InstallsWhatTheTestsRun) {
+  script("sudo", "exec \"$@\"");
+  const ProcessRun r = installDeps();
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> calls = disk_test::linesOf(disk_test::readFile(work / "apt.log"));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_NE((calls[1] + " ").find(" git "), std::string::npos) << calls[1];
 }
 
 // Without root and without sudo it once failed with "sudo: command not found".

@@ -249,6 +249,37 @@ INSTANTIATE_TEST_SUITE_P(
                         "eglfs_without_drm_device", {"--platform", "eglfs"}, {}, 75, "/dev/dri"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A folder that is not there is the first thing said, with status 2, before any platform could
+// say that its device is missing (status 75, which a service would retry for ever).
+class MissingFolderOnPlatform : public PanelLifecycle,
+                                public testing::WithParamInterface<PlatformCase> {};
+
+TEST_P(MissingFolderOnPlatform, IsNamedFirst) {
+  const PlatformCase& c = GetParam();
+  std::vector<std::string> arguments = c.arguments;
+  const fs::path missing = work / "missing";
+  arguments.insert(arguments.end(), {"--panel", missing.string(), "--level", "1"});
+  const ProcessRun r = runPanel(arguments, c.env, work);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_TRUE(r.err.starts_with("orlenta-panel: Panel folder not found: " + missing.string()))
+      << r.err;
+  EXPECT_EQ(r.err.find("cannot start"), std::string::npos) << r.err;
+  EXPECT_EQ(leftBehind(), std::vector<std::string>());
+}
+
+const Environment kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM",
+                                "ASAN_OPTIONS=detect_leaks=0"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, MissingFolderOnPlatform,
+    testing::Values(PlatformCase{"offscreen", {"--platform", "offscreen"}, {}, 2, ""},
+                    PlatformCase{"no_display", {}, kNoDisplay, 2, ""},
+                    PlatformCase{"unknown", {"--platform", "foo"}, {}, 2, ""},
+                    PlatformCase{"xcb", {"--platform", "xcb"}, kNoDisplay, 2, ""},
+                    PlatformCase{"linuxfb", {"--platform", "linuxfb"}, kNoDisplay, 2, ""},
+                    PlatformCase{"eglfs", {"--platform", "eglfs"}, kNoDisplay, 2, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PanelLifecycle, HelpNamesTheProgramAndHelpAllAddsQtsOptions) {
   const ProcessRun help = runPanel({"--help"}, {}, work);
   EXPECT_EQ(help.status, 0) << help.err;

@@ -180,8 +180,7 @@ class ProcessTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(application())) GTEST_SKIP() << "orlenta-panel was not built";
-    char name[] = "/tmp/orlenta-process-XXXXXX";
-    work = mkdtemp(name);
+    work = disk_test::madeTemporaryFolder("orlenta-process");
   }
   void TearDown() override {
     if (!work.empty()) fs::remove_all(work);

@@ -88,6 +88,48 @@ TEST_F(PanelProcess, PasswordsStayOutOfOutputErrorsLogAndDumps) {
     EXPECT_EQ(r.err.find(canary), std::string::npos) << canary << " reached standard error";
 }
 
+// A failed expectation says what it expected and what it found; a password in either is
+// masked, one star a character, as the input line shows it. Standard error ends up in logs.
+TEST_F(PanelProcess, AFailedExpectationShowsPasswordsMasked) {
+  const std::string stars(kVariableCanary.size(), '*');
+  const std::string typedStars(kTypedCanary.size(), '*');
+  const std::string script = "set parameter<.pass_4> = \"" + kVariableCanary +
+                             "\"\n"
+                             "expect var parameter<.pass_4> value = \"" +
+                             kTypedCanary +
+                             "\"\n"
+                             "expect vars vars.parameter<.pass_4> = {\"type\": 8, \"value\": \"" +
+                             kTypedCanary +
+                             "\"}\n"
+                             "expect vars vars = {}\n"
+                             "expect var parameter<.pass_4> none = \"" +
+                             kTypedCanary +
+                             "\"\n"
+                             "permit yes\nset Ch-1.intern<.passwort> = 5\nstart\nshow\ntouch "
+                             "Tastatur 1\ntouch Fußzeile 10\n"
+                             "expect file \"Parameter\\Program.ini\" text = \"\"\n"
+                             // Other values stay as they are.
+                             "expect var Ch-1.intern<.passwort> value = 4\n";
+  const ProcessRun r = runScript(panel, script, work);
+  EXPECT_EQ(r.status, 1) << r.err;
+  for (const std::string& canary : {kTypedCanary, kVariableCanary})
+    EXPECT_EQ(r.err.find(canary), std::string::npos) << canary << " reached standard error\n"
+                                                     << r.err;
+  for (const std::string& said : std::vector<std::string>{
+           "line 2: expect var parameter<.pass_4> value: expected \"" + typedStars +
+               "\", actual \"" + stars + "\"\n",
+           "line 3: expect vars vars.parameter<.pass_4>: expected {\"type\":8,\"value\":\"" +
+               typedStars + "\"}, actual {\"type\":8,\"value\":\"" + stars + "\"}\n",
+           "\"parameter<.pass_4>\":{\"type\":8,\"value\":\"" + stars + "\"}",
+           "\"Ch-1.intern<.sprache>\":{\"type\":8,\"value\":\"de\"}",
+           "line 5: expect var parameter<.pass_4> none: expected \"" + typedStars +
+               "\", actual (no such field)\n",
+           std::string(
+               "line 12: expect file Parameter\\Program.ini text: expected \"\", actual \"*"),
+           std::string("line 13: expect var Ch-1.intern<.passwort> value: expected 4, actual 5\n")})
+    EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
+}
+
 // One failing platform operation on the Qt host's own runtime services, each a row: the
 // session must run to its end, and the reports must be exactly those the control makes on
 // the in-memory platform for the same failure.

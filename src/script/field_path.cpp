@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orlenta::script {
@@ -47,6 +48,10 @@ const nlohmann::json* find(const nlohmann::json& node, const Segments& s, size_t
 
 const nlohmann::json* findField(const nlohmann::json& root, std::string_view path) {
   return find(root, split(path), 0);
+}
+
+nlohmann::json* findField(nlohmann::json& root, std::string_view path) {
+  return const_cast<nlohmann::json*>(findField(std::as_const(root), path));
 }
 
 }  // namespace orlenta::script

@@ -11,5 +11,6 @@ namespace orlenta::script {
 
 // The field, or nullptr when the dump has none at that path.
 const nlohmann::json* findField(const nlohmann::json& root, std::string_view path);
+nlohmann::json* findField(nlohmann::json& root, std::string_view path);
 
 }  // namespace orlenta::script

@@ -1,7 +1,10 @@
 #include "script/runner.h"
 
+#include <optional>
+
 #include "script/dump_json.h"
 #include "script/field_path.h"
+#include "script/masked.h"
 
 namespace orlenta::script {
 
@@ -89,9 +92,9 @@ class Runner {
         nlohmann::json::parse(printed(inspect(d_, s.query)), nullptr, false);
     const nlohmann::json* actual = findField(dump, s.field);
     if (actual != nullptr && *actual == s.expected) return settled;
+    const auto [expected, found] = maskedPair(s, dump, actual != nullptr);
     err_ << "line " << line_ << ": expect " << described(s.query) << " " << s.field << ": expected "
-         << shown(s.expected) << ", actual "
-         << (actual != nullptr ? shown(*actual) : "(no such field)") << '\n';
+         << shown(expected) << ", actual " << (found ? shown(*found) : "(no such field)") << '\n';
     return false;
   }
 
@@ -112,6 +115,25 @@ class Runner {
     err_ << "line " << line_
          << ": the controller did not settle in time; what follows shows it as it stood\n";
     return false;
+  }
+
+  // The expected and the actual value as a failed expectation prints them, passwords masked:
+  // the expected one masked as if it stood in the dump in the actual one's place.
+  struct Shown {
+    nlohmann::json expected;
+    std::optional<nlohmann::json> actual;
+  };
+  static Shown maskedPair(const ExpectStep& s, const nlohmann::json& dump, bool found) {
+    if (!found) {
+      const bool secret =
+          namesPassword(s.query.name) || namesPassword(s.field) || namesPassword(shown(s.expected));
+      return {secret ? maskedWhole(s.expected) : s.expected, std::nullopt};
+    }
+    nlohmann::json withExpected = dump;
+    *findField(withExpected, s.field) = s.expected;
+    const nlohmann::json expectedIn = maskedDump(s.query, std::move(withExpected));
+    const nlohmann::json actualIn = maskedDump(s.query, dump);
+    return {*findField(expectedIn, s.field), *findField(actualIn, s.field)};
   }
 
   ScriptDriver& d_;

@@ -10,12 +10,12 @@ set(expect_status ${PROJECT_SOURCE_DIR}/src/script/tests/expect_status.sh)
 add_test(NAME app.no_display_status
   COMMAND sh ${expect_status} 2 "no display"
     ${ORLENTA_ENV} -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $<TARGET_FILE:orlenta-panel>)
+# Status 0 as well as the line: a crash or a sanitizer's report after it fails the test.
 foreach(resolution 800 1024 1280)
+  set(shot ${CMAKE_CURRENT_BINARY_DIR}/screenshot-${resolution}.png)
   add_test(NAME app.screenshot_${resolution}
-    COMMAND $<TARGET_FILE:orlenta-panel> --resolution ${resolution}
-      --screenshot ${CMAKE_CURRENT_BINARY_DIR}/screenshot-${resolution}.png)
-  set_tests_properties(app.screenshot_${resolution} PROPERTIES
-    PASS_REGULAR_EXPRESSION "screen written to .*screenshot-${resolution}.png \\(${resolution} x ")
+    COMMAND sh ${expect_status} 0 "screen written to ${shot} (${resolution} x "
+      $<TARGET_FILE:orlenta-panel> --resolution ${resolution} --screenshot ${shot})
 endforeach()
 add_test(NAME app.bad_level
   COMMAND sh ${expect_status} 2 "--level takes 0 to 5"

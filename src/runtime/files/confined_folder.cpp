@@ -57,17 +57,25 @@ Descriptor openFolder(int parent, const std::string& name) {
   return Descriptor(::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// A folder just made gets its mode here, not from the umask.
+// A folder just made gets its mode here, not from the umask. Opened O_PATH, since under a
+// umask such as 0777 it was made 0000, and its owner cannot open it for reading yet.
 Descriptor openMadeFolder(int parent, const std::string& name) {
-  Descriptor dir(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (dir.valid()) {
-    if (::fchmod(dir.get(), 0700) != 0 && errno != EPERM && errno != EOPNOTSUPP) refuse(errno);
-    return dir;
-  }
-  return openFolder(parent, name);
+  Descriptor dir = openFolder(parent, name);
+  if (dir.valid() && !setMode(dir.get(), 0700)) refuse(errno);
+  return dir;
 }
 
 }  // namespace
+
+bool setMode(int fd, mode_t mode) {
+  if (::fchmod(fd, mode) == 0) return true;
+  // fchmod takes no O_PATH descriptor; its name in /proc leads to what it opened.
+  if (errno == EBADF) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::chmod(self.c_str(), mode) == 0) return true;
+  }
+  return errno == EPERM || errno == EOPNOTSUPP;
+}
 
 void failFile(int errnoValue, bool outside) {
   if (outside) throw Failure(err::kPathFileAccess, kLeadsOut, kOwnSource);
@@ -293,7 +301,7 @@ Descriptor ConfinedFolder::openIn(const Place& place, int flags, mode_t mode, bo
     fd = Descriptor(::openat(folder, name, base | O_CREAT | O_EXCL, mode));
     if (fd.valid()) {
       if (created != nullptr) *created = true;
-      if (::fchmod(fd.get(), mode) != 0 && errno != EPERM && errno != EOPNOTSUPP) failFile(errno);
+      if (!setMode(fd.get(), mode)) failFile(errno);
     } else if (errno == EEXIST) {
       fd = Descriptor(::openat(folder, name, base));
     }

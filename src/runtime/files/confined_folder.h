@@ -92,6 +92,12 @@ void requireRegular(int fd, struct stat* seen = nullptr);
 // Refuses a file (its fstat) that has more than one name: kHardLinked.
 void requireSingleLink(const struct stat& st);
 
+// Sets the permission bits of the file or folder the descriptor stands for, whatever the
+// umask made them; also through an O_PATH descriptor (of a folder made 0000 under umask 0777,
+// which its owner cannot open otherwise). A file system without permission bits refuses it
+// (EPERM, EOPNOTSUPP), which counts as done. False, with errno, when it failed.
+bool setMode(int fd, mode_t mode);
+
 // A folder's descriptor opened for reading, as syncing it needs; invalid when it cannot be.
 Descriptor readableFolder(int folder);
 // The names in a folder, without "." and ".."; none when it cannot be listed.

@@ -215,8 +215,8 @@ void applyKept(int fd, const Keep& keep) {
     // Only a privileged process may give a file away; the new file then stays ours.
   }
   const mode_t mode = keep.existing ? keep.st.st_mode & 0777 : 0600;
-  // File systems without permission bits refuse fchmod; the file then has none to keep.
-  if (::fchmod(fd, mode) != 0 && errno != EPERM && errno != EOPNOTSUPP) fail(errno);
+  // File systems without permission bits refuse it; the file then has none to keep.
+  if (!setMode(fd, mode)) fail(errno);
 }
 
 }  // namespace

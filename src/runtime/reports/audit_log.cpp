@@ -90,7 +90,7 @@ AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const 
     } catch (const Failure&) {
       // The disk that refused the audit refuses the log as well: standard error has it.
     }
-    std::fputs(("orlenta: " + line).c_str(), stderr);
+    standardErrorStream().write("orlenta: " + line);
   };
 }
 

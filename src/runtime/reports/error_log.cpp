@@ -56,10 +56,8 @@ void ErrorLog::ErrMessage(double number, const std::string& description, const s
   } catch (const Failure& f) {
     notLogged = f;
   }
-  if (stream_ != nullptr) {
-    std::fputs(line.c_str(), stream_);
-    std::fflush(stream_);
-  }
+  // Never blocks: what standard error cannot take now is left out there, and counted.
+  writeReportLine(stream_, line);
   if (received_.copy) received_.copy(line);
   if (notLogged) throw *notLogged;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The error-message server of the panel: every report is appended to a log file in the panel
-// folder and then goes to standard error, one line each, and is kept for the host to inspect.
+// folder and then goes to standard error (never blocking there: report_stream.h), one line
+// each, and is kept for the host to inspect.
 
 #include <cstdio>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "model/faults.h"
 #include "platform/services.h"
 #include "runtime/files/disk_files.h"
+#include "runtime/reports/report_stream.h"
 
 namespace orlenta::runtime {
 

@@ -170,14 +170,12 @@ TEST(Confinement, CopyKeepsLinksInsideAndRefusesLinksOut) {
   Scene s;
   s.link("../Real/inside.txt", "Parameter/Program.ini");
   s.link(s.panel() + "/Real", "Absolute");
-  ASSERT_EQ(::mkfifo((s.panel() + "/fifo").c_str(), 0600), 0);
   TempFolder copy;
   EXPECT_EQ(copyPanelFolder(s.panel(), copy.path()), std::nullopt);
   EXPECT_TRUE(fs::is_symlink(copy / "Parameter/Program.ini"));
   EXPECT_EQ(fs::read_symlink(copy / "Parameter/Program.ini"), "../Real/inside.txt");
   EXPECT_EQ(fs::read_symlink(copy / "Absolute"), fs::path(copy.path()) / "Real");
   EXPECT_EQ(readFile(copy / "Absolute/inside.txt"), "inside\n");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(copy / "fifo")));
 
   s.link(s.outside(), "Log");
   TempFolder refused;

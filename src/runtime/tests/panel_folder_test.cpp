@@ -20,8 +20,7 @@ using disk_test::savedAndWritten;
 class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/orlenta-panel-XXXXXX";
-    root = mkdtemp(name);
+    root = disk_test::madeTemporaryFolder("orlenta-panel");
     fs::create_directories(root / "Standard");
     fs::create_directories(root / "Parameter");
     std::ofstream(root / "Standard" / "Empty_1280.gif") << "x";

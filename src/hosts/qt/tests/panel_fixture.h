@@ -19,8 +19,7 @@ namespace orlenta::qt::testing {
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/orlenta-qt-test-XXXXXX";
-    folder = mkdtemp(name);
+    folder = disk_test::madeTemporaryFolder("orlenta-qt-test");
     std::filesystem::copy(ORLENTA_SOURCE_DIR "/panel", folder,
                           std::filesystem::copy_options::recursive);
   }
