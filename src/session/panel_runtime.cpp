@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <utility>
 
 #include "base/cp1252.h"
@@ -137,12 +138,14 @@ PanelRuntime::PanelRuntime(const std::string& root)
   audited->procedure = [this] { return ctx_ != nullptr ? ctx_->currentProcedure() : ""; };
   audited->operatorName = [this] { return loggedInOperator(); };
   variables->load();
-  recoverCopies();
-  if (variables->foldDue()) foldVariables(*variables);
+  std::vector<SaveRecord> undecided = recoverCopies();
+  // An intent the controller has yet to decide stays in the journal until it is.
+  if (variables->foldDue() && undecided.empty()) foldVariables(*variables);
   saver_ = std::make_unique<Saver>(
       *variables, *audited, controller.get(), disk, faults,
       Saver::Paths{*folder.resolve(kProgramIniFile), *folder.resolve(kAuditFile)}, &systemJournal,
       static_cast<Saver::Owner&>(*this));
+  saver_->undecided(std::move(undecided));
   saver_->start();
 }
 
@@ -152,11 +155,27 @@ PanelRuntime::~PanelRuntime() {
 
 // Program.ini and the audit take what the journal's saves hold, whatever a kill or a power
 // cut kept from them; a journal of an older panel has its audit groups appended as before.
-void PanelRuntime::recoverCopies() noexcept {
+// Returns the intents for the controller that the journal holds without their outcome.
+std::vector<SaveRecord> PanelRuntime::recoverCopies() noexcept {
+  std::vector<SaveRecord> intents;
   try {
     std::vector<SaveRecord> saves;
-    for (const std::string& part : variables->journalParts())
-      if (isSaveRecord(part)) saves.push_back(parseSaveRecord(part));
+    std::set<std::string> decided;
+    for (const std::string& part : variables->journalParts()) {
+      if (!isSaveRecord(part)) continue;
+      SaveRecord record = parseSaveRecord(part);
+      if (!record.outcome.empty()) decided.insert(record.outcome);
+      (record.intent.empty() ? saves : intents).push_back(std::move(record));
+    }
+    std::erase_if(intents, [&](const SaveRecord& r) { return decided.count(r.intent) != 0; });
+    if (!intents.empty() && !controller) {
+      reportFailure(Failure(err::kDeviceIo,
+                            "A save for the controller was cut short at the last stop, and the "
+                            "folder maps no controller any more: it is not recorded",
+                            "PanelRuntime"),
+                    "PanelRuntime");
+      intents.clear();
+    }
     const std::string& last = variables->journalAudit();
     if (!last.empty() && !isSaveRecord(last)) {
       const auto programIni = folder.resolve(kProgramIniFile);
@@ -172,6 +191,7 @@ void PanelRuntime::recoverCopies() noexcept {
   } catch (const std::exception& e) {
     reportFailure(Failure(err::kInternal, e.what(), "PanelRuntime"), "PanelRuntime");
   }
+  return intents;
 }
 
 bool PanelRuntime::foldIfDue() noexcept {
@@ -242,11 +262,18 @@ bool PanelRuntime::pollSaves() noexcept {
   return true;
 }
 
+// The writer first: a save's intent lets the controller's thread begin; then the controller,
+// whose outcome makes the save's commit, which the writer makes.
 bool PanelRuntime::settle(std::chrono::milliseconds within) noexcept {
   const auto deadline = std::chrono::steady_clock::now() + within;
+  pollSaves();
+  saver_->settle(deadline);
   bool settled = true;
   try {
-    if (controller) settled = controller->settle(within);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (controller && !controller->settle(std::max(left, std::chrono::milliseconds(0))))
+      settled = false;
   } catch (...) {
     settled = false;
   }
@@ -258,8 +285,10 @@ bool PanelRuntime::settle(std::chrono::milliseconds within) noexcept {
 
 void PanelRuntime::stopController() noexcept {
   if (stopped_) return;
-  stopped_ = true;
   saver_->afterEvent();
+  // A save's intent first, so that the controller's thread may write it within its bound.
+  if (controller) saver_->settle(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  stopped_ = true;
   if (controller) takeControllerNews(controller->stop());
   saver_->stop();
 }

@@ -177,7 +177,7 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   void announce(bool saved, const std::optional<std::string>& failure) noexcept override;
   void wake() noexcept override;
 
-  void recoverCopies() noexcept;
+  std::vector<SaveRecord> recoverCopies() noexcept;
   bool pollSaves() noexcept;
   void takeControllerNews(ModbusVariables::News news) noexcept;
   void tellController() noexcept;

@@ -70,6 +70,7 @@ struct ScreenVariables {
     variables.update();
     for (const std::string& n : names) values.push_back(variables.GetValue(n));
     variables.handOver();
+    variables.release(variables.lastHandOver(), true);
   }
   // OK's settings, as WerteSchreiben sets them (one setting changed each time: a password, or
   // a flag), handed over at the end of the event; then the screen's thread waits for the post
@@ -81,6 +82,7 @@ struct ScreenVariables {
       values[0] = std::string(toText(values[0]) == "aaaa" ? "bbbb" : "aaaa");
     for (size_t i = 0; i < names.size(); ++i) variables.SetValue(names[i], values[i]);
     variables.handOver();
+    variables.release(variables.lastHandOver(), true);
     const auto deadline = SteadyClock::now() + std::chrono::seconds(20);
     while (wakes.wait(deadline)) {
       runtime::ModbusVariables::News news = variables.update();

@@ -170,10 +170,37 @@ void ControllerImage::noteLink() {
   maskWriteInUse_ = link_.maskWriteInUse();
 }
 
+void ControllerImage::release(uint64_t job, bool write) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = std::find_if(queue_.begin(), queue_.end(),
+                                 [&](const auto& queued) { return queued.first == job; });
+    if (it == queue_.end()) return;
+    if (write) {
+      it->second.held = false;
+      work_.notify_all();
+      return;
+    }
+    ControllerSave s;
+    s.job = job;
+    for (const SaveChange& c : it->second.changes) notSaved(s, c);
+    s.failure = Failure(err::kDeviceIo,
+                        "Not written to the controller: the save's intent could not be made "
+                        "durable first",
+                        kSource);
+    done_.push_back(std::move(s));
+    queue_.erase(it);
+    --inFlight_;
+    settled_.notify_all();
+  }
+  wakeScreen();
+}
+
 void ControllerImage::run() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
-    if (!queue_.empty()) {
+    // A held save waits for its release; the scans go on meanwhile.
+    if (!queue_.empty() && !queue_.front().second.held) {
       auto [id, job] = std::move(queue_.front());
       queue_.pop_front();
       lock.unlock();

@@ -47,6 +47,8 @@ struct SaveJob {
   std::vector<SaveChange> changes;
   // As another client writes (the scripts): every value is written, nothing is compared.
   bool direct = false;
+  // Not begun until released: the save's intent is made durable before its first request.
+  bool held = false;
 };
 
 // What a save did with its values.
@@ -89,6 +91,8 @@ class ControllerImage {
 
   // Hands a save over; returns its number, which its ControllerSave carries.
   uint64_t submit(SaveJob job);
+  // A held save may begin (`write`), or is given up unwritten, its values not saved.
+  void release(uint64_t job, bool write);
   // A scan as soon as the saves handed over are done; while offline, an attempt to connect.
   void scanSoon();
   // What changed since the last call.

@@ -169,6 +169,7 @@ bool ModbusVariables::handOver() noexcept {
       if (!job.changes.empty()) {
         std::vector<std::pair<const ModbusVariable*, Variant>> values;
         for (const SaveChange& c : job.changes) values.emplace_back(c.variable, c.value);
+        job.held = true;
         const uint64_t id = image_.submit(std::move(job));
         inFlight_.emplace(id, InFlight{number, std::move(values)});
       }
@@ -206,6 +207,19 @@ void ModbusVariables::take(ImageNews news) {
     }
     held_.saves.push_back(std::move(s));
   }
+}
+
+std::vector<std::pair<std::string, Variant>> ModbusVariables::handedOver(uint64_t handOver) const {
+  std::vector<std::pair<std::string, Variant>> out;
+  for (const auto& [job, f] : inFlight_)
+    if (f.handOver == handOver)
+      for (const auto& [v, value] : f.values) out.emplace_back(v->name, value);
+  return out;
+}
+
+void ModbusVariables::release(uint64_t handOver, bool write) {
+  for (const auto& [job, f] : inFlight_)
+    if (f.handOver == handOver) image_.release(job, write);
 }
 
 bool ModbusVariables::awaiting(uint64_t handOver) const {

@@ -67,6 +67,10 @@ class ModbusVariables : public VariableAccess {
   // whether one of its saves has yet to come back with update().
   uint64_t lastHandOver() const { return handOvers_; }
   bool awaiting(uint64_t handOver) const;
+  // The values a hand-over is to write, in the order set; and its release: the controller's
+  // thread begins writing them (`write`), or gives them up unwritten.
+  std::vector<std::pair<std::string, Variant>> handedOver(uint64_t handOver) const;
+  void release(uint64_t handOver, bool write);
   // Saves handed over whose outcome update() has not brought yet.
   bool busy() const { return !inFlight_.empty() || !held_.saves.empty(); }
 

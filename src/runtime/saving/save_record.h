@@ -10,6 +10,12 @@
 //   =audit
 //   2027-01-04T06:10:00.123456Z	2	3	parameter<.pass_2>	changed
 //
+// A save with controller values is journaled twice: its intent before the first request
+// ("=intent KEY", then "=write" and a variable line for each value it is to write, its keys and
+// its audit lines, from which no copy is made), and its outcome after the read-back, the
+// save's commit ("=outcome KEY", with what the controller took). A start that finds an intent
+// without its outcome asks the controller what it holds.
+//
 // Journals of older panels end their records in groups of audit lines instead ("=ready",
 // "=awaits MARK"); isSaveRecord tells the two apart.
 
@@ -18,10 +24,14 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "runtime/variables/variable_file.h"
 
 namespace orlenta::runtime {
 
 struct SaveRecord {
+  std::string intent;   // an intent's key: nothing of it is copied
+  std::string outcome;  // the key of the intent this save decides
+  VariableMap writes;   // the intent's values for the controller
   std::vector<IniSetting> settings;
   std::string audit;  // the audit file's lines, each ended by LF
   bool operator==(const SaveRecord&) const = default;

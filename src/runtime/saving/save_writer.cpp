@@ -119,7 +119,8 @@ WriteOutcome SaveWriter::write(const WriteJob& job) {
   WriteOutcome out;
   out.save = job.save;
   commit(job, out);
-  if (out.committed) writeCopies(job, out);
+  // An intent is no save yet: nothing of it is copied.
+  if (out.committed && job.copies.intent.empty()) writeCopies(job, out);
   return out;
 }
 
@@ -146,6 +147,7 @@ void SaveWriter::commit(const WriteJob& job, WriteOutcome& out) {
       journal_.fold(job.wholeStore, keep ? journalRecord({}, saveRecordText(kept)) : "");
     }
     out.committed = true;
+    if (!job.copies.intent.empty()) return;
     for (const AuditGroup& g : job.groups)
       if (sink_ != nullptr) sink_->audit(g);
   } catch (const std::exception& e) {

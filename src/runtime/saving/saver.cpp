@@ -1,6 +1,9 @@
 #include "runtime/saving/saver.h"
 
 #include <algorithm>
+#include <chrono>
+
+#include "base/variable_names.h"
 
 #include "runtime/controller/modbus_variables.h"
 #include "runtime/reports/not_saved_text.h"
@@ -44,12 +47,60 @@ void prepend(Save& later, Save earlier) {
   later.changes = std::move(merged);
 }
 
+// The variable a key of Program.ini copies: "Password2" "Word" is parameter<.pass_2>.
+std::optional<std::string> variableOfSetting(const IniSetting& s) {
+  const std::string_view section = s.section;
+  if (section.size() != 9 || !section.starts_with("Password") || section[8] < '1' ||
+      section[8] > '5')
+    return std::nullopt;
+  const auto level = static_cast<int16_t>(section[8] - '0');
+  if (s.key == "Word") return vars::passwort(level);
+  if (s.key == "Keyboard") return vars::tastatur(level);
+  for (int k = 1; k <= 3; ++k)
+    if (s.key == "Key" + std::to_string(k)) return vars::schluessel(level, k);
+  return std::nullopt;
+}
+
+// An audit line's variable: its fourth field.
+std::string variableOfLine(std::string_view line) {
+  for (int field = 0; field < 3; ++field) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return {};
+    line.remove_prefix(tab + 1);
+  }
+  return std::string(line.substr(0, line.find('\t')));
+}
+
+// What a start completes of an intent of the last run: the audit lines of the values the
+// controller holds as written, and every key but those of a change it does not hold.
+Save decided(const SaveRecord& intent, const std::vector<std::string>& completed) {
+  Save save;
+  save.decides = intent.intent;
+  std::vector<std::string> changed;
+  for (const auto& [name, value] : intent.writes) changed.push_back(name);
+  for (size_t at = 0; at < intent.audit.size();) {
+    const size_t end = intent.audit.find('\n', at);
+    const std::string_view line(intent.audit.data() + at, end - at);
+    const std::string variable = variableOfLine(line);
+    changed.push_back(variable);
+    if (holds(completed, variable)) save.auditLines.append(line).push_back('\n');
+    at = end + 1;
+  }
+  for (const IniSetting& s : intent.settings) {
+    const std::optional<std::string> v = variableOfSetting(s);
+    if (!v || !holds(changed, *v) || holds(completed, *v)) save.settings.push_back(s);
+  }
+  return save;
+}
+
 }  // namespace
 
 const char* saveStepName(SaveStep step) {
   switch (step) {
     case SaveStep::Collected:
       return "collected";
+    case SaveStep::Intending:
+      return "intent journaled";
     case SaveStep::HandedToController:
       return "handed to the controller";
     case SaveStep::Confirmed:
@@ -74,7 +125,50 @@ Saver::Saver(VariableStore& store, AuditedVariables& audit, ModbusVariables* con
       faults_(faults),
       paths_(std::move(paths)),
       owner_(owner),
-      writer_(disk, store.journal(), paths_.programIni, paths_.auditFile, sink, *this) {}
+      writer_(disk, store.journal(), paths_.programIni, paths_.auditFile, sink, *this),
+      runKey_(std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count())) {}
+
+void Saver::undecided(std::vector<SaveRecord> intents) {
+  undecided_ = std::move(intents);
+}
+
+// An intent of the last run is decided once the image holds each of its values.
+void Saver::decideIntents() {
+  if (undecided_.empty() || controller_ == nullptr || controller_->offline()) return;
+  for (auto it = undecided_.begin(); it != undecided_.end();) {
+    std::vector<std::string> completed, dropped;
+    bool readable = true;
+    for (const auto& [name, value] : it->writes) {
+      const ModbusVariables::Reading r = controller_->image(name);
+      if (!r.value) {
+        readable = false;
+        break;
+      }
+      (*r.value == value ? completed : dropped).push_back(name);
+    }
+    if (!readable) {
+      ++it;
+      continue;
+    }
+    if (!dropped.empty()) {
+      std::string names;
+      for (const std::string& n : dropped) names += (names.empty() ? "" : ", ") + n;
+      owner_.reportFailure(Failure(err::kDeviceIo,
+                                   "A save cut short at the last stop is not recorded where the "
+                                   "controller does not hold it: " +
+                                       names,
+                                   kSource),
+                           "PanelRuntime");
+    }
+    Save save = decided(*it, completed);
+    save.number = nextNumber_++;
+    note(save, SaveStep::Collected);
+    saves_.push_back(std::move(save));
+    it = undecided_.erase(it);
+  }
+}
 
 void Saver::start() {
   started_ = true;
@@ -92,7 +186,11 @@ void Saver::iniRefused(const std::string& why) {
 Save Saver::collect() {
   Save save;
   save.procedure = audit_.takeProcedure();
-  if (controller_ && controller_->handOver()) save.handOver = controller_->lastHandOver();
+  if (controller_ && controller_->handOver()) {
+    save.handOver = controller_->lastHandOver();
+    for (auto& [name, value] : controller_->handedOver(save.handOver))
+      save.writes[name] = std::move(value);
+  }
   save.variables = store_.takeChanges();
   save.changes = audit_.takeChanges();
   save.settings = std::exchange(eventSettings_, {});
@@ -111,7 +209,9 @@ bool Saver::afterEvent() noexcept {
     }
     if (save.empty() && !retry_) return lastSucceeded_;
     save.number = nextNumber_++;
-    note(save, save.handOver != 0 ? SaveStep::HandedToController : SaveStep::Collected);
+    // Values for the controller wait, held, until their intent is journaled.
+    note(save, save.handOver != 0 && save.writes.empty() ? SaveStep::HandedToController
+                                                         : SaveStep::Collected);
     saves_.push_back(std::move(save));
     advance();
   } catch (const std::exception& e) {
@@ -133,7 +233,9 @@ void Saver::controllerSaved(ControllerSave cs) {
 // any later one is written.
 void Saver::advance() {
   for (Save& save : saves_) {
-    if (save.step == SaveStep::Committing) return;
+    if (save.step == SaveStep::Committing || save.step == SaveStep::Intending) return;
+    if (save.step == SaveStep::Collected && !save.writes.empty() && save.intent.empty())
+      return submitIntent(save);
     if (save.step == SaveStep::HandedToController) {
       if (controller_ && controller_->awaiting(save.handOver)) return;
       confirm(save);
@@ -174,9 +276,11 @@ void Saver::submit(Save& save) {
   job.save = save.number;
   job.variables = save.variables;
   job.copies.settings = save.settings;
+  job.copies.outcome = !save.decides.empty() ? save.decides : save.intent;
+  job.copies.audit = save.auditLines;
   if (!save.changes.empty()) {
     job.groups.push_back(audit_.groupOf(save.changes));
-    job.copies.audit = auditLines(job.groups.back());
+    job.copies.audit += auditLines(job.groups.back());
   }
   if (writer_.foldWanted(false)) job.wholeStore = store_.wholeText();
   try {
@@ -189,11 +293,32 @@ void Saver::submit(Save& save) {
   writer_.submit(std::move(job));
 }
 
+// What the controller is to write, journaled before its first request: the values, the keys
+// and the audit lines as they stand if it takes them all.
+void Saver::submitIntent(Save& save) {
+  WriteJob job;
+  job.save = save.number;
+  save.intent = runKey_ + "." + std::to_string(save.number);
+  job.copies.intent = save.intent;
+  job.copies.writes = save.writes;
+  job.copies.settings = save.settings;
+  if (!save.changes.empty()) job.copies.audit = auditLines(audit_.groupOf(save.changes));
+  try {
+    faults_.check("write", store_.journalPath());
+  } catch (const Failure& f) {
+    job.journalFault = f;
+  }
+  writing_[save.number] = job;
+  note(save, SaveStep::Intending);
+  writer_.submit(std::move(job));
+}
+
 void Saver::poll(bool tell) noexcept {
   if (polling_) return;
   polling_ = true;
   try {
     for (const WriteOutcome& out : writer_.take()) finish(out, tell);
+    decideIntents();
     advance();
     std::erase_if(saves_, [](const Save& s) {
       return s.step == SaveStep::Committed || s.step == SaveStep::CopiesWritten ||
@@ -213,6 +338,14 @@ void Saver::finish(const WriteOutcome& out, bool tell) {
   auto job = writing_.extract(out.save);
   Save* save = find(out.save);
   if (job.empty() || save == nullptr) return;
+  if (save->step == SaveStep::Intending) {
+    // Without its intent in the journal the controller is not written to: the save comes back
+    // as one the controller did not take.
+    if (!out.committed) owner_.reportFailure(*out.commitFailure, save->procedure);
+    controller_->release(save->handOver, out.committed);
+    if (!out.committed) save->intent.clear();
+    return note(*save, SaveStep::HandedToController);
+  }
   if (!out.committed && out.foldNeeded) {
     // Not a failure yet: the same save again, as a fold.
     job.mapped().wholeStore = store_.wholeText();

@@ -60,6 +60,10 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
 
   // The writer's thread; until then (and after stop) nothing is written.
   void start();
+  // Intents of the last run that the journal holds without their outcome: each is decided
+  // once the controller's image holds its values (those it holds as written are completed,
+  // the others dropped and reported), and waits while the controller cannot be read.
+  void undecided(std::vector<SaveRecord> intents);
   // The step after every event: the event's changes become a save, which goes to the
   // controller or the writer. False when the last save that came back failed.
   bool afterEvent() noexcept;
@@ -98,6 +102,8 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
  private:
   bool foldWhenQuiet(bool due) noexcept;
   Save collect();
+  void submitIntent(Save& save);
+  void decideIntents();
   void advance();
   void confirm(Save& save);
   void submit(Save& save);
@@ -124,6 +130,9 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
   // A save that failed: its changes go again with the next one.
   std::optional<Save> retry_;
   uint64_t nextNumber_ = 1;
+  // Tells this run's intents from those of earlier runs in the journal.
+  std::string runKey_;
+  std::vector<SaveRecord> undecided_;
   bool failedBefore_ = false;
   bool lastSucceeded_ = true;
   uint64_t failures_ = 0;
