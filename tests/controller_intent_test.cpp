@@ -96,3 +96,30 @@ TEST_F(KilledBeforeTheOutcome, AnUnreachableControllerDecidesWhenItAnswers) {
 
 }  // namespace
 }  // namespace orlenta::proof
+
+namespace orlenta::proof {
+namespace {
+
+// Another client writes at the same moment as the save, between its write and its read-back:
+// what the controller then holds is what Program.ini gets, and the operator is told.
+TEST(ControllerReadBack, AValueChangedAtTheSameMomentReachesProgramIniAndIsTold) {
+  ControllerProcess meddled(kExampleMap, kSampleValues, 0, {"--meddle", "8"});
+  ControllerFolder f(mapFor(meddled.port()));
+  ControllerPanel panel(f.folder.path());
+  ASSERT_EQ(Client(meddled.port()).flags(2), 0b0011);
+  panel.toggle("Tastatur", 2);
+  EXPECT_TRUE(panel.ok());
+  EXPECT_EQ(Client(meddled.port()).flags(2), 0b1010);  // bit 3 is the other client's
+  const std::string ini = readFile(f.folder / "Parameter/Program.ini");
+  EXPECT_NE(ini.find("[Password2]\r\nWord=2222\r\nKeyboard=false\r\nKey1=true\r\nKey2=false\r\n"
+                     "Key3=true\r\n"),
+            std::string::npos)
+      << ini;
+  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerOverwroteText)));
+  EXPECT_NE(f.audit().find("parameter<.pass_2_tast>"), std::string::npos);
+  EXPECT_EQ(f.audit().find("parameter<.pass_2_schl_3>"), std::string::npos);
+  EXPECT_EQ(panel.state().Schluessel3Freigabe(2), kTrue) << "the screen shows what it holds";
+}
+
+}  // namespace
+}  // namespace orlenta::proof

@@ -299,7 +299,7 @@ void PanelRuntime::stopController() noexcept {
 void PanelRuntime::takeControllerNews(ModbusVariables::News news) noexcept {
   try {
     for (ControllerSave& save : news.saves) {
-      tellOverwritten_ = tellOverwritten_ || !save.overwritten.empty();
+      tellOverwritten_ = tellOverwritten_ || !save.overwritten.empty() || save.changedWhileSaving;
       if (save.failure) {
         reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal,
                          "controller not saved")(*save.failure);

@@ -388,6 +388,7 @@ void ControllerImage::saveBlock(size_t block, const std::vector<const SaveChange
   BlockImage image;
   image.status = BlockImage::Status::Read;
   if (changed.empty()) {
+    if (!direct) noteHeld(block, changes, now, now, out);
     image.cells = std::move(now);
     return publish(block, std::move(image));
   }
@@ -396,15 +397,39 @@ void ControllerImage::saveBlock(size_t block, const std::vector<const SaveChange
   request([&] { writeChanges(block, changed, wanted, back); });
   for (const ModbusVariable* v : changed) {
     const size_t at = static_cast<size_t>(v->address - b.address);
-    if (!sameValue(*v, &back[at], &wanted[at])) continue;
+    // Read back as it was before: the controller did not take it. As neither: another client
+    // wrote it at the same moment, which noteHeld tells.
+    const bool taken = sameValue(*v, &back[at], &wanted[at]);
+    if (!taken && sameValue(*v, &back[at], &now[at])) continue;
     out.unconfirmed.erase(std::find(out.unconfirmed.begin(), out.unconfirmed.end(), v->name));
-    out.confirmed.push_back(v->name);
+    if (taken) out.confirmed.push_back(v->name);
   }
+  if (!direct) noteHeld(block, changes, now, back, out);
   image.cells = std::move(back);
   publish(block, std::move(image));
   if (!out.failure && !out.unconfirmed.empty())
     out.failure =
         Failure(err::kDeviceIo, "The controller does not hold what was written to it", kSource);
+}
+
+// The save's values that the controller's cells hold otherwise, with what they hold.
+void ControllerImage::noteHeld(size_t block, const std::vector<const SaveChange*>& changes,
+                               const std::vector<uint16_t>& before,
+                               const std::vector<uint16_t>& cells, ControllerSave& out) {
+  const ModbusBlock& b = layout_.blocks()[block];
+  for (const SaveChange* c : changes) {
+    const ModbusVariable& v = *c->variable;
+    if (std::find(out.unconfirmed.begin(), out.unconfirmed.end(), v.name) != out.unconfirmed.end())
+      continue;
+    const size_t at = static_cast<size_t>(v.address - b.address);
+    std::vector<uint16_t> mine(cells.begin() + static_cast<long>(at),
+                               cells.begin() + static_cast<long>(at) + v.registers);
+    encodeValue(v, c->value, mine.data());
+    if (sameValue(v, &cells[at], mine.data())) continue;
+    out.held.emplace_back(v.name, decodeValue(v, &cells[at]));
+    // Another client's write between the save's first read and its read-back.
+    if (!sameValue(v, &before[at], &cells[at])) out.changedWhileSaving = true;
+  }
 }
 
 // Bits of holding registers go as mask writes where the controller takes them, so that a bit

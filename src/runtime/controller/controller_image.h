@@ -61,6 +61,11 @@ struct ControllerSave {
   // a change made elsewhere, with the value it had.
   std::vector<std::pair<std::string, Variant>> overwritten;
   std::optional<Failure> failure;  // why the unconfirmed are not saved
+  // What the controller holds after the save where it differs from what the save carries:
+  // another client's change at the same moment (or since the panel read it).
+  std::vector<std::pair<std::string, Variant>> held;
+  // Some of it changed between the save's first read and its read-back: a conflict to tell.
+  bool changedWhileSaving = false;
 };
 
 enum class LinkState { Untried, Online, Offline };
@@ -120,6 +125,9 @@ class ControllerImage {
   ControllerSave save(const SaveJob& job, uint64_t id);
   void saveBlock(size_t block, const std::vector<const SaveChange*>& changes, bool direct,
                  ControllerSave& out);
+  void noteHeld(size_t block, const std::vector<const SaveChange*>& changes,
+                const std::vector<uint16_t>& before, const std::vector<uint16_t>& after,
+                ControllerSave& out);
   void writeChanges(size_t block, const std::vector<const ModbusVariable*>& changed,
                     const std::vector<uint16_t>& wanted, std::vector<uint16_t>& back);
   template <class Request>

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/text.h"
 #include "base/variable_names.h"
+#include "control/ini/ini_value.h"
 
 #include "runtime/controller/modbus_variables.h"
 #include "runtime/reports/not_saved_text.h"
@@ -258,6 +260,14 @@ void Saver::confirm(Save& save) {
           if (!c.password) c.before = held;
         }
     notTaken = notTaken || cs.failure.has_value();
+    // What the controller holds is what Program.ini gets: a value another client wrote over
+    // the save's is no change of the operator's.
+    for (const auto& [name, value] : cs.held) {
+      std::erase_if(save.changes, [&](const AuditChange& c) { return c.variable == name; });
+      for (IniSetting& setting : save.settings)
+        if (variableOfSetting(setting) == name)
+          setting.value = std::string(trimBlanks(ini::valueText(value)));
+    }
   }
   if (notTaken && !save.settings.empty()) {
     save.settings.clear();
