@@ -133,14 +133,17 @@ PanelRuntime::PanelRuntime(const std::string& root)
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
       objects(audited, services, disk, *folder.resolve(kErrorLogFile), received, faults),
       auditReporter_(reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal)) {
-  audited->copyTo(&systemJournal);
   objects.systemJournal = &systemJournal;
   audited->procedure = [this] { return ctx_ != nullptr ? ctx_->currentProcedure() : ""; };
   audited->operatorName = [this] { return loggedInOperator(); };
   variables->load();
   std::vector<SaveRecord> undecided = recoverCopies();
   // An intent the controller has yet to decide stays in the journal until it is.
-  if (variables->foldDue() && undecided.empty()) foldVariables(*variables);
+  if (variables->foldDue() && undecided.empty()) {
+    // The copies made from the records the fold drops are made durable first.
+    syncCopies();
+    foldVariables(*variables);
+  }
   saver_ = std::make_unique<Saver>(
       *variables, *audited, controller.get(), disk, faults,
       Saver::Paths{*folder.resolve(kProgramIniFile), *folder.resolve(kAuditFile)}, &systemJournal,
@@ -192,6 +195,16 @@ std::vector<SaveRecord> PanelRuntime::recoverCopies() noexcept {
     reportFailure(Failure(err::kInternal, e.what(), "PanelRuntime"), "PanelRuntime");
   }
   return intents;
+}
+
+void PanelRuntime::syncCopies() noexcept {
+  for (const char* copy : {kProgramIniFile, kAuditFile}) {
+    try {
+      if (const auto path = folder.resolve(copy)) disk.syncCopy(*path);
+    } catch (const Failure& f) {
+      reportFailure(f, "PanelRuntime");
+    }
+  }
 }
 
 bool PanelRuntime::foldIfDue() noexcept {

@@ -116,7 +116,6 @@ void AuditedVariables::SetValue(const std::string& name, const Variant& value) {
   inner_->SetValue(name, value);
   std::optional<Variant> after = current_(name);
   if (!after || same(before, *after)) return;
-  ++version_;
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
     if (it->variable != name) continue;
     // Changed again before it was saved: one change from the first value to the last.
@@ -136,73 +135,6 @@ void AuditedVariables::SetValue(const std::string& name, const Variant& value) {
   pending_.push_back(std::move(change));
 }
 
-bool AuditedVariables::endSave(bool saved) noexcept {
-  if (!saved) return true;
-  try {
-    if (!pending_.empty()) {
-      freeze("");
-      if (unwritten_.size() >= kKeptGroups) unwritten_.erase(unwritten_.begin());
-      // Both files hold it now: it needs no write any more.
-      unwritten_.push_back({auditLines(*frozen_), ""});
-      if (sink_ != nullptr) sink_->audit(*frozen_);
-      pending_.clear();
-      frozen_.reset();
-      ++version_;
-    }
-    releaseCarried();
-    if (unwritten_.empty()) return true;
-    // After a failed append the file may end in part of a line: start on a fresh one.
-    std::string text = failedBefore_ ? "\n" : "";
-    for (const KeptAudit& g : unwritten_) text += g.lines;
-    failedBefore_ = true;
-    disk_.append(path_, text, rotation);
-    failedBefore_ = false;
-    reported_.reset();
-    unwritten_.clear();
-    return true;
-  } catch (const Failure& f) {
-    tell(Failure(f.number(), f.description(), kSource));
-  } catch (const std::exception&) {
-    tell(failure(err::kOutOfMemory));
-  }
-  return false;
-}
-
-// The pending changes as the group the journal gets, with the time of the save that takes them.
-void AuditedVariables::freeze(const std::string& awaits) {
-  if (pending_.empty()) {
-    frozen_.reset();
-    return;
-  }
-  // Changed, or written again after a write that failed: the group of this save, whose write
-  // of the control's file holds them all.
-  if (!frozen_ || frozenVersion_ != version_ || (!awaits.empty() && awaits != frozenAwaits_)) {
-    frozen_ = AuditGroup{nowUtc(), textOf(current_(vars::kAktuelleMaschine)),
-                         textOf(current_(vars::kPasswortStufe)), pending_,
-                         operatorName ? operatorName() : std::nullopt};
-    frozenVersion_ = version_;
-    frozenAwaits_ = awaits;
-  }
-}
-
-// Groups of the last run whose control file has been written since go to the audit first.
-void AuditedVariables::releaseCarried() {
-  if (!std::exchange(carriedDue_, false) || carried_.empty()) return;
-  for (KeptAudit& g : carried_) g.awaits.clear();
-  unwritten_.insert(unwritten_.begin(), carried_.begin(), carried_.end());
-  carried_.clear();
-}
-
-std::string AuditedVariables::journalPart(const std::string& awaits) {
-  freeze(awaits);
-  if (!awaits.empty())
-    for (KeptAudit& g : carried_) g.awaits = awaits;
-  std::vector<KeptAudit> groups = carried_;
-  groups.insert(groups.end(), unwritten_.begin(), unwritten_.end());
-  if (frozen_) groups.push_back({auditLines(*frozen_), frozenAwaits_});
-  return keptAuditText(groups);
-}
-
 size_t AuditedVariables::resume(std::string_view kept,
                                 const std::string& controlFileMark) noexcept {
   try {
@@ -214,20 +146,15 @@ size_t AuditedVariables::resume(std::string_view kept,
     std::string text;
     size_t appended = 0;
     for (const KeptAudit& g : groups) {
-      if (!g.awaits.empty() && g.awaits != controlFileMark) {
-        carried_.push_back(g);
-      } else if (audit.find(g.lines) == std::string::npos) {
-        unwritten_.push_back({g.lines, ""});
+      const bool complete = g.awaits.empty() || g.awaits == controlFileMark;
+      if (complete && audit.find(g.lines) == std::string::npos) {
         text += g.lines;
         ++appended;
       }
     }
     if (text.empty()) return 0;
     if (!audit.empty() && audit.back() != '\n') text.insert(0, "\n");
-    failedBefore_ = true;
-    disk_.append(path_, text, rotation);
-    failedBefore_ = false;
-    unwritten_.clear();
+    disk_.append(path_, text, kAuditRotation);
     return appended;
   } catch (const Failure& f) {
     tell(Failure(f.number(), f.description(), kSource));
@@ -238,8 +165,6 @@ size_t AuditedVariables::resume(std::string_view kept,
 }
 
 std::vector<AuditChange> AuditedVariables::takeChanges() {
-  ++version_;
-  frozen_.reset();
   return std::exchange(pending_, {});
 }
 
@@ -249,26 +174,8 @@ AuditGroup AuditedVariables::groupOf(std::vector<AuditChange> changes) {
                     operatorName ? operatorName() : std::nullopt};
 }
 
-void AuditedVariables::drop(const std::string& variable) {
-  ++version_;
-  std::erase_if(pending_, [&](const AuditChange& c) { return c.variable == variable; });
-}
-
-void AuditedVariables::markOverwritten(const std::string& variable, const Variant& held) {
-  ++version_;
-  for (AuditChange& c : pending_)
-    if (c.variable == variable) {
-      c.overwrote = true;
-      if (!c.password) c.before = held;
-    }
-}
-
-// A save tried again and again on the same fault reports it once, not at every event.
 void AuditedVariables::tell(const Failure& f) noexcept {
   try {
-    std::pair<int32_t, std::string> cause{f.number(), f.description()};
-    if (reported_ == cause) return;
-    reported_ = std::move(cause);
     if (report_) report_(f);
   } catch (...) {
   }

@@ -15,13 +15,12 @@
 // holds the logged-in operator ([Audit] Operator=VARIABLE), every record ends in
 // "operator=NAME"; records without it (older ones) read as before.
 //
-// A change is recorded only once its save has put it into both files, Variables.txt and
-// Program.ini; a save that failed records nothing and its changes wait for the next one that
-// succeeds. So that a crash between the files and the audit loses no record, the records of a
-// save ride in the process-variable journal with its values (journalPart), and the next start
-// appends those the audit file lacks (resume). A file that cannot be written is reported on
-// standard error and in the error log, once for each cause until the cause changes or a write
-// succeeds; it never keeps the settings themselves from being saved.
+// A change is recorded once its save is committed: the save carries its changes' records
+// in its journal record, and the audit file is a copy of them (runtime/saving). Journals of
+// older panels kept groups of records awaiting a write of Program.ini; a start appends those
+// whose save was complete (resume). A file that cannot be written is reported on standard
+// error and in the error log, once for each cause; it never keeps the settings themselves
+// from being saved.
 
 #include <cstdio>
 #include <functional>
@@ -72,9 +71,9 @@ AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath,
                                const SystemJournal* sink = nullptr,
                                std::string what = "audit not written");
 
-// The process-variable access the control is given: every call goes on to the store; a
-// change is kept until a save has written it. Changes of one variable made before that are
-// one change, so that what waits stays bounded while the disk is full.
+// The process-variable access the control is given: every call goes on to the store, and
+// every change of a value is kept until a save takes it. Changes of one variable made before
+// that are one change, from its first value to its last.
 class AuditedVariables : public VariableAccess {
  public:
   // `current` reads a variable as it stands, without the store's own operations, so that
@@ -86,37 +85,16 @@ class AuditedVariables : public VariableAccess {
   void SetValue(const std::string& name, const Variant& value) override;
   Variant GetValue(const std::string& name) override { return inner_->GetValue(name); }
 
-  // `saved`: the save put the changes into both files. Then the changes since the last such
-  // save go to the audit file as one group; otherwise they wait. Never throws; false when
-  // they could not be written: they were reported (unless the last failure had the same
-  // cause) and are tried again, with their own time stamp, at the next save.
-  bool endSave(bool saved = true) noexcept;
-  // Before endSave, for a store that saves by itself (the controller): a change it did not
-  // take is no change; one that overwrote a value changed elsewhere records that value.
-  void drop(const std::string& variable);
-  void markOverwritten(const std::string& variable, const Variant& held);
-  size_t pending() const { return pending_.size(); }
-
-  // For a save that carries its own audit (the panel's save): the changes made since the last
-  // call, which are then no longer pending; and a group of them, stamped now with the machine,
-  // the level and the operator as they stand.
+  // The changes made since the last call, which are then no longer kept; and a group of
+  // them, stamped now with the machine, the level and the operator as they stand.
   std::vector<AuditChange> takeChanges();
   AuditGroup groupOf(std::vector<AuditChange> changes);
 
-  // The groups the journal must hold with the save being made: those not yet appended, and
-  // the changes pending as one group, which keeps the time stamp it gets here for as long as
-  // they stay as they are. `awaits`: the mark of the contents the control's file is to get,
-  // when the save is the master's part of a write of that file (or one that failed).
-  std::string journalPart(const std::string& awaits);
-  // At start, with the groups the journal held and the mark of the control file's contents:
-  // appends those that the audit file lacks and whose save was complete; one whose control
-  // file never got its write waits for the next write of it. Never throws. Returns how many
-  // it appended.
+  // At start, with the groups an older panel's journal held and the mark of Program.ini's
+  // contents: appends those that the audit file lacks and whose save was complete (ready, or
+  // awaiting the contents Program.ini holds); the others never finished. Never throws.
+  // Returns how many it appended.
   size_t resume(std::string_view kept, const std::string& controlFileMark) noexcept;
-  // The control's file has been written: the groups that waited for it go to the audit file.
-  void controlFileWritten() { carriedDue_ = true; }
-  // Each group of changes also goes to this journal, once, when its save has written both files.
-  void copyTo(const SystemJournal* sink) { sink_ = sink; }
 
   // The name of the operator logged in, asked when a save's changes become a group.
   std::function<std::optional<std::string>()> operatorName;
@@ -124,11 +102,6 @@ class AuditedVariables : public VariableAccess {
   std::function<std::string()> procedure;
   // The procedure that made the latest change since the last call; empty: none did.
   std::string takeProcedure() { return std::exchange(procedure_, {}); }
-  size_t unwritten() const { return unwritten_.size(); }
-
-  // How many unwritten groups are kept while the disk stays full.
-  static constexpr size_t kKeptGroups = 1000;
-  Rotation rotation = kAuditRotation;
 
  private:
   void tell(const Failure& f) noexcept;
@@ -138,23 +111,8 @@ class AuditedVariables : public VariableAccess {
   DiskFiles& disk_;
   std::string path_;
   AuditReporter report_;
-  void freeze(const std::string& awaits);
-  void releaseCarried();
-
   std::vector<AuditChange> pending_;
-  // Bumped at every change of pending_: a frozen group of an older one is out of date.
-  size_t version_ = 0;
-  std::optional<AuditGroup> frozen_;
-  size_t frozenVersion_ = 0;
-  std::string frozenAwaits_;
-  std::vector<KeptAudit> unwritten_;
-  // From the journal of the last run: waiting for the control's file to be written.
-  std::vector<KeptAudit> carried_;
-  bool carriedDue_ = false;
   std::string procedure_;
-  bool failedBefore_ = false;
-  std::optional<std::pair<int32_t, std::string>> reported_;  // the cause last reported
-  const SystemJournal* sink_ = nullptr;
 };
 
 }  // namespace orlenta::runtime

@@ -182,7 +182,10 @@ void SaveWriter::writeCopies(const WriteJob& job, WriteOutcome& out) {
   if (!due.audit.empty()) {
     try {
       // After a failed append the file may end in part of a line: start on a fresh one.
-      const std::string text = (auditFailedBefore_ ? "\n" : "") + due.audit;
+      const std::optional<std::string> held =
+          auditFailedBefore_ ? disk_.readContents(auditFile_) : std::nullopt;
+      const std::string text =
+          (held && !held->empty() && held->back() != '\n' ? "\n" : "") + due.audit;
       auditFailedBefore_ = true;
       disk_.append(auditFile_, text, kAuditRotation, Durability::Copy);
       auditFailedBefore_ = false;

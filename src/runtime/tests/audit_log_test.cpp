@@ -38,6 +38,11 @@ struct AuditedStore {
   std::vector<Failure> failures;
 };
 
+// The lines a save of the changes kept so far gets.
+std::vector<std::string> savedLines(AuditedStore& s) {
+  return linesOf(auditLines(s.audited.groupOf(s.audited.takeChanges())));
+}
+
 TEST(AuditTest, OneSaveIsOneGroupOfTheChangesOnly) {
   TempFolder folder;
   AuditedStore s(folder / "Log/Audit.log");
@@ -46,10 +51,7 @@ TEST(AuditTest, OneSaveIsOneGroupOfTheChangesOnly) {
   s.audited.SetValue(vars::schluessel(1, 1), Variant::boolean(true));  // new
   s.audited.SetValue(vars::passwort(2), Variant("new-secret"));
   s.audited.SetValue(vars::passwort(3), Variant(""));  // new, empty
-  EXPECT_EQ(s.audited.pending(), 4u);
-  ASSERT_TRUE(s.audited.endSave());
-
-  const std::vector<std::string> lines = linesOf(readFile(folder / "Log/Audit.log"));
+  const std::vector<std::string> lines = savedLines(s);
   ASSERT_EQ(lines.size(), 4u);
   const std::string time = lines[0].substr(0, lines[0].find('\t'));
   EXPECT_EQ(time.size(), std::string("2026-12-22T15:40:01.123456Z").size());
@@ -59,7 +61,7 @@ TEST(AuditTest, OneSaveIsOneGroupOfTheChangesOnly) {
   EXPECT_EQ(lines[2], head + "parameter<.pass_2>\tchanged");
   EXPECT_EQ(lines[3], head + "parameter<.pass_3>\tchanged");
   EXPECT_EQ(toText(*s.store->find(vars::passwort(2))), "new-secret");
-  EXPECT_EQ(disk_test::permissions(folder / "Log/Audit.log"), 0600u);
+  EXPECT_TRUE(s.audited.takeChanges().empty()) << "taken once";
 }
 
 TEST(AuditTest, NeverWritesAPassword) {
@@ -67,8 +69,7 @@ TEST(AuditTest, NeverWritesAPassword) {
   AuditedStore s(folder / "Audit.log");
   s.audited.SetValue(vars::passwort(2), Variant("new-secret"));
   s.audited.SetValue(vars::passwort(5), Variant(int16_t{4711}));
-  ASSERT_TRUE(s.audited.endSave());
-  const std::string text = readFile(folder / "Audit.log");
+  const std::string text = auditLines(s.audited.groupOf(s.audited.takeChanges()));
   for (const char* secret : {"secret", "4711"})
     EXPECT_EQ(text.find(secret), std::string::npos) << text;
   // An audit with nothing in it would pass the above: each change has its record.
@@ -78,27 +79,12 @@ TEST(AuditTest, NeverWritesAPassword) {
   EXPECT_TRUE(lines[1].ends_with("\tparameter<.pass_5>\tchanged")) << lines[1];
 }
 
-TEST(AuditTest, AppendsEverySaveAndNeverRewrites) {
-  TempFolder folder;
-  disk_test::writeFile(folder / "Audit.log", "earlier\tline\n");
-  AuditedStore s(folder / "Audit.log");
-  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
-  s.audited.endSave();
-  EXPECT_TRUE(s.audited.endSave());  // nothing changed: nothing written
-  s.audited.SetValue(vars::tastatur(2), Variant::boolean(false));
-  s.audited.endSave();
-  const std::vector<std::string> lines = linesOf(readFile(folder / "Audit.log"));
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "earlier\tline");
-  EXPECT_NE(lines[1].substr(0, 27), lines[2].substr(0, 27));  // two time stamps
-}
-
 TEST(AuditTest, AFailingSetValueLeavesNoRecordAndStillFails) {
   TempFolder folder;
   AuditedStore s(folder / "Audit.log");
   s.faults.failNext("SetValue", vars::tastatur(2));
   EXPECT_THROW(s.audited.SetValue(vars::tastatur(2), Variant::boolean(true)), Failure);
-  EXPECT_EQ(s.audited.pending(), 0u);
+  EXPECT_TRUE(s.audited.takeChanges().empty());
 }
 
 TEST(AuditTest, ReadsCurrentValuesWithoutTheStoresOperations) {
@@ -107,96 +93,27 @@ TEST(AuditTest, ReadsCurrentValuesWithoutTheStoresOperations) {
   s.faults.failAlways("GetValue");
   s.faults.recording = true;
   s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
-  EXPECT_TRUE(s.audited.endSave());
+  EXPECT_EQ(savedLines(s).size(), 1u);
   ASSERT_FALSE(s.faults.calls().empty());
   for (const Call& c : s.faults.calls()) EXPECT_NE(c.operation, "GetValue");
 }
 
-// A device at the audit's path is never opened (it stands in for a full disk here): the
-// failure is reported, the changes kept for the next save.
-TEST(AuditTest, AnUnwritableAuditIsReportedAndNeverBlocksTheSave) {
-  AuditedStore s("/dev/full");
-  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
-  EXPECT_FALSE(s.audited.endSave());
-  ASSERT_EQ(s.failures.size(), 1u);
-  EXPECT_EQ(s.failures[0].description(), kNotRegular);
-  EXPECT_EQ(s.audited.unwritten(), 1u);
-  EXPECT_EQ(s.store->find(vars::tastatur(2)), Variant::boolean(true));
-}
-
-// Every event retries the audit; a fault that stays is told once, a new cause again, and after
-// a write that succeeded the same fault counts as new.
-TEST(AuditTest, AFaultIsReportedOncePerCauseUntilAWriteSucceeds) {
-  TempFolder folder;
-  const std::filesystem::path log = folder / "Log", audit = log / "Audit.log";
-  std::filesystem::create_directory(log);
-  ASSERT_EQ(::mkfifo(audit.c_str(), 0600), 0);
-  AuditedStore s(audit);
-  s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(s.audited.endSave());
-  ASSERT_EQ(s.failures.size(), 1u);
-  EXPECT_EQ(s.failures[0].description(), kNotRegular);
-
-  std::filesystem::remove_all(log);
-  disk_test::writeFile(log, "a file where the folder belongs\n");
-  EXPECT_FALSE(s.audited.endSave());
-  EXPECT_FALSE(s.audited.endSave());
-  ASSERT_EQ(s.failures.size(), 2u);
-  EXPECT_EQ(s.failures[1].number(), err::kPathNotFound);
-
-  std::filesystem::remove(log);
-  EXPECT_TRUE(s.audited.endSave());
-  std::filesystem::remove(audit);
-  ASSERT_EQ(::mkfifo(audit.c_str(), 0600), 0);
-  s.audited.SetValue(vars::tastatur(2), Variant::boolean(false));
-  EXPECT_FALSE(s.audited.endSave());
-  EXPECT_EQ(s.failures.size(), 3u);
-}
-
-TEST(AuditTest, AReadOnlyFolderIsReportedToTheErrorLogAndTheGroupWrittenLater) {
-  TempFolder folder;
-  std::filesystem::create_directory(folder / "Log");
-  std::filesystem::create_directory(folder / "Locked");
-  const int rc = disk_test::asUnprivileged(folder, [&] {
-    ::chmod((folder / "Locked").c_str(), 0500);
-    DiskFiles logs;
-    AuditedStore s(folder / "Locked/Audit.log", reportToErrorLog(logs, folder / "Log/Errors.log"));
-    s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
-    if (s.audited.endSave()) return 1;
-    if (readFile(folder / "Log/Errors.log").find("Permission denied") == std::string::npos)
-      return 2;
-    ::chmod((folder / "Locked").c_str(), 0700);
-    s.audited.SetValue(vars::tastatur(3), Variant::boolean(true));
-    if (!s.audited.endSave()) return 3;
-    const auto lines = linesOf(readFile(folder / "Locked/Audit.log"));
-    if (lines.size() != 3 || !lines[0].empty()) return 4;  // a fresh line after the failure
-    return lines[1].substr(0, 27) != lines[2].substr(0, 27) ? 0 : 5;
-  });
-  EXPECT_EQ(rc, 0);
-}
-
-// A save that did not reach both files records nothing; its changes wait, one per variable
-// from its first value to its last, and go out with the next save that succeeds.
-TEST(AuditTest, AFailedSaveRecordsNothingAndItsChangesWaitForTheNextSave) {
+// Changes kept before a save takes them are one change each, from the first value to the
+// last; one that came back to where it started is none.
+TEST(AuditTest, ChangesBeforeASaveAreOneChangeEachFromTheFirstValueToTheLast) {
   TempFolder folder;
   AuditedStore s(folder / "Audit.log");
   s.audited.SetValue(vars::tastatur(2), Variant::boolean(true));
   s.audited.SetValue(vars::passwort(2), Variant("first"));
   s.audited.SetValue(vars::schluessel(1, 1), Variant::boolean(true));
-  EXPECT_TRUE(s.audited.endSave(false));
-  EXPECT_FALSE(std::filesystem::exists(folder / "Audit.log"));
   s.audited.SetValue(vars::passwort(2), Variant("second"));
   s.audited.SetValue(vars::schluessel(1, 1), Variant::boolean(false));  // back again
   s.audited.SetValue(vars::schluessel(1, 1), Variant::boolean(true));
   s.audited.SetValue(vars::tastatur(2), Variant::boolean(false));  // back to the saved value
-  EXPECT_TRUE(s.audited.endSave(false));
-  EXPECT_EQ(s.audited.pending(), 2u);
-  ASSERT_TRUE(s.audited.endSave(true));
-  const std::vector<std::string> lines = linesOf(readFile(folder / "Audit.log"));
+  const std::vector<std::string> lines = savedLines(s);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].ends_with("\tparameter<.pass_2>\tchanged")) << lines[0];
   EXPECT_TRUE(lines[1].ends_with("\tparameter<.pass_1_schl_1>\t-\tBoolean True")) << lines[1];
-  EXPECT_EQ(s.failures.size(), 0u);
 }
 
 TEST(AuditTest, NamesTheProcedureOfTheLatestChange) {
@@ -378,6 +295,36 @@ TEST(AuditTest, TheOperatorIsNeverAPasswordAndAnEmptyNameIsKept) {
   EXPECT_EQ(auditLines(g), "T\t1\t3\tparameter<.pass_1_tast>\t-\tEmpty\toperator=\n");
   EXPECT_EQ(readableAudit(auditLines(g)),
             "T  machine 1, level 3, operator ?\n  parameter<.pass_1_tast>: (none) -> (Empty)\n");
+}
+
+// An audit file that cannot be written (a FIFO at its path) never keeps a save from being
+// committed: it is reported once for its cause, and once it can be written it gets every
+// committed save's records, once each. A save appends to the file and never rewrites it.
+TEST(AuditTest, AnUnwritableAuditIsReportedOnceAndCaughtUpOnceItCanBeWritten) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "Parameter");
+  std::filesystem::create_directories(folder / "Log");
+  const std::filesystem::path audit = folder / "Log/Audit.log";
+  ASSERT_EQ(::mkfifo(audit.c_str(), 0600), 0);
+  PanelRuntime rt(folder.path());
+  auto access = rt.objects.createVariableAccess();
+  for (int16_t level = 1; level <= 3; ++level) {
+    access->SetValue(vars::tastatur(level), Variant::boolean(true));
+    EXPECT_TRUE(disk_test::savedAndWritten(rt)) << "the save stands without its audit";
+  }
+  const std::string log = readFile(folder / "Log/ErrMessages.log");
+  EXPECT_EQ(linesOf(log).size(), 1u) << log;
+  EXPECT_NE(log.find(kNotRegular), std::string::npos) << log;
+
+  std::filesystem::remove(audit);
+  disk_test::writeFile(audit, "earlier\tline\n");
+  access->SetValue(vars::tastatur(4), Variant::boolean(true));
+  EXPECT_TRUE(disk_test::savedAndWritten(rt));
+  const std::vector<std::string> lines = linesOf(readFile(audit));
+  ASSERT_EQ(lines.size(), 5u) << readFile(audit);
+  EXPECT_EQ(lines[0], "earlier\tline");
+  for (int16_t level = 1; level <= 4; ++level)
+    EXPECT_NE(lines[static_cast<size_t>(level)].find(vars::tastatur(level)), std::string::npos);
 }
 
 }  // namespace

@@ -100,12 +100,10 @@ std::optional<Variant> VariableStore::find(const std::string& name) const {
 }
 
 void VariableStore::save() {
-  std::string audit = auditPart ? auditPart() : std::string();
-  if (!unsaved_ && audit == journalAudit_) return;
+  if (!unsaved_) return;
   std::string body;
   for (const std::string& name : changedNames_) appendVariableLine(body, name, *values_.find(name));
-  if (!journal_.append(journalRecord(body, audit))) return fold();
-  journalAudit_ = std::move(audit);
+  if (!journal_.append(journalRecord(body))) return fold();
   changedNames_.clear();
   unsaved_ = false;
 }
@@ -119,10 +117,9 @@ std::string VariableStore::takeChanges() {
 }
 
 void VariableStore::fold() {
-  // The audit records still waiting stay in the journal, alone.
-  std::string audit = auditPart ? auditPart() : std::string();
-  journal_.fold(values_.write(), audit.empty() ? std::string() : journalRecord({}, audit));
-  journalAudit_ = std::move(audit);
+  journal_.fold(values_.write(), {});
+  journalAudit_.clear();
+  journalParts_.clear();
   changedNames_.clear();
   unsaved_ = false;
 }

@@ -69,10 +69,7 @@ class VariableStore : public VariableAccess {
   // True when the journal has grown beyond the variable file (and beyond a few saves).
   bool foldDue() const { return journal_.foldDue(); }
 
-  // The audit records that must be as durable as the values: every journal record (and the
-  // journal a fold leaves) ends in what this gives at that moment, and a save appends a record
-  // when only they changed. What the journal holds of them now: journalAudit().
-  std::function<std::string()> auditPart;
+  // The part after the variables of the journal's last whole record, as load found it.
   const std::string& journalAudit() const { return journalAudit_; }
 
   // Called at the first change after a save, so that the host can schedule one.
