@@ -51,6 +51,11 @@ Failure failure(int32_t number) {
   return Failure(number, standardDescription(number), kOwnSource);
 }
 
+Failure failureOf(const std::exception& e, std::string source) {
+  if (const auto* f = dynamic_cast<const Failure*>(&e)) return *f;
+  return Failure(err::kInternal, e.what(), std::move(source));
+}
+
 Failure fileFailure(int errnoValue, std::string source) {
   int32_t number = err::kDeviceIo;
   switch (errnoValue) {

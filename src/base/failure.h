@@ -67,6 +67,9 @@ const char* standardDescription(int32_t number);
 // A failure of the control's own code with the standard description of its number.
 Failure failure(int32_t number);
 
+// What a caught exception says as a Failure: itself, or an internal one from `source`.
+Failure failureOf(const std::exception& e, std::string source);
+
 // The failure of an operating-system call, mapped from errno onto the file failure numbers.
 Failure fileFailure(int errnoValue, std::string source);
 

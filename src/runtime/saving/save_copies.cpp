@@ -9,11 +9,6 @@ namespace {
 
 constexpr const char* kSource = "PanelRuntime";
 
-Failure failureOf(const std::exception& e) {
-  if (const auto* f = dynamic_cast<const Failure*>(&e)) return *f;
-  return Failure(err::kInternal, e.what(), kSource);
-}
-
 void bringProgramIni(DiskFiles& disk, const std::vector<SaveRecord>& saves,
                      const std::string& path) {
   std::vector<IniSetting> settings;
@@ -53,12 +48,12 @@ CopiesFailures bringCopiesUpToDate(DiskFiles& disk, const std::vector<SaveRecord
   try {
     bringProgramIni(disk, saves, programIni);
   } catch (const std::exception& e) {
-    out.programIni = failureOf(e);
+    out.programIni = failureOf(e, kSource);
   }
   try {
     bringAudit(disk, saves, auditFile);
   } catch (const std::exception& e) {
-    out.audit = failureOf(e);
+    out.audit = failureOf(e, kSource);
   }
   return out;
 }

@@ -13,11 +13,6 @@ namespace {
 
 constexpr const char* kSource = "SaveWriter";
 
-Failure asFailure(const std::exception& e) {
-  if (const auto* f = dynamic_cast<const Failure*>(&e)) return *f;
-  return Failure(err::kInternal, e.what(), kSource);
-}
-
 // The later save's keys and lines after the earlier's: a key set twice keeps the later value.
 void addTo(SaveRecord& into, const SaveRecord& from) {
   into.settings.insert(into.settings.end(), from.settings.begin(), from.settings.end());
@@ -151,7 +146,7 @@ void SaveWriter::commit(const WriteJob& job, WriteOutcome& out) {
     for (const AuditGroup& g : job.groups)
       if (sink_ != nullptr) sink_->audit(g);
   } catch (const std::exception& e) {
-    out.commitFailure = asFailure(e);
+    out.commitFailure = failureOf(e, kSource);
   }
 }
 
@@ -175,7 +170,7 @@ void SaveWriter::writeCopies(const WriteJob& job, WriteOutcome& out) {
             kSource);
       disk_.replace(programIni_, ini::mergedIniFile(current, due.settings), Durability::Copy);
     } catch (const std::exception& e) {
-      out.iniFailure = asFailure(e);
+      out.iniFailure = failureOf(e, kSource);
       behind_.settings = std::move(due.settings);
     }
   }
@@ -190,7 +185,7 @@ void SaveWriter::writeCopies(const WriteJob& job, WriteOutcome& out) {
       disk_.append(auditFile_, text, kAuditRotation, Durability::Copy);
       auditFailedBefore_ = false;
     } catch (const std::exception& e) {
-      out.auditFailure = asFailure(e);
+      out.auditFailure = failureOf(e, kSource);
       behind_.audit = std::move(due.audit);
     }
   }

@@ -293,13 +293,18 @@ void Saver::submit(Save& save) {
     job.copies.audit += auditLines(job.groups.back());
   }
   if (writer_.foldWanted(false)) job.wholeStore = store_.wholeText();
+  hand(save, std::move(job), SaveStep::Committing);
+}
+
+// To the writer, with a fault armed for the journal's write, kept until its outcome.
+void Saver::hand(Save& save, WriteJob job, SaveStep step) {
   try {
     faults_.check("write", store_.journalPath());
   } catch (const Failure& f) {
     job.journalFault = f;
   }
   writing_[save.number] = job;
-  note(save, SaveStep::Committing);
+  note(save, step);
   writer_.submit(std::move(job));
 }
 
@@ -313,14 +318,7 @@ void Saver::submitIntent(Save& save) {
   job.copies.writes = save.writes;
   job.copies.settings = save.settings;
   if (!save.changes.empty()) job.copies.audit = auditLines(audit_.groupOf(save.changes));
-  try {
-    faults_.check("write", store_.journalPath());
-  } catch (const Failure& f) {
-    job.journalFault = f;
-  }
-  writing_[save.number] = job;
-  note(save, SaveStep::Intending);
-  writer_.submit(std::move(job));
+  hand(save, std::move(job), SaveStep::Intending);
 }
 
 void Saver::poll(bool tell) noexcept {

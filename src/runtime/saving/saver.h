@@ -103,6 +103,7 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
   bool foldWhenQuiet(bool due) noexcept;
   Save collect();
   void submitIntent(Save& save);
+  void hand(Save& save, WriteJob job, SaveStep step);
   void decideIntents();
   void advance();
   void confirm(Save& save);
