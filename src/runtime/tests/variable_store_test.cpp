@@ -362,8 +362,10 @@ TEST_F(Journal, DamageBeforeTheLastRecordStopsTheLoadAndIsLeftAsItIs) {
   store.save();
   store.SetValue("v2", Variant("second"));
   store.save();
+  // Each case damages the journal as the saves left it, not the previous case's damage.
+  const std::string whole = journal();
   for (const auto& [at, bytes] : std::map<size_t, std::string>{{1, "X"}, {20, "Q"}}) {
-    std::string damaged = journal();
+    std::string damaged = whole;
     damaged.replace(at, 1, bytes);
     files.files[store.journalPath()] = damaged;
     VariableStore again(files, store.path(), faults);
