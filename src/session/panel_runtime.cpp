@@ -137,6 +137,7 @@ PanelRuntime::PanelRuntime(const std::string& root)
   audited->procedure = [this] { return ctx_ != nullptr ? ctx_->currentProcedure() : ""; };
   audited->operatorName = [this] { return loggedInOperator(); };
   variables->load();
+  keepDamagedJournal();
   std::vector<SaveRecord> undecided = recoverCopies();
   // An intent the controller has yet to decide stays in the journal until it is.
   if (variables->foldDue() && undecided.empty()) {
@@ -195,6 +196,28 @@ std::vector<SaveRecord> PanelRuntime::recoverCopies() noexcept {
     reportFailure(Failure(err::kInternal, e.what(), "PanelRuntime"), "PanelRuntime");
   }
   return intents;
+}
+
+// A damaged last record is dropped as a cut one is, but said, and the journal kept beside it
+// as it was for a look with --check before the next save writes the journal anew.
+void PanelRuntime::keepDamagedJournal() noexcept {
+  const std::optional<size_t> at = variables->journalDamagedAt();
+  if (!at) return;
+  const std::string kept = variables->journalPath() + ".damaged";
+  try {
+    if (const auto bytes = disk.readContents(variables->journalPath()))
+      disk.replaceContents(kept, *bytes);
+    reportFailure(Failure(err::kTypeMismatch,
+                          "Process-variable journal " + variables->journalPath() + ", byte " +
+                              std::to_string(*at) +
+                              ": its last record fails its checksum and is dropped; the journal "
+                              "is kept as " +
+                              kept,
+                          "VariableStore"),
+                  "PanelRuntime");
+  } catch (const Failure& f) {
+    reportFailure(f, "PanelRuntime");
+  }
 }
 
 void PanelRuntime::syncCopies() noexcept {

@@ -180,6 +180,7 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   std::vector<SaveRecord> recoverCopies() noexcept;
   bool pollSaves() noexcept;
   void syncCopies() noexcept;
+  void keepDamagedJournal() noexcept;
   void takeControllerNews(ModbusVariables::News news) noexcept;
   void tellController() noexcept;
   bool eventRunning() const { return ctx_ != nullptr && !ctx_->running.empty(); }

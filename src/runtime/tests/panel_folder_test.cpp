@@ -8,6 +8,7 @@
 #include "runtime/files/panel_folder.h"
 #include "runtime/reports/error_log.h"
 #include "runtime/tests/test_folders.h"
+#include "runtime/variables/variable_journal.h"
 #include "session/folder_services.h"
 #include "session/panel_runtime.h"
 
@@ -90,6 +91,23 @@ TEST_F(TempFolder, QueryPermissionAnswersFromTheSetting) {
   EXPECT_FALSE(services.QueryPermission());
   faults.failNext("QueryPermission");
   EXPECT_THROW(services.QueryPermission(), Failure);
+}
+
+// A whole last record that fails its checksum is no cut a kill leaves: it is dropped as one,
+// reported, and the journal kept beside it as it was.
+TEST_F(TempFolder, ADamagedLastRecordIsToldAndTheJournalKept) {
+  write("Parameter/Variables.txt", "String x = \"old\"\n");
+  std::string damaged = journalRecord("String x = \"new\"\n");
+  damaged[damaged.find("new")] = 'm';
+  write("Parameter/Variables.journal", damaged);
+  {
+    PanelRuntime rt(root.string());
+    EXPECT_EQ(rt.variables->GetValue("x"), Variant("old"));
+  }
+  const std::string log = disk_test::readFile(root / "Log/ErrMessages.log");
+  EXPECT_NE(log.find("byte 0: its last record fails its checksum"), std::string::npos) << log;
+  EXPECT_EQ(log.find("mew"), std::string::npos) << "no value in a report";
+  EXPECT_EQ(disk_test::readFile(root / "Parameter/Variables.journal.damaged"), damaged);
 }
 
 TEST_F(TempFolder, RuntimeLoadsItsVariablesAndRefusesAnUnreadableFile) {

@@ -117,7 +117,11 @@ JournalContents readJournal(std::string_view bytes) {
     if (read == Read::Malformed) throw damaged(at, "not the start of a record");
     const std::string_view body = rest.substr(h.size, h.length);
     if (checksum(body) != h.crc) {
-      if (h.size + h.length == rest.size()) break;  // cut short, its length already there
+      // The last record, whole but not as written: dropped as a cut one is, and told.
+      if (h.size + h.length == rest.size()) {
+        out.damagedLast = at;
+        break;
+      }
       throw damaged(at, "a record fails its checksum");
     }
     try {

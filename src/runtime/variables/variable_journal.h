@@ -16,6 +16,7 @@
 // record whose length runs past the end while a whole record (one that checks) follows it.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ struct JournalContents {
   std::vector<std::string> parts;
   // The bytes of the complete records; less than the journal's size after a cut-short save.
   size_t completeLength = 0;
+  // Where a last record of its full length starts that fails its checksum: no cut leaves
+  // that, damage does (or a file system that kept the length of a write and lost its bytes).
+  std::optional<size_t> damagedLast;
 };
 
 // Throws Failure 13 naming the byte where the journal is damaged, never a value from it.

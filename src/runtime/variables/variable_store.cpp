@@ -60,6 +60,7 @@ void VariableStore::load() {
   journal_.loaded(fileBytes, journalBytes, changes.completeLength == journalBytes);
   journalAudit_ = std::move(changes.audit);
   journalParts_ = std::move(changes.parts);
+  journalDamagedAt_ = changes.damagedLast;
   changedNames_.clear();
   unsaved_ = false;
 }

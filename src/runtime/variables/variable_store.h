@@ -60,6 +60,8 @@ class VariableStore : public VariableAccess {
   JournalFile& journal() { return journal_; }
   // The part after the variables of every whole record the journal held at load.
   const std::vector<std::string>& journalParts() const { return journalParts_; }
+  // The byte where load found a whole last record that fails its checksum, dropped.
+  std::optional<size_t> journalDamagedAt() const { return journalDamagedAt_; }
   const std::string& path() const { return path_; }
   const std::string& journalPath() const { return journalPath_; }
 
@@ -92,6 +94,7 @@ class VariableStore : public VariableAccess {
   JournalFile journal_;
   std::string journalAudit_;
   std::vector<std::string> journalParts_;
+  std::optional<size_t> journalDamagedAt_;
 };
 
 // The journal beside a variable file: the same name with the extension ".journal".
