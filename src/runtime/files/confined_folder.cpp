@@ -65,6 +65,18 @@ Descriptor openMadeFolder(int parent, const std::string& name) {
   return dir;
 }
 
+// A folder just made survives a power cut only once its parent holds its name: without this,
+// a file in it synced with its folder (a log, the audit before a fold drops its records from
+// the journal) would vanish with the folder. A folder whose name cannot be made durable is
+// taken away again, so that the next attempt makes it anew.
+void keepMadeFolder(int parent, const std::string& name) {
+  const Descriptor listing = readableFolder(parent);
+  if (listing.valid() && ::fsync(listing.get()) == 0) return;
+  const int error = errno;
+  ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+  refuse(error);
+}
+
 }  // namespace
 
 bool setMode(int fd, mode_t mode) {
@@ -232,6 +244,7 @@ ConfinedFolder::Place ConfinedFolder::walk(const std::string& path, bool createF
       // A missing folder on the way: "path not found", not "file not found".
       if (!createFolders) refuse(ENOTDIR);
       if (::mkdirat(dir.get(), part.c_str(), 0700) == 0) {
+        keepMadeFolder(dir.get(), part);
         dir = openMadeFolder(dir.get(), part);
       } else {
         // Made meanwhile by another hand: used as it is, if it is a folder.
