@@ -32,6 +32,7 @@
 #include "session/panel_runtime.h"
 #include "tests/disk_panel.h"
 #include "tests/panel_session.h"
+#include "tests/save_agreement.h"
 
 namespace orlenta::proof {
 namespace {
@@ -39,17 +40,11 @@ namespace {
 namespace fs = std::filesystem;
 
 using disk_test::readFile;
+using namespace agreement;
 
 void writeFile(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
-}
-
-runtime::VariableMap startVariables() {
-  runtime::VariableMap v;
-  setStartValues([&](const std::string& n, Variant value) { v[n] = std::move(value); });
-  v[runtime::hostvars::kBearbeitungErlaubt] = Variant::boolean(true);
-  return v;
 }
 
 // A panel folder with the display configuration, Program.ini and the variable file.
@@ -76,25 +71,12 @@ std::string auditOf(const Folder& f) {
                                                       : std::string();
 }
 
-// The variables as the panel reads them: the variable file with its journal laid over it.
-runtime::VariableMap storedVariables(const fs::path& variableFile) {
-  runtime::DiskFiles disk;
-  return runtime::storedVariables(disk, variableFile.string());
-}
-
 // One change and OK, then the runtime saves the variables after the event, as the host does.
 bool changeAndSave(DiskPanel& panel, int n) {
   panel.site->key("Tastatur", 1).touch();
   if (n % 2 == 0) panel.site->key("SchlüsselSchalter1", 2).touch();
   panel.site->footer->touch(10);
   return disk_test::savedAndWritten(panel.rt);
-}
-
-// The kill loop counts in two flags, level 1's keyboard (a) and level 2's key switch 1 (b), as a
-// Gray code 00 01 11 10: each save is one step on, so that of two copies one can tell which
-// is ahead and by how many saves.
-int stepOf(bool a, bool b) {
-  return a ? (b ? 2 : 3) : (b ? 1 : 0);
 }
 
 // Every few saves the journal is folded into the variable file, so that kills fall into that
@@ -106,106 +88,13 @@ void stepAndSave(DiskPanel& panel, int n) {
   else
     panel.site->key("Tastatur", 1).touch();
   panel.site->footer->touch(10);
-  if (panel.rt.saveVariables() && n % 7 == 6) panel.rt.foldNow();
-}
-
-int stepOfProgramIni(const std::string& ini) {
-  const size_t one = ini.find("[Password1]"), two = ini.find("[Password2]");
-  return stepOf(ini.find("Keyboard=true", one) < two,
-                ini.find("Key1=true", two) < ini.find("[Password3]"));
-}
-
-int stepOfVariables(const fs::path& p) {
-  const runtime::VariableMap v = storedVariables(p);
-  return stepOf(toBoolean(v.at(vars::tastatur(1))) != 0,
-                toBoolean(v.at(vars::schluessel(2, 1))) != 0);
-}
-
-// The audit's records of the two flags: variable, old and new value.
-struct FlagRecord {
-  std::string variable;
-  bool before, after;
-};
-
-std::vector<FlagRecord> flagRecords(const std::string& audit) {
-  std::vector<FlagRecord> out;
-  for (const std::string& line : disk_test::linesOf(audit)) {
-    std::vector<std::string> f;
-    for (size_t start = 0, tab;; start = tab + 1) {
-      tab = line.find('\t', start);
-      f.push_back(line.substr(start, tab - start));
-      if (tab == std::string::npos) break;
-    }
-    if (f.size() == 6 && (f[3] == vars::tastatur(1) || f[3] == vars::schluessel(2, 1)))
-      out.push_back({f[3], f[4] == "Boolean True", f[5] == "Boolean True"});
-  }
-  return out;
-}
-
-// What the audit says of the two flags: how many records break the chain (a record whose old
-// value is not the new value of the record before: a save without its record, or one recorded
-// twice), and the step their latest values make.
-struct AuditChain {
-  int breaks = 0;
-  int step = 0;
-};
-
-AuditChain chainOf(const std::vector<FlagRecord>& records) {
-  std::map<std::string, bool> now = {{vars::tastatur(1), kLevels[0].tast},
-                                     {vars::schluessel(2, 1), kLevels[1].schl1}};
-  AuditChain chain;
-  for (const FlagRecord& r : records) {
-    chain.breaks += r.before != now[r.variable];
-    now[r.variable] = r.after;
-  }
-  chain.step = stepOf(now[vars::tastatur(1)], now[vars::schluessel(2, 1)]);
-  return chain;
-}
-
-// Lines of the audit that stand there more than once (each line has its own time stamp).
-int repeatedLines(const std::string& audit) {
-  std::map<std::string, int> seen;
-  int repeated = 0;
-  for (const std::string& line : disk_test::linesOf(audit))
-    if (!line.empty()) repeated += seen[line]++ > 0;
-  return repeated;
+  // The fold waits for the save, as an idle panel's does.
+  if (n % 7 == 6 && disk_test::savedAndWritten(panel.rt)) panel.rt.foldNow();
 }
 
 // How many saves `later` is ahead of `earlier`.
 int ahead(int later, int earlier) {
   return (later - earlier + 4) % 4;
-}
-
-// Every complete Program.ini the loop can write: the two toggled flags in each combination.
-std::set<std::string> completeProgramInis() {
-  std::set<std::string> all;
-  for (int a = 0; a < 2; ++a)
-    for (int b = 0; b < 2; ++b)
-      all.insert(programIni([&](int i) {
-        Level l = kLevels[i - 1];
-        if (i == 1 && a) l.tast = !l.tast;
-        if (i == 2 && b) l.schl1 = !l.schl1;
-        return l;
-      }));
-  return all;
-}
-
-// What is wrong with the stored variables, or "" when each holds its old or its new value:
-// every variable the loop does not touch as it started, the two flags it toggles Booleans.
-std::string variableFileProblem(const fs::path& p) {
-  try {
-    const runtime::VariableMap v = storedVariables(p);
-    const std::set<std::string> toggled = {vars::tastatur(1), vars::schluessel(2, 1)};
-    for (const auto& [name, value] : startVariables()) {
-      auto it = v.find(name);
-      if (it == v.end()) return "the store lost " + name;
-      if (toggled.count(name) ? it->second.type() != VarType::Boolean : !(it->second == value))
-        return name + " is neither its old nor its new value";
-    }
-    return {};
-  } catch (const Failure& f) {
-    return "variables unreadable: " + f.description();
-  }
 }
 
 int killCount() {
