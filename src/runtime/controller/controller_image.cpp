@@ -388,7 +388,7 @@ void ControllerImage::saveBlock(size_t block, const std::vector<const SaveChange
   BlockImage image;
   image.status = BlockImage::Status::Read;
   if (changed.empty()) {
-    if (!direct) noteHeld(block, changes, now, now, out);
+    if (!direct) noteHeld(block, changes, {}, now, out);
     image.cells = std::move(now);
     return publish(block, std::move(image));
   }
@@ -403,8 +403,10 @@ void ControllerImage::saveBlock(size_t block, const std::vector<const SaveChange
     if (!taken && sameValue(*v, &back[at], &now[at])) continue;
     out.unconfirmed.erase(std::find(out.unconfirmed.begin(), out.unconfirmed.end(), v->name));
     if (taken) out.confirmed.push_back(v->name);
+    // Another client's value over the one this save wrote: a conflict the operator is told.
+    if (!taken) out.changedWhileSaving = true;
   }
-  if (!direct) noteHeld(block, changes, now, back, out);
+  if (!direct) noteHeld(block, changes, changed, back, out);
   image.cells = std::move(back);
   publish(block, std::move(image));
   if (!out.failure && !out.unconfirmed.empty())
@@ -414,7 +416,7 @@ void ControllerImage::saveBlock(size_t block, const std::vector<const SaveChange
 
 // The save's values that the controller's cells hold otherwise, with what they hold.
 void ControllerImage::noteHeld(size_t block, const std::vector<const SaveChange*>& changes,
-                               const std::vector<uint16_t>& before,
+                               const std::vector<const ModbusVariable*>& written,
                                const std::vector<uint16_t>& cells, ControllerSave& out) {
   const ModbusBlock& b = layout_.blocks()[block];
   for (const SaveChange* c : changes) {
@@ -427,8 +429,10 @@ void ControllerImage::noteHeld(size_t block, const std::vector<const SaveChange*
     encodeValue(v, c->value, mine.data());
     if (sameValue(v, &cells[at], mine.data())) continue;
     out.held.emplace_back(v.name, decodeValue(v, &cells[at]));
-    // Another client's write between the save's first read and its read-back.
-    if (!sameValue(v, &before[at], &cells[at])) out.changedWhileSaving = true;
+    // In a register this save wrote: another client's write at the same moment, a conflict.
+    for (const ModbusVariable* w : written)
+      if (w->address < v.address + v.registers && v.address < w->address + w->registers)
+        out.changedWhileSaving = true;
   }
 }
 

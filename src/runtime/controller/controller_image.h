@@ -64,7 +64,7 @@ struct ControllerSave {
   // What the controller holds after the save where it differs from what the save carries:
   // another client's change at the same moment (or since the panel read it).
   std::vector<std::pair<std::string, Variant>> held;
-  // Some of it changed between the save's first read and its read-back: a conflict to tell.
+  // Another client wrote into what this save wrote, between its write and its read-back.
   bool changedWhileSaving = false;
 };
 
@@ -126,8 +126,8 @@ class ControllerImage {
   void saveBlock(size_t block, const std::vector<const SaveChange*>& changes, bool direct,
                  ControllerSave& out);
   void noteHeld(size_t block, const std::vector<const SaveChange*>& changes,
-                const std::vector<uint16_t>& before, const std::vector<uint16_t>& after,
-                ControllerSave& out);
+                const std::vector<const ModbusVariable*>& written,
+                const std::vector<uint16_t>& cells, ControllerSave& out);
   void writeChanges(size_t block, const std::vector<const ModbusVariable*>& changed,
                     const std::vector<uint16_t>& wanted, std::vector<uint16_t>& back);
   template <class Request>
