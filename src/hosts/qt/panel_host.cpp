@@ -107,7 +107,10 @@ void PanelHost::controllerWoke() {
       this,
       [this] {
         pollQueued_ = false;
-        session_.pollController();
+        // A save's outcome from the writer is no news of the controller's: the host's part
+        // hears of it here.
+        if (!session_.pollController() && afterEachEvent && session_.context().running.empty())
+          afterEachEvent();
       },
       Qt::QueuedConnection);
 }

@@ -96,8 +96,9 @@ class PanelHost : public QObject {
   // The marks of the level headings as painted after the session's last step.
   const LevelMarkPainter& levelMarks() const { return marks_; }
 
-  // Runs after every event's save (and after start, show, resize and terminate), for a
-  // widget that tells its application what the event changed.
+  // Runs after every event's save (and after start, show, resize and terminate), and after
+  // each poll between events (what the controller's thread and the saves' writer brought), for
+  // a widget that tells its application what changed.
   std::function<void()> afterEachEvent;
 
  private:

@@ -6,6 +6,9 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <exception>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/failure.h"
 #include "base/variable_names.h"
@@ -22,7 +25,17 @@ Q_LOGGING_CATEGORY(panelReports, "orlenta.panel")
 
 struct PanelWidget::Session {
   std::unique_ptr<qt::PanelHost> host;
+  // As the application was last told.
   bool pending = false;
+  bool saving = false;
+  // The control's own change flag, and the saves the runtime had collected, at the last look.
+  bool edited = false;
+  uint64_t saves = 0;
+  // The operator's changes went into a save that is not committed yet (or failed, and goes
+  // again with the next).
+  bool handedOver = false;
+  // The runtime's outcomes not yet told, in order: nullopt for saved(), else why it failed.
+  std::vector<std::optional<QString>> outcomes;
   int level = 0;
   bool online = true;
   // A level asked for while changes were pending; 0: none.
@@ -71,18 +84,13 @@ PanelWidget::PanelWidget(const Options& options, QWidget* parent)
       qCWarning(panelReports).noquote() << "report handler failed:" << text;
     }
   };
-  host.runtime().saved = [this] {
-    ++session_->inNotice;
-    emit saved();
-    --session_->inNotice;
-  };
+  // Outcomes are told after the step that brought them, in order with the properties.
+  host.runtime().saved = [this] { heard(std::nullopt); };
   host.runtime().saveFailed = [this](const std::string& reason) {
-    ++session_->inNotice;
-    emit saveFailed(QString::fromStdString(reason));
-    --session_->inNotice;
+    heard(QString::fromStdString(reason));
   };
-  // After every step of the session, also when the controller's thread brought news (the
-  // controller went off or came back, a save came back): the host's wake polls for it.
+  // After every step of the session and every poll between events (the controller went off or
+  // came back, a save came back from the controller or the writer).
   host.afterEachEvent = [this] { afterEvent(); };
   host.window()->move(0, 0);
   host.start();
@@ -127,6 +135,10 @@ bool PanelWidget::pending() const {
   return session_->pending;
 }
 
+bool PanelWidget::saving() const {
+  return session_->saving;
+}
+
 bool PanelWidget::controllerOnline() const {
   return session_->online;
 }
@@ -159,24 +171,63 @@ void PanelWidget::applyLevel() {
   afterEvent();
 }
 
+// Inside the runtime's poll: told once the step or the poll has ended, at the latest from the
+// event loop.
+void PanelWidget::heard(std::optional<QString> failure) {
+  session_->outcomes.push_back(std::move(failure));
+  QMetaObject::invokeMethod(
+      this, [this] { afterEvent(); }, Qt::QueuedConnection);
+}
+
+// OK is the step that ends the control's changes with a save; ESC ends them without one. The
+// save's outcome is when the runtime has none left under way: committed, or failed (its
+// changes then go again with the next save).
 void PanelWidget::afterEvent() {
   Session& s = *session_;
   if (!s.host || !s.host->control() || s.inNotice > 0) return;
+  runtime::PanelRuntime& rt = s.host->runtime();
   const InstanceState& state = s.host->control()->state();
-  const bool pending = state.Geaendert == kTrue;
+  const bool edited = state.Geaendert == kTrue;
+  const bool madeSave = rt.savesCollected() != s.saves;
+  const bool handedNow = madeSave && ((s.edited && !edited) || s.handedOver);
+  s.edited = edited;
+  s.saves = rt.savesCollected();
+  if (handedNow) s.handedOver = true;
+  if (s.handedOver && !rt.saving() && rt.saveStep() != runtime::SaveStep::Failed)
+    s.handedOver = false;
+  const bool saving = s.handedOver && rt.saving();
+  const bool pending = edited || s.handedOver;
+
+  ++s.inNotice;
+  // A save that came back within its own step is still told as one that began.
+  if ((saving || handedNow) && !s.saving) {
+    s.saving = true;
+    emit savingChanged(true);
+  }
+  for (const std::optional<QString>& failure : std::exchange(s.outcomes, {})) {
+    if (failure)
+      emit saveFailed(*failure);
+    else
+      emit saved();
+  }
   if (pending != s.pending) {
     s.pending = pending;
     emit pendingChanged(pending);
+  }
+  if (!saving && s.saving) {
+    s.saving = false;
+    emit savingChanged(false);
   }
   if (state.AktuelleStufe != s.level) {
     s.level = state.AktuelleStufe;
     emit levelChanged(s.level);
   }
-  const bool online = !s.host->runtime().controllerOffline();
+  const bool online = !rt.controllerOffline();
   if (online != s.online) {
     s.online = online;
     emit controllerOnlineChanged(online);
   }
+  --s.inNotice;
   if (const QSize hint = sizeHint(); hint != s.hint) {
     s.hint = hint;
     updateGeometry();

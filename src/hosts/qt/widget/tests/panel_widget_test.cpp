@@ -64,6 +64,18 @@ class PanelWidgetTest : public ::testing::Test {
     QTest::keyClicks(keys(), text);
     QTest::keyClick(keys(), Qt::Key_Return);
   }
+  // What the application hears of the save from now on, in order.
+  void listen() {
+    const auto said = [this](const char* what, bool on) {
+      heard << QString::fromUtf8(what) + (on ? " true" : " false");
+    };
+    QObject::connect(panel, &PanelWidget::savingChanged, panel,
+                     [said](bool on) { said("saving", on); });
+    QObject::connect(panel, &PanelWidget::pendingChanged, panel,
+                     [said](bool on) { said("pending", on); });
+    QObject::connect(panel, &PanelWidget::saved, panel, [this] { heard << "saved"; });
+    QObject::connect(panel, &PanelWidget::saveFailed, panel, [this] { heard << "saveFailed"; });
+  }
   runtime::VariableMap savedVariables() const {
     runtime::DiskFiles disk;
     return runtime::storedVariables(disk, folder.path() + "/Parameter/Variables.txt");
@@ -73,6 +85,7 @@ class PanelWidgetTest : public ::testing::Test {
   std::unique_ptr<QWidget> window;
   PanelWidget* panel = nullptr;
   QStringList reports;
+  QStringList heard;
 };
 
 TEST_F(PanelWidgetTest, FitsALayoutAtTheDesignSizeWithNamedElements) {
@@ -89,23 +102,31 @@ TEST_F(PanelWidgetTest, FitsALayoutAtTheDesignSizeWithNamedElements) {
     EXPECT_NE(part(QString::fromUtf8(name)), nullptr) << name;
 }
 
-TEST_F(PanelWidgetTest, OneSavedPerConfirmedSave) {
+// Pending until the save is committed, not when OK is touched: the order is the header's.
+TEST_F(PanelWidgetTest, AnOkIsSavingUntilTheCommitThenSavedAndNothingPending) {
   open();
-  QSignalSpy saved(panel, &PanelWidget::saved);
-  QSignalSpy failed(panel, &PanelWidget::saveFailed);
-  QSignalSpy pending(panel, &PanelWidget::pendingChanged);
-
+  listen();
   enterPassword("4321");
   EXPECT_TRUE(panel->pending());
-  EXPECT_EQ(saved.count(), 0);  // the entry's own saves are no save of the operator's
+  EXPECT_FALSE(panel->saving());
   touch("Fußzeile(10)");
-  ASSERT_TRUE(qt::testing::waitUntil([&] { return saved.count() == 1; }, 20000));
-  EXPECT_EQ(failed.count(), 0);
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return heard.contains("saving false"); }, 20000))
+      << heard.join(", ").toStdString();
+  // The entry's own saves are no save of the operator's: one saved(), after the OK's commit.
+  EXPECT_EQ(heard,
+            (QStringList{"pending true", "saving true", "saved", "pending false", "saving false"}));
   EXPECT_FALSE(panel->pending());
-  ASSERT_EQ(pending.count(), 2);
-  EXPECT_TRUE(pending.at(0).at(0).toBool());
-  EXPECT_FALSE(pending.at(1).at(0).toBool());
+  EXPECT_FALSE(panel->saving());
   EXPECT_EQ(toText(savedVariables().at(vars::passwort(2))), "4321");
+}
+
+TEST_F(PanelWidgetTest, EscDiscardsAtOnceWithoutASave) {
+  open();
+  listen();
+  enterPassword("4321");
+  touch("Fußzeile(11)");
+  EXPECT_FALSE(panel->pending());
+  EXPECT_EQ(heard, (QStringList{"pending true", "pending false"}));
 }
 
 // A file of the save made a folder after the start: the write fails, the operator is told and
@@ -114,6 +135,8 @@ struct BrokenSave {
   const char* name;
   const char* file;
   const char* named;
+  // Committed without its copy, the changes are saved; not committed, they stay pending.
+  bool committed;
 };
 class SaveFailedTest : public PanelWidgetTest, public ::testing::WithParamInterface<BrokenSave> {};
 
@@ -125,10 +148,18 @@ TEST_P(SaveFailedTest, SaveFailedWheneverTheOperatorIsTold) {
   fs::remove(broken);
   fs::create_directory(broken);
   enterPassword("8765");
+  listen();
   touch("Fußzeile(10)");
-  ASSERT_TRUE(qt::testing::waitUntil([&] { return failed.count() >= 1; }, 20000))
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return heard.contains("saving false"); }, 20000))
       << reports.join("\n").toStdString();
+  ASSERT_GE(failed.count(), 1);
   EXPECT_EQ(saved.count(), 0);
+  const QStringList told =
+      GetParam().committed
+          ? QStringList{"saving true", "saveFailed", "pending false", "saving false"}
+          : QStringList{"saving true", "saveFailed", "saving false"};
+  EXPECT_EQ(heard, told);
+  EXPECT_EQ(panel->pending(), !GetParam().committed);
   for (const QList<QVariant>& signal : failed)
     EXPECT_TRUE(signal.at(0).toString().contains(GetParam().named))
         << signal.at(0).toString().toStdString();
@@ -138,8 +169,9 @@ TEST_P(SaveFailedTest, SaveFailedWheneverTheOperatorIsTold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SaveFailedTest,
-    ::testing::Values(BrokenSave{"TheMastersJournal", "Parameter/Variables.journal", "Variables"},
-                      BrokenSave{"ProgramIni", "Parameter/Program.ini", "Program.ini"}),
+    ::testing::Values(BrokenSave{"TheMastersJournal", "Parameter/Variables.journal", "Variables",
+                                 false},
+                      BrokenSave{"ProgramIni", "Parameter/Program.ini", "Program.ini", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The machine's controller (the simulated one) goes away while the screen runs: the save is not
