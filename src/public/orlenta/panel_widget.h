@@ -38,7 +38,16 @@ class PanelWidget : public QWidget {
     bool answerMessages = false;
   };
 
+  // A widget on a folder that another widget of this process left a moment ago waits until
+  // that one's save has finished (a second panel on the folder is refused as ever).
   explicit PanelWidget(const Options& options, QWidget* parent = nullptr);
+  // Returns at once, also during a save: the widget's Qt objects go here, on the GUI thread,
+  // and the panel's runtime carries the save to its outcome on a thread of its own (a
+  // controller save under way is given its TimeoutMs) and then lets the folder go. It signals
+  // nothing then, and what it reports goes to the folder's error log only. The application's
+  // end waits for it (in QCoreApplication's destructor); a process killed meanwhile leaves the
+  // save as a kill does: the journal holds it when it was committed, and the next start
+  // writes Program.ini and the audit from it.
   ~PanelWidget() override;
 
   // False when the panel folder could not be opened; errorString() says why.

@@ -14,6 +14,7 @@
 #include "base/variable_names.h"
 #include "control/instance/instance.h"
 #include "hosts/qt/panel_host.h"
+#include "hosts/qt/widget/finishing_panels.h"
 
 namespace orlenta {
 
@@ -53,6 +54,9 @@ PanelWidget::PanelWidget(const Options& options, QWidget* parent)
     hostOptions.answerMessages = options.answerMessages;
     hostOptions.errorStream = nullptr;
     hostOptions.parent = this;
+    // A widget that went from the folder a moment ago may still be finishing its save: the
+    // folder is this one's once that has ended.
+    qt::finishing::waitFor(options.panelFolder.toStdString());
     session_->host =
         std::make_unique<qt::PanelHost>(options.panelFolder.toStdString(), hostOptions);
   } catch (const Failure& f) {
@@ -97,15 +101,22 @@ PanelWidget::PanelWidget(const Options& options, QWidget* parent)
   host.show();
 }
 
+// The GUI thread waits for no save: the control terminates, its last changes go into a save,
+// every Qt object goes here, and the runtime carries the save to its outcome on a thread of
+// its own. The application hears nothing more from a widget that goes; what the finish
+// reports goes to the folder's error log.
 PanelWidget::~PanelWidget() {
   if (!session_->host) return;
   qt::PanelHost& host = *session_->host;
-  // The application hears nothing more from a widget that goes.
   host.afterEachEvent = nullptr;
   host.runtime().saved = nullptr;
   host.runtime().saveFailed = nullptr;
   host.terminate();
+  host.runtime().received.copy = nullptr;
+  qt::PanelHost::Remains remains = host.release();
+  // The window's widgets go while the runtime they were made for is still here.
   session_->host.reset();
+  qt::finishing::finish(std::move(remains));
 }
 
 bool PanelWidget::isValid() const {

@@ -5,6 +5,7 @@
 
 #include <orlenta/panel_widget.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,22 +16,31 @@
 
 #include "base/variable_names.h"
 #include "hosts/qt/tests/wait_until.h"
+#include "hosts/qt/widget/finishing_panels.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
 #include "tests/controller_process.h"
+#include "tests/panel_process.h"
 
 namespace orlenta {
 namespace {
 
 namespace fs = std::filesystem;
 
+const std::string kMap = ORLENTA_SOURCE_DIR "/panel/Parameter/Modbus.ini.example";
+const std::string kValues = ORLENTA_SOURCE_DIR "/panel/Parameter/Variables.txt";
+
 class PanelWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::copy(ORLENTA_SOURCE_DIR "/panel", folder.path(), fs::copy_options::recursive);
   }
-  void TearDown() override { window.reset(); }
+  // A widget's save finishes after it went: the folder stays until that has ended.
+  void TearDown() override {
+    window.reset();
+    qt::finishing::waitFor(folder.path());
+  }
 
   PanelWidget& open() {
     PanelWidget::Options options;
@@ -44,6 +54,23 @@ class PanelWidgetTest : public ::testing::Test {
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return *panel;
+  }
+
+  // The folder's controller map aimed at the simulated controller, with a timeout that a slow
+  // one meets even on a loaded machine.
+  void useController(const proof::ControllerProcess& controller) {
+    std::string map = disk_test::readFile(kMap);
+    map = std::regex_replace(map, std::regex("Port=5020"),
+                             "Port=" + std::to_string(controller.port()));
+    map = std::regex_replace(map, std::regex("TimeoutMs=500"), "TimeoutMs=5000");
+    disk_test::writeFile(folder / "Parameter/Modbus.ini", map);
+  }
+  // The screen holds the controller's values once the header no longer says they are being
+  // read (the language text Controller.4).
+  bool readingController() const {
+    for (QLabel* label : panel->findChildren<QLabel*>())
+      if (label->text().contains("Steuerung wird gelesen")) return true;
+    return false;
   }
 
   QWidget* part(const QString& name) const { return panel->findChild<QWidget*>(name); }
@@ -177,20 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The machine's controller (the simulated one) goes away while the screen runs: the save is not
 // confirmed, and the widget says that the controller is offline.
 TEST_F(PanelWidgetTest, AControllerThatGoesIsOfflineAndItsSaveFailed) {
-  const std::string map = ORLENTA_SOURCE_DIR "/panel/Parameter/Modbus.ini.example";
-  proof::ControllerProcess controller(map, ORLENTA_SOURCE_DIR "/panel/Parameter/Variables.txt");
-  disk_test::writeFile(folder / "Parameter/Modbus.ini",
-                       std::regex_replace(disk_test::readFile(map), std::regex("Port=5020"),
-                                          "Port=" + std::to_string(controller.port())));
+  proof::ControllerProcess controller(kMap, kValues);
+  useController(controller);
   open();
-  // The screen holds the controller's values once the header no longer says they are being
-  // read (the language text Controller.4).
-  auto reading = [&] {
-    for (QLabel* label : panel->findChildren<QLabel*>())
-      if (label->text().contains("Steuerung wird gelesen")) return true;
-    return false;
-  };
-  ASSERT_TRUE(qt::testing::waitUntil([&] { return !reading(); }, 20000));
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return !readingController(); }, 20000));
   EXPECT_TRUE(panel->controllerOnline());
   QSignalSpy online(panel, &PanelWidget::controllerOnlineChanged);
   QSignalSpy saved(panel, &PanelWidget::saved);
@@ -207,6 +224,51 @@ TEST_F(PanelWidgetTest, AControllerThatGoesIsOfflineAndItsSaveFailed) {
   ASSERT_TRUE(qt::testing::waitUntil([&] { return !panel->controllerOnline(); }, 60000));
   ASSERT_EQ(online.count(), 1);
   EXPECT_FALSE(online.at(0).at(0).toBool());
+}
+
+// The widget goes while a controller that takes its time over every answer has the save: the
+// GUI thread is back at once, and the save reaches its outcome without it. A widget opened
+// again on the folder waits for that and finds it committed and copied.
+TEST_F(PanelWidgetTest, GoesAtOnceDuringASaveThatFinishesWithoutIt) {
+  proof::ControllerProcess controller(kMap, kValues, 0, {"--delay", "300"});
+  useController(controller);
+  open();
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return !readingController(); }, 20000));
+  enterPassword("1357");
+  touch("Fußzeile(10)");
+  ASSERT_TRUE(panel->saving());
+
+  QElapsedTimer timer;
+  timer.start();
+  delete panel;
+  const qint64 took = timer.elapsed();
+  panel = nullptr;
+  EXPECT_LT(took, 50) << "ms on the GUI thread";
+  RecordProperty("gui_thread_ms", static_cast<int>(took));
+
+  open();
+  ASSERT_TRUE(panel->isValid()) << panel->errorString().toStdString();
+  const std::string ini = disk_test::readFile(folder / "Parameter/Program.ini");
+  EXPECT_TRUE(std::regex_search(ini, std::regex(R"(\[Password2\]\s+Word=1357)"))) << ini;
+  EXPECT_NE(disk_test::readFile(folder / "Log/Audit.log").find("parameter<.pass_2>\tchanged"),
+            std::string::npos);
+  // Gone before its controller.
+  window.reset();
+  qt::finishing::waitFor(folder.path());
+}
+
+// An application that deletes the widget during such a save and returns from main: its end
+// waits until the save has reached Program.ini.
+TEST_F(PanelWidgetTest, TheApplicationsEndWaitsForTheSaveOfAWidgetThatWent) {
+  proof::ControllerProcess controller(kMap, kValues, 0, {"--delay", "300"});
+  useController(controller);
+  disk_test::TempFolder work;
+  const process_test::ProcessRun run =
+      process_test::runProcess({ORLENTA_WIDGET_EXIT_PROBE, folder.path(), "2468"},
+                               {"QT_QPA_PLATFORM=offscreen"}, work.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string ini = disk_test::readFile(folder / "Parameter/Program.ini");
+  EXPECT_TRUE(std::regex_search(ini, std::regex(R"(\[Password2\]\s+Word=2468)"))) << ini;
 }
 
 TEST_F(PanelWidgetTest, ANewLevelWaitsForThePendingChanges) {
