@@ -82,8 +82,7 @@ class PanelWidget : public QWidget {
   // savingChanged(false). A save committed whose Program.ini or controller failed gives
   // saveFailed(reason) in place of saved(); one that failed before it was committed gives
   // savingChanged(true), saveFailed(reason) and savingChanged(false), and pending stays.
-  // They come from the GUI thread's event loop; a slot that deletes the widget uses
-  // deleteLater().
+  // They come on the GUI thread; a slot may delete the widget (deleteLater() is as good).
 
   // Once per confirmed save: the variable file and Program.ini hold the changes.
   void saved();

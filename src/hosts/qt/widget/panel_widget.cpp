@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,12 +41,35 @@ struct PanelWidget::Session {
   std::vector<std::optional<QString>> outcomes;
   int level = 0;
   bool online = true;
+  // What the save of the operator's changes means now for the application.
+  struct SaveLook {
+    bool handedNow = false;  // this step handed them over (OK), or a failed one again
+    bool saving = false;
+    bool pending = false;
+  };
+  SaveLook lookAtSave(const runtime::PanelRuntime& rt, bool editedNow);
   // A level asked for while changes were pending; 0: none.
   int wantedLevel = 0;
   // Inside a notice from the host: a restart of the control waits for the event loop.
   int inNotice = 0;
   QSize hint;
 };
+
+// OK is the step that ends the control's changes with a save; ESC ends them without one. The
+// save's outcome is when the runtime has none left under way: committed, or failed (its
+// changes then go again with the next save, as a save of their own).
+PanelWidget::Session::SaveLook PanelWidget::Session::lookAtSave(const runtime::PanelRuntime& rt,
+                                                                bool editedNow) {
+  SaveLook look;
+  look.handedNow = rt.savesCollected() != saves && ((edited && !editedNow) || handedOver);
+  edited = editedNow;
+  saves = rt.savesCollected();
+  if (look.handedNow) handedOver = true;
+  if (handedOver && !rt.saving() && rt.saveStep() != runtime::SaveStep::Failed) handedOver = false;
+  look.saving = handedOver && rt.saving();
+  look.pending = editedNow || handedOver;
+  return look;
+}
 
 PanelWidget::PanelWidget(const Options& options, QWidget* parent)
     : QWidget(parent), session_(std::make_unique<Session>()) {
@@ -190,60 +215,48 @@ void PanelWidget::heard(std::optional<QString> failure) {
       this, [this] { afterEvent(); }, Qt::QueuedConnection);
 }
 
-// OK is the step that ends the control's changes with a save; ESC ends them without one. The
-// save's outcome is when the runtime has none left under way: committed, or failed (its
-// changes then go again with the next save).
 void PanelWidget::afterEvent() {
   Session& s = *session_;
   if (!s.host || !s.host->control() || s.inNotice > 0) return;
   runtime::PanelRuntime& rt = s.host->runtime();
   const InstanceState& state = s.host->control()->state();
-  const bool edited = state.Geaendert == kTrue;
-  const bool madeSave = rt.savesCollected() != s.saves;
-  const bool handedNow = madeSave && ((s.edited && !edited) || s.handedOver);
-  s.edited = edited;
-  s.saves = rt.savesCollected();
-  if (handedNow) s.handedOver = true;
-  if (s.handedOver && !rt.saving() && rt.saveStep() != runtime::SaveStep::Failed)
-    s.handedOver = false;
-  const bool saving = s.handedOver && rt.saving();
-  const bool pending = edited || s.handedOver;
-
-  ++s.inNotice;
-  // A save that came back within its own step is still told as one that began.
-  if ((saving || handedNow) && !s.saving) {
-    s.saving = true;
-    emit savingChanged(true);
-  }
-  for (const std::optional<QString>& failure : std::exchange(s.outcomes, {})) {
-    if (failure)
-      emit saveFailed(*failure);
-    else
-      emit saved();
-  }
-  if (pending != s.pending) {
-    s.pending = pending;
-    emit pendingChanged(pending);
-  }
-  if (!saving && s.saving) {
-    s.saving = false;
-    emit savingChanged(false);
-  }
-  if (state.AktuelleStufe != s.level) {
-    s.level = state.AktuelleStufe;
-    emit levelChanged(s.level);
-  }
+  const Session::SaveLook look = s.lookAtSave(rt, state.Geaendert == kTrue);
+  const int level = state.AktuelleStufe;
   const bool online = !rt.controllerOffline();
-  if (online != s.online) {
-    s.online = online;
-    emit controllerOnlineChanged(online);
+
+  // In the header's order, each state set as it is told; a save that came back within its
+  // own step is still told as one that began.
+  std::vector<std::function<void()>> told;
+  const bool began = (look.saving || look.handedNow) && !s.saving;
+  if (began) told.push_back([this] { emit savingChanged(session_->saving = true); });
+  for (std::optional<QString>& failure : std::exchange(s.outcomes, {}))
+    told.push_back([this, failure = std::move(failure)] {
+      if (failure)
+        emit saveFailed(*failure);
+      else
+        emit saved();
+    });
+  if (look.pending != s.pending)
+    told.push_back([this, p = look.pending] { emit pendingChanged(session_->pending = p); });
+  if (!look.saving && (s.saving || began))
+    told.push_back([this] { emit savingChanged(session_->saving = false); });
+  if (level != s.level)
+    told.push_back([this, level] { emit levelChanged(session_->level = level); });
+  if (online != s.online)
+    told.push_back([this, online] { emit controllerOnlineChanged(session_->online = online); });
+  // A slot may delete the widget (deleteLater() is the safe way): nothing of it is touched then.
+  const QPointer<PanelWidget> alive(this);
+  ++s.inNotice;
+  for (const std::function<void()>& tell : told) {
+    tell();
+    if (!alive) return;
   }
   --s.inNotice;
   if (const QSize hint = sizeHint(); hint != s.hint) {
     s.hint = hint;
     updateGeometry();
   }
-  if (!pending && s.wantedLevel != 0)
+  if (!look.pending && s.wantedLevel != 0)
     QMetaObject::invokeMethod(
         this,
         [this] {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -155,6 +156,39 @@ TEST_F(PanelWidgetTest, EscDiscardsAtOnceWithoutASave) {
   EXPECT_FALSE(panel->pending());
   EXPECT_EQ(heard, (QStringList{"pending true", "pending false"}));
 }
+
+// An application that closes the screen straight from a slot: as OK begins the save (inside
+// the touch's own step) or once it is saved (from a poll between events). The save is still
+// carried out.
+struct DeletedFrom {
+  const char* name;
+  bool atTheCommit;
+};
+class DeletedFromTest : public PanelWidgetTest,
+                        public ::testing::WithParamInterface<DeletedFrom> {};
+
+TEST_P(DeletedFromTest, ASlotMayDeleteTheWidget) {
+  open();
+  const QPointer<PanelWidget> widget(panel);
+  const auto close = [this] {
+    delete panel;
+    panel = nullptr;
+  };
+  if (GetParam().atTheCommit)
+    QObject::connect(panel, &PanelWidget::saved, panel, close);
+  else
+    QObject::connect(panel, &PanelWidget::savingChanged, panel, close);
+  enterPassword("4321");
+  touch("Fußzeile(10)");
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return widget.isNull(); }, 20000));
+  qt::finishing::waitFor(folder.path());
+  EXPECT_EQ(toText(savedVariables().at(vars::passwort(2))), "4321");
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, DeletedFromTest,
+                         ::testing::Values(DeletedFrom{"SavingChanged", false},
+                                           DeletedFrom{"Saved", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A file of the save made a folder after the start: the write fails, the operator is told and
 // the application too, with the file named; no saved().
