@@ -41,6 +41,12 @@ struct PanelWidget::Session {
   std::vector<std::optional<QString>> outcomes;
   int level = 0;
   bool online = true;
+  // A level asked for while changes were pending; 0: none.
+  int wantedLevel = 0;
+  // Inside a notice from the host: a restart of the control waits for the event loop.
+  int inNotice = 0;
+  QSize hint;
+
   // What the save of the operator's changes means now for the application.
   struct SaveLook {
     bool handedNow = false;  // this step handed them over (OK), or a failed one again
@@ -48,11 +54,6 @@ struct PanelWidget::Session {
     bool pending = false;
   };
   SaveLook lookAtSave(const runtime::PanelRuntime& rt, bool editedNow);
-  // A level asked for while changes were pending; 0: none.
-  int wantedLevel = 0;
-  // Inside a notice from the host: a restart of the control waits for the event loop.
-  int inNotice = 0;
-  QSize hint;
 };
 
 // OK is the step that ends the control's changes with a save; ESC ends them without one. The
