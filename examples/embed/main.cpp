@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -96,16 +96,17 @@ int main(int argc, char** argv) {
   // The application's own control sets the level; nothing is pending, so it holds at once.
   window.findChild<QSpinBox*>("operatorLevel")->setValue(4);
   changePassword(window.panel(), "2468");
-  // The save goes to the disk (and to a controller) off the GUI thread: its outcome comes
-  // back as saved() or saveFailed().
-  const QDeadlineTimer deadline(20000);
-  const auto outcome = [&] {
-    for (const QString& line : window.heard())
-      if (line == "saved" || line.startsWith("saveFailed")) return true;
-    return false;
-  };
-  while (!outcome() && !deadline.hasExpired())
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  // The save goes to the disk (and to a controller) off the GUI thread: `saving` stays true
+  // until its outcome, which saved() or saveFailed() has told by then.
+  if (window.panel()->saving()) {
+    QEventLoop outcome;
+    QObject::connect(window.panel(), &orlenta::PanelWidget::savingChanged, &outcome,
+                     [&outcome](bool saving) {
+                       if (!saving) outcome.quit();
+                     });
+    QTimer::singleShot(20000, &outcome, &QEventLoop::quit);
+    outcome.exec();
+  }
   const QSize hint = window.panel()->sizeHint();
   std::printf("orlenta-embed: screen %d x %d in a layout at %d x %d, level %d\n", hint.width(),
               hint.height(), window.panel()->width(), window.panel()->height(),

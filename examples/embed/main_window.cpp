@@ -38,6 +38,7 @@ MainWindow::MainWindow(const QString& panelFolder, QWidget* parent) : QMainWindo
   level_->setValue(panel_->level());
   connect(panel_, &orlenta::PanelWidget::saved, this, &MainWindow::onSaved);
   connect(panel_, &orlenta::PanelWidget::saveFailed, this, &MainWindow::onSaveFailed);
+  connect(panel_, &orlenta::PanelWidget::savingChanged, this, &MainWindow::onSavingChanged);
   connect(panel_, &orlenta::PanelWidget::levelChanged, this, &MainWindow::onLevelChanged);
   // A new level waits for the operator's pending changes, if any.
   connect(level_, &QSpinBox::valueChanged, panel_, &orlenta::PanelWidget::setLevel);
@@ -49,6 +50,12 @@ void MainWindow::onSaved() {
 
 void MainWindow::onSaveFailed(const QString& reason) {
   note("saveFailed: " + reason);
+}
+
+// From OK until the disk (and the controller) have the save: the outcome follows as saved or
+// saveFailed.
+void MainWindow::onSavingChanged(bool saving) {
+  if (saving) note("saving");
 }
 
 void MainWindow::onLevelChanged(int level) {

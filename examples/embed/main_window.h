@@ -16,12 +16,13 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(const QString& panelFolder, QWidget* parent = nullptr);
 
   orlenta::PanelWidget* panel() const { return panel_; }
-  // What the window heard from the screen, one line each ("saved", "saveFailed: ...").
+  // What the window heard from the screen, one line each ("saving", "saved", "saveFailed: ...").
   const QStringList& heard() const { return heard_; }
 
  private slots:
   void onSaved();
   void onSaveFailed(const QString& reason);
+  void onSavingChanged(bool saving);
   void onLevelChanged(int level);
 
  private:

@@ -140,6 +140,13 @@ struct AuditInspection {
   size_t unreadable = 0;  // lines that cannot be read
 };
 
+// Where the panel's latest save stands ("committed", ...: saveStepName), nullopt before the
+// first, and whether one is yet to be committed or to fail.
+struct SaveInspection {
+  std::optional<std::string> step;
+  bool saving = false;
+};
+
 // What the controller's image means for the five levels, as the session marks them for the
 // headings ("none", "unread", "moved"), and what the header says of the controller.
 struct LevelsInspection {

@@ -234,6 +234,10 @@ Json toJson(const LevelsInspection& in) {
   return Json{{"levels", levels}, {"reading", in.reading}, {"offline", in.offline}};
 }
 
+Json toJson(const SaveInspection& in) {
+  return Json{{"step", optionalText(in.step)}, {"saving", in.saving}};
+}
+
 Json inspect(ScriptDriver& driver, const Query& q) {
   switch (q.what) {
     case Dump::Vars:
@@ -262,6 +266,8 @@ Json inspect(ScriptDriver& driver, const Query& q) {
       return toJson(driver.audit());
     case Dump::Levels:
       return toJson(driver.levels());
+    case Dump::Save:
+      return toJson(driver.save());
   }
   return nullptr;
 }

@@ -28,6 +28,7 @@ Json toJson(const StateInspection& in);
 Json toJson(const ReportsInspection& in);
 Json toJson(const MessagesInspection& in);
 Json toJson(const LevelsInspection& in);
+Json toJson(const SaveInspection& in);
 
 // What `dump` prints for the query.
 Json inspect(ScriptDriver& driver, const Query& query);

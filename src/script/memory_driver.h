@@ -65,6 +65,7 @@ class MemoryDriver : public ScriptDriver {
   KeypadInspection keypad() override;
   AuditInspection audit() override { return inspectAudit(rt_); }
   LevelsInspection levels() override { return inspectLevels(*session_); }
+  SaveInspection save() override { return inspectSave(rt_); }
 
  private:
   class FolderPictures;

@@ -28,7 +28,7 @@ constexpr std::array<std::pair<std::string_view, Key>, 8> kKeys = {{
     {"Right", Key::Right},
 }};
 
-constexpr std::array<std::pair<std::string_view, Dump>, 13> kDumps = {{
+constexpr std::array<std::pair<std::string_view, Dump>, 14> kDumps = {{
     {"vars", Dump::Vars},
     {"var", Dump::Var},
     {"file", Dump::File},
@@ -42,6 +42,7 @@ constexpr std::array<std::pair<std::string_view, Dump>, 13> kDumps = {{
     {"keypad", Dump::Keypad},
     {"audit", Dump::Audit},
     {"levels", Dump::Levels},
+    {"save", Dump::Save},
 }};
 
 // The longest `wait`: an hour, as the longest ScanMs.

@@ -72,6 +72,13 @@ LevelsInspection inspectLevels(session::PanelSession& session) {
   return in;
 }
 
+SaveInspection inspectSave(const runtime::PanelRuntime& rt) {
+  SaveInspection in;
+  if (const auto step = rt.saveStep()) in.step = runtime::saveStepName(*step);
+  in.saving = rt.saving();
+  return in;
+}
+
 AuditInspection inspectAudit(runtime::PanelRuntime& rt) {
   AuditInspection in;
   const auto path = rt.resolve(runtime::kAuditFile);

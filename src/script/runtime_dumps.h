@@ -29,5 +29,7 @@ AuditInspection inspectAudit(runtime::PanelRuntime& rt);
 std::optional<std::string> shownPicture(const runtime::PanelRuntime& rt, const std::string& path);
 // The marks of the levels as the session computed them for the headings.
 LevelsInspection inspectLevels(session::PanelSession& session);
+// The step of the runtime's latest save.
+SaveInspection inspectSave(const runtime::PanelRuntime& rt);
 
 }  // namespace orlenta::script

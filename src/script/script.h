@@ -30,7 +30,8 @@ enum class Dump {
   Messages,
   Keypad,
   Audit,
-  Levels
+  Levels,
+  Save
 };
 
 struct Query {

@@ -70,6 +70,7 @@ class ScriptDriver {
   virtual KeypadInspection keypad() = 0;
   virtual AuditInspection audit() = 0;
   virtual LevelsInspection levels() = 0;
+  virtual SaveInspection save() = 0;
 };
 
 // What both drivers share.

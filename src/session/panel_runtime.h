@@ -103,6 +103,8 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   // The step of the latest save (nullopt before the first), and whether one is under way.
   std::optional<SaveStep> saveStep() const { return saver_->lastStep(); }
   bool saving() const { return saver_->busy(); }
+  // How many saves were collected so far: one more after an event that made one.
+  uint64_t savesCollected() const { return saver_->collected(); }
   // Folds the variable journal into the variable file when it has grown beyond an eighth of
   // the file and nothing waits to be saved: for the host's idle moments, on the writer, so
   // that a start after an unclean stop has little to lay over the file. True when it handed

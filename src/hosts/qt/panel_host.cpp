@@ -34,27 +34,28 @@ void PanelWindow::keyPressEvent(QKeyEvent* event) {
 PanelHost::PanelHost(const std::string& folder) : PanelHost(folder, Options{}) {}
 
 PanelHost::PanelHost(const std::string& folder, Options options)
-    : rt_(folder),
-      env_{rt_, rt_.languageTexts(), 15, 15, {}, {}, {}, {}},
-      component_(componentFile(rt_)),
-      session_(rt_, {&screen_, &component_, &messages_, &cachedPictures_}) {
+    : rt_(std::make_unique<runtime::PanelRuntime>(folder)),
+      env_{*rt_, rt_->languageTexts(), 15, 15, {}, {}, {}, {}},
+      component_(componentFile(*rt_)),
+      session_(std::make_unique<session::PanelSession>(
+          *rt_, session::HostParts{&screen_, &component_, &messages_, &cachedPictures_})) {
   env_.twipsPerPixelX = QtScreenMetrics::screenTwipsPerPixelX();
   env_.twipsPerPixelY = QtScreenMetrics::screenTwipsPerPixelY();
-  env_.afterEvent = [this] { session_.afterEvent(); };
+  env_.afterEvent = [this] { session_->afterEvent(); };
   env_.boundKey = [this](int16_t code) { keyBound(code); };
   env_.siblingPictures = &siblingPictures_;
-  rt_.objects.errorStream = options.errorStream;
+  rt_->objects.errorStream = options.errorStream;
   messages_.answerAtOnce = options.answerMessages;
   // A save scheduled for when the event loop next runs, for changes made while a modal box
   // holds the handler that made them; the handler's end saves them at the latest.
-  rt_.variables->saveWanted = [this] {
+  rt_->variables->saveWanted = [this] {
     if (saveQueued_) return;
     saveQueued_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
           saveQueued_ = false;
-          saveVariables();
+          if (rt_) saveVariables();
         },
         Qt::QueuedConnection);
   };
@@ -74,31 +75,52 @@ PanelHost::PanelHost(const std::string& folder, Options options)
   marks_.attach(headings);
   // The window grows with the control's surface; the header tells a controller lost in the
   // event at once, and the headings what the controller's image means for their levels.
-  session_.afterSave = [this] {
+  session_->afterSave = [this] {
     // The next event looks at each picture's file once again.
     cachedPictures_.eventEnded();
     siblingPictures_.eventEnded();
     foldLater();
     if (auto* header = dynamic_cast<QtHeader*>(element("Header"))) header->showMachine();
-    marks_.paint(session_.levelMarks(), env_.texts);
+    marks_.paint(session_->levelMarks(), env_.texts);
     if (window_ && surfaceWidget_)
       window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
     if (afterEachEvent) afterEachEvent();
   };
   // The controller's thread wakes the screen's when it has news; what came before the wake
   // was set is taken by the first poll.
-  env_.pollController = [this] { session_.pollController(); };
-  rt_.setControllerWake([this] { controllerWoke(); });
+  env_.pollController = [this] { session_->pollController(); };
+  rt_->setControllerWake([this] { controllerWoke(); });
   controllerWoke();
 }
 
 // The controller's thread calls no more once the wake is cleared; a poll still posted goes
 // with this object.
 PanelHost::~PanelHost() {
-  rt_.setControllerWake(nullptr);
-  env_.pollController = nullptr;
-  session_.close();
+  if (session_) {
+    rt_->setControllerWake(nullptr);
+    env_.pollController = nullptr;
+    session_->close();
+  }
   delete window_.data();
+}
+
+// Everything that leads from the runtime and the session back to the host goes first: the
+// wake, the host's part after each step, the message boxes, the save asked for later.
+PanelHost::Remains PanelHost::release() {
+  if (session_->started()) session_->terminate();
+  rt_->setControllerWake(nullptr);
+  env_.pollController = nullptr;
+  env_.afterEvent = nullptr;
+  foldTimer_->stop();
+  session_->afterSave = nullptr;
+  session_->repaint = nullptr;
+  rt_->attach(nullptr);
+  rt_->operatorMessages = nullptr;
+  rt_->variables->saveWanted = nullptr;
+  Remains remains;
+  remains.runtime = std::move(rt_);
+  remains.session = std::move(session_);
+  return remains;
 }
 
 void PanelHost::controllerWoke() {
@@ -107,7 +129,11 @@ void PanelHost::controllerWoke() {
       this,
       [this] {
         pollQueued_ = false;
-        session_.pollController();
+        if (!session_) return;
+        // A save's outcome from the writer is no news of the controller's: the host's part
+        // hears of it here.
+        if (!session_->pollController() && afterEachEvent && session_->context().running.empty())
+          afterEachEvent();
       },
       Qt::QueuedConnection);
 }
@@ -170,9 +196,9 @@ QWidget* PanelHost::keyboardTarget() const {
 }
 
 void PanelHost::start() {
-  if (session_.started()) return;
+  if (session_->started()) return;
   // The language is the one the variables name when the control starts.
-  env_.texts = rt_.languageTexts();
+  env_.texts = rt_->languageTexts();
   // A container starts every control on elements and a surface as it created them.
   if (used_) surface_->reset();
   for (const auto& [id, e] : *elements_) {
@@ -180,23 +206,23 @@ void PanelHost::start() {
     e->applyAll();
   }
   used_ = true;
-  session_.start(site());
+  session_->start(site());
 }
 
 void PanelHost::show() {
   window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
   window_->show();
   window_->activateWindow();
-  session_.show();
+  session_->show();
 }
 
 void PanelHost::resize(float widthTwips, float heightTwips) {
   surfaceWidget_->resize(env_.px(widthTwips), env_.py(heightTwips));
-  session_.resize();
+  session_->resize();
 }
 
 void PanelHost::terminate() {
-  session_.terminate();
+  session_->terminate();
 }
 
 QImage PanelHost::screenshot() const {
@@ -204,7 +230,7 @@ QImage PanelHost::screenshot() const {
 }
 
 bool PanelHost::saveVariables() {
-  const bool saved = rt_.saveVariables();
+  const bool saved = rt_->saveVariables();
   if (saved) foldLater();
   return saved;
 }
@@ -213,16 +239,17 @@ bool PanelHost::saveVariables() {
 // nor the next start pays for it.
 void PanelHost::foldLater() {
   // The save just handed over may be what makes the journal due: it is asked again then.
-  if (rt_.idleFoldDue() || rt_.saving()) foldTimer_->start();
+  if (rt_->idleFoldDue() || rt_->saving()) foldTimer_->start();
 }
 
 void PanelHost::foldWhenIdle() {
+  if (!session_) return;
   // Not in the middle of a handler (a message box runs the event loop): later.
-  if (!session_.context().running.empty() || rt_.saving()) {
+  if (!session_->context().running.empty() || rt_->saving()) {
     foldTimer_->start();
     return;
   }
-  rt_.foldIfDue();
+  rt_->foldIfDue();
 }
 
 void PanelHost::keyBound(int16_t keyCode) {

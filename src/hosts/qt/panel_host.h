@@ -62,8 +62,8 @@ class PanelHost : public QObject {
   void show();
   void resize(float widthTwips, float heightTwips);
   void terminate();
-  bool started() const { return session_.started(); }
-  Orlenta* control() const { return session_.control(); }
+  bool started() const { return session_->started(); }
+  Orlenta* control() const { return session_->control(); }
 
   // The window the panel stands in, and the control's surface in it.
   QWidget* window() const;
@@ -81,23 +81,38 @@ class PanelHost : public QObject {
   // Writes the screen as the operator sees it: the control's surface, its size in pixels.
   QImage screenshot() const;
 
-  runtime::PanelRuntime& runtime() { return rt_; }
-  runtime::VariableStore& variables() { return *rt_.variables; }
-  runtime::Faults& faults() { return rt_.faults; }
-  Context& context() { return session_.context(); }
-  session::PanelSession& session() { return session_; }
+  runtime::PanelRuntime& runtime() { return *rt_; }
+  runtime::VariableStore& variables() { return *rt_->variables; }
+  runtime::Faults& faults() { return rt_->faults; }
+  Context& context() { return session_->context(); }
+  session::PanelSession& session() { return *session_; }
   const std::vector<std::string>& messages() const { return messages_.recorded; }
-  const runtime::ReceivedReports& reports() const { return rt_.received; }
+  const runtime::ReceivedReports& reports() const { return rt_->received; }
   QtMessageBoxes& messageBoxes() { return messages_; }
 
   // Saves the process variables now if they changed.
   bool saveVariables();
 
+  // What a host that goes at once leaves behind, the runtime and its session, with nothing
+  // that leads back to the host or to Qt: no wake, no message boxes, no host's part, the
+  // control terminated. Destroying them (members go last to first: the session, then the
+  // runtime) ends the session, which gives a controller save under way its TimeoutMs and lets
+  // the writer write what is left, and then the runtime, which lets the folder go; on any one
+  // thread.
+  struct Remains {
+    std::unique_ptr<runtime::PanelRuntime> runtime;
+    std::unique_ptr<session::PanelSession> session;
+  };
+  // Gives them up; the host is then only to be destroyed, on the GUI thread, and waits for
+  // nothing. They live on meanwhile, so that what goes with the window may still reach them.
+  Remains release();
+
   // The marks of the level headings as painted after the session's last step.
   const LevelMarkPainter& levelMarks() const { return marks_; }
 
-  // Runs after every event's save (and after start, show, resize and terminate), for a
-  // widget that tells its application what the event changed.
+  // Runs after every event's save (and after start, show, resize and terminate), and after
+  // each poll between events (what the controller's thread and the saves' writer brought), for
+  // a widget that tells its application what changed.
   std::function<void()> afterEachEvent;
 
  private:
@@ -109,16 +124,17 @@ class PanelHost : public QObject {
   // On the controller's thread: a call of the session's pollController on the screen's.
   void controllerWoke();
 
-  runtime::PanelRuntime rt_;
+  // Both are the host's until release() gives them up.
+  std::unique_ptr<runtime::PanelRuntime> rt_;
   HostEnv env_;
-  QtScreenMetrics screen_{rt_.faults};
+  QtScreenMetrics screen_{rt_->faults};
   QtComponentFile component_;
-  QtMessageBoxes messages_{rt_.faults};
-  QtPictureLoader pictures_{rt_.faults, rt_.disk};
-  runtime::PictureCache cachedPictures_{pictures_, &rt_.faults};
-  QtPictureFiles siblingFiles_{rt_.disk};
+  QtMessageBoxes messages_{rt_->faults};
+  QtPictureLoader pictures_{rt_->faults, rt_->disk};
+  runtime::PictureCache cachedPictures_{pictures_, &rt_->faults};
+  QtPictureFiles siblingFiles_{rt_->disk};
   runtime::PictureCache siblingPictures_{siblingFiles_, nullptr};
-  session::PanelSession session_;
+  std::unique_ptr<session::PanelSession> session_;
   bool saveQueued_ = false;
   // A poll is posted and has not run yet: the controller's thread posts no second one.
   std::atomic<bool> pollQueued_{false};

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orlenta {
 
@@ -22,6 +23,7 @@ class PanelWidget : public QWidget {
   Q_OBJECT
   Q_PROPERTY(int level READ level WRITE setLevel NOTIFY levelChanged)
   Q_PROPERTY(bool pending READ pending NOTIFY pendingChanged)
+  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(bool controllerOnline READ controllerOnline NOTIFY controllerOnlineChanged)
 
  public:
@@ -36,7 +38,16 @@ class PanelWidget : public QWidget {
     bool answerMessages = false;
   };
 
+  // A widget on a folder that another widget of this process left a moment ago waits until
+  // that one's save has finished (a second panel on the folder is refused as ever).
   explicit PanelWidget(const Options& options, QWidget* parent = nullptr);
+  // Returns at once, also during a save: the widget's Qt objects go here, on the GUI thread,
+  // and the panel's runtime carries the save to its outcome on a thread of its own (a
+  // controller save under way is given its TimeoutMs) and then lets the folder go. It signals
+  // nothing then, and what it reports goes to the folder's error log only. The application's
+  // end waits for it (in QCoreApplication's destructor); a process killed meanwhile leaves the
+  // save as a kill does: the journal holds it when it was committed, and the next start
+  // writes Program.ini and the audit from it.
   ~PanelWidget() override;
 
   // False when the panel folder could not be opened; errorString() says why.
@@ -53,17 +64,32 @@ class PanelWidget : public QWidget {
   // discarded; levelChanged() tells when.
   int level() const;
   void setLevel(int level);
-  // True while the operator has changes that are neither saved nor discarded.
+  // True while the operator has changes that are neither saved nor discarded: from the first
+  // change until the save OK made of them is committed (the variable journal holds it), or
+  // until ESC discards them. A save that failed keeps them pending: they go again with the
+  // save after the next event (any touch).
   bool pending() const;
+  // True from OK until the save of the operator's changes has its outcome, committed or
+  // failed; again while a failed one goes again. The disk and the controller are written off
+  // the GUI thread meanwhile.
+  bool saving() const;
   // False while the machine's controller does not answer; true on a panel without one.
   bool controllerOnline() const;
 
  signals:
+  // One OK is told in this order: savingChanged(true) as OK hands the changes over; once
+  // the save is committed and Program.ini written, saved(), pendingChanged(false) and
+  // savingChanged(false). A save committed whose Program.ini or controller failed gives
+  // saveFailed(reason) in place of saved(); one that failed before it was committed gives
+  // savingChanged(true), saveFailed(reason) and savingChanged(false), and pending stays.
+  // They come on the GUI thread; a slot may delete the widget (deleteLater() is as good).
+
   // Once per confirmed save: the variable file and Program.ini hold the changes.
   void saved();
   // Whenever the operator is told that a save failed.
   void saveFailed(const QString& reason);
   void pendingChanged(bool pending);
+  void savingChanged(bool saving);
   void levelChanged(int level);
   void controllerOnlineChanged(bool online);
 
@@ -73,6 +99,7 @@ class PanelWidget : public QWidget {
  private:
   struct Session;
   void afterEvent();
+  void heard(std::optional<QString> failure);
   void applyLevel();
   std::unique_ptr<Session> session_;
   QString error_;

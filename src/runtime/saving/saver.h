@@ -92,6 +92,8 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
   uint64_t failures() const { return failures_; }
   // The step of the latest save, nullopt before the first.
   std::optional<SaveStep> lastStep() const { return lastStep_; }
+  // How many saves were collected so far: a host tells by it whether an event made one.
+  uint64_t collected() const { return nextNumber_ - 1; }
 
   // ControlFiles::Collector: the control's write of Program.ini, inside the event.
   void iniWritten(const std::vector<IniSetting>& settings) override;

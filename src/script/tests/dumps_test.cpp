@@ -113,5 +113,29 @@ TEST(Dumps, ReportsAndMessagesSinceTheStart) {
             "\n");
 }
 
+// Where the latest save stands once the dump has waited for the writer: none before the
+// first, one that stands with its copies, one whose journal write failed.
+struct SaveCase {
+  const char* name;
+  const char* before;  // the steps before OK
+  const char* dumped;
+};
+class SaveDump : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveDump, GivesTheLatestSavesStep) {
+  CopiedPanel panel(ORLENTA_SOURCE_DIR "/panel");
+  const std::string script = std::string("dump save\npermit yes\nstart\nshow\n") +
+                             GetParam().before + "touch Tastatur 1\ntouch Fußzeile 10\ndump save\n";
+  EXPECT_EQ(dumped(*panel.driver, script),
+            std::string(R"({"step":null,"saving":false})") + "\n" + GetParam().dumped + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, SaveDump,
+    ::testing::Values(SaveCase{"Copied", "", R"({"step":"copies written","saving":false})"},
+                      SaveCase{"JournalFailed", "fail write Parameter\\Variables.journal\n",
+                               R"({"step":"failed","saving":false})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace orlenta::script

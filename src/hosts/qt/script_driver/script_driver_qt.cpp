@@ -135,6 +135,10 @@ script::LevelsInspection QtScriptDriver::levels() {
   return script::inspectLevels(host_.session());
 }
 
+script::SaveInspection QtScriptDriver::save() {
+  return script::inspectSave(host_.runtime());
+}
+
 script::AuditInspection QtScriptDriver::audit() {
   return script::inspectAudit(host_.runtime());
 }

@@ -48,6 +48,7 @@ class QtScriptDriver : public script::ScriptDriver {
   script::KeypadInspection keypad() override;
   script::AuditInspection audit() override;
   script::LevelsInspection levels() override;
+  script::SaveInspection save() override;
 
  private:
   // A full path below the panel folder as the dumps show it ("Orlenta/Key_1280.gif").

@@ -5,7 +5,9 @@
 
 #include <orlenta/panel_widget.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -15,22 +17,31 @@
 
 #include "base/variable_names.h"
 #include "hosts/qt/tests/wait_until.h"
+#include "hosts/qt/widget/finishing_panels.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
 #include "tests/controller_process.h"
+#include "tests/panel_process.h"
 
 namespace orlenta {
 namespace {
 
 namespace fs = std::filesystem;
 
+const std::string kMap = ORLENTA_SOURCE_DIR "/panel/Parameter/Modbus.ini.example";
+const std::string kValues = ORLENTA_SOURCE_DIR "/panel/Parameter/Variables.txt";
+
 class PanelWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::copy(ORLENTA_SOURCE_DIR "/panel", folder.path(), fs::copy_options::recursive);
   }
-  void TearDown() override { window.reset(); }
+  // A widget's save finishes after it went: the folder stays until that has ended.
+  void TearDown() override {
+    window.reset();
+    qt::finishing::waitFor(folder.path());
+  }
 
   PanelWidget& open() {
     PanelWidget::Options options;
@@ -44,6 +55,23 @@ class PanelWidgetTest : public ::testing::Test {
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return *panel;
+  }
+
+  // The folder's controller map aimed at the simulated controller, with a timeout that a slow
+  // one meets even on a loaded machine.
+  void useController(const proof::ControllerProcess& controller) {
+    std::string map = disk_test::readFile(kMap);
+    map = std::regex_replace(map, std::regex("Port=5020"),
+                             "Port=" + std::to_string(controller.port()));
+    map = std::regex_replace(map, std::regex("TimeoutMs=500"), "TimeoutMs=5000");
+    disk_test::writeFile(folder / "Parameter/Modbus.ini", map);
+  }
+  // The screen holds the controller's values once the header no longer says they are being
+  // read (the language text Controller.4).
+  bool readingController() const {
+    for (QLabel* label : panel->findChildren<QLabel*>())
+      if (label->text().contains("Steuerung wird gelesen")) return true;
+    return false;
   }
 
   QWidget* part(const QString& name) const { return panel->findChild<QWidget*>(name); }
@@ -64,6 +92,18 @@ class PanelWidgetTest : public ::testing::Test {
     QTest::keyClicks(keys(), text);
     QTest::keyClick(keys(), Qt::Key_Return);
   }
+  // What the application hears of the save from now on, in order.
+  void listen() {
+    const auto said = [this](const char* what, bool on) {
+      heard << QString::fromUtf8(what) + (on ? " true" : " false");
+    };
+    QObject::connect(panel, &PanelWidget::savingChanged, panel,
+                     [said](bool on) { said("saving", on); });
+    QObject::connect(panel, &PanelWidget::pendingChanged, panel,
+                     [said](bool on) { said("pending", on); });
+    QObject::connect(panel, &PanelWidget::saved, panel, [this] { heard << "saved"; });
+    QObject::connect(panel, &PanelWidget::saveFailed, panel, [this] { heard << "saveFailed"; });
+  }
   runtime::VariableMap savedVariables() const {
     runtime::DiskFiles disk;
     return runtime::storedVariables(disk, folder.path() + "/Parameter/Variables.txt");
@@ -73,6 +113,7 @@ class PanelWidgetTest : public ::testing::Test {
   std::unique_ptr<QWidget> window;
   PanelWidget* panel = nullptr;
   QStringList reports;
+  QStringList heard;
 };
 
 TEST_F(PanelWidgetTest, FitsALayoutAtTheDesignSizeWithNamedElements) {
@@ -89,24 +130,65 @@ TEST_F(PanelWidgetTest, FitsALayoutAtTheDesignSizeWithNamedElements) {
     EXPECT_NE(part(QString::fromUtf8(name)), nullptr) << name;
 }
 
-TEST_F(PanelWidgetTest, OneSavedPerConfirmedSave) {
+// Pending until the save is committed, not when OK is touched: the order is the header's.
+TEST_F(PanelWidgetTest, AnOkIsSavingUntilTheCommitThenSavedAndNothingPending) {
   open();
-  QSignalSpy saved(panel, &PanelWidget::saved);
-  QSignalSpy failed(panel, &PanelWidget::saveFailed);
-  QSignalSpy pending(panel, &PanelWidget::pendingChanged);
-
+  listen();
   enterPassword("4321");
   EXPECT_TRUE(panel->pending());
-  EXPECT_EQ(saved.count(), 0);  // the entry's own saves are no save of the operator's
+  EXPECT_FALSE(panel->saving());
   touch("Fußzeile(10)");
-  ASSERT_TRUE(qt::testing::waitUntil([&] { return saved.count() == 1; }, 20000));
-  EXPECT_EQ(failed.count(), 0);
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return heard.contains("saving false"); }, 20000))
+      << heard.join(", ").toStdString();
+  // The entry's own saves are no save of the operator's: one saved(), after the OK's commit.
+  EXPECT_EQ(heard,
+            (QStringList{"pending true", "saving true", "saved", "pending false", "saving false"}));
   EXPECT_FALSE(panel->pending());
-  ASSERT_EQ(pending.count(), 2);
-  EXPECT_TRUE(pending.at(0).at(0).toBool());
-  EXPECT_FALSE(pending.at(1).at(0).toBool());
+  EXPECT_FALSE(panel->saving());
   EXPECT_EQ(toText(savedVariables().at(vars::passwort(2))), "4321");
 }
+
+TEST_F(PanelWidgetTest, EscDiscardsAtOnceWithoutASave) {
+  open();
+  listen();
+  enterPassword("4321");
+  touch("Fußzeile(11)");
+  EXPECT_FALSE(panel->pending());
+  EXPECT_EQ(heard, (QStringList{"pending true", "pending false"}));
+}
+
+// An application that closes the screen straight from a slot: as OK begins the save (inside
+// the touch's own step) or once it is saved (from a poll between events). The save is still
+// carried out.
+struct DeletedFrom {
+  const char* name;
+  bool atTheCommit;
+};
+class DeletedFromTest : public PanelWidgetTest,
+                        public ::testing::WithParamInterface<DeletedFrom> {};
+
+TEST_P(DeletedFromTest, ASlotMayDeleteTheWidget) {
+  open();
+  const QPointer<PanelWidget> widget(panel);
+  const auto close = [this] {
+    delete panel;
+    panel = nullptr;
+  };
+  if (GetParam().atTheCommit)
+    QObject::connect(panel, &PanelWidget::saved, panel, close);
+  else
+    QObject::connect(panel, &PanelWidget::savingChanged, panel, close);
+  enterPassword("4321");
+  touch("Fußzeile(10)");
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return widget.isNull(); }, 20000));
+  qt::finishing::waitFor(folder.path());
+  EXPECT_EQ(toText(savedVariables().at(vars::passwort(2))), "4321");
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, DeletedFromTest,
+                         ::testing::Values(DeletedFrom{"SavingChanged", false},
+                                           DeletedFrom{"Saved", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A file of the save made a folder after the start: the write fails, the operator is told and
 // the application too, with the file named; no saved().
@@ -114,6 +196,8 @@ struct BrokenSave {
   const char* name;
   const char* file;
   const char* named;
+  // Committed without its copy, the changes are saved; not committed, they stay pending.
+  bool committed;
 };
 class SaveFailedTest : public PanelWidgetTest, public ::testing::WithParamInterface<BrokenSave> {};
 
@@ -125,10 +209,18 @@ TEST_P(SaveFailedTest, SaveFailedWheneverTheOperatorIsTold) {
   fs::remove(broken);
   fs::create_directory(broken);
   enterPassword("8765");
+  listen();
   touch("Fußzeile(10)");
-  ASSERT_TRUE(qt::testing::waitUntil([&] { return failed.count() >= 1; }, 20000))
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return heard.contains("saving false"); }, 20000))
       << reports.join("\n").toStdString();
+  ASSERT_GE(failed.count(), 1);
   EXPECT_EQ(saved.count(), 0);
+  const QStringList told =
+      GetParam().committed
+          ? QStringList{"saving true", "saveFailed", "pending false", "saving false"}
+          : QStringList{"saving true", "saveFailed", "saving false"};
+  EXPECT_EQ(heard, told);
+  EXPECT_EQ(panel->pending(), !GetParam().committed);
   for (const QList<QVariant>& signal : failed)
     EXPECT_TRUE(signal.at(0).toString().contains(GetParam().named))
         << signal.at(0).toString().toStdString();
@@ -138,27 +230,18 @@ TEST_P(SaveFailedTest, SaveFailedWheneverTheOperatorIsTold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SaveFailedTest,
-    ::testing::Values(BrokenSave{"TheMastersJournal", "Parameter/Variables.journal", "Variables"},
-                      BrokenSave{"ProgramIni", "Parameter/Program.ini", "Program.ini"}),
+    ::testing::Values(BrokenSave{"TheMastersJournal", "Parameter/Variables.journal", "Variables",
+                                 false},
+                      BrokenSave{"ProgramIni", "Parameter/Program.ini", "Program.ini", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The machine's controller (the simulated one) goes away while the screen runs: the save is not
 // confirmed, and the widget says that the controller is offline.
 TEST_F(PanelWidgetTest, AControllerThatGoesIsOfflineAndItsSaveFailed) {
-  const std::string map = ORLENTA_SOURCE_DIR "/panel/Parameter/Modbus.ini.example";
-  proof::ControllerProcess controller(map, ORLENTA_SOURCE_DIR "/panel/Parameter/Variables.txt");
-  disk_test::writeFile(folder / "Parameter/Modbus.ini",
-                       std::regex_replace(disk_test::readFile(map), std::regex("Port=5020"),
-                                          "Port=" + std::to_string(controller.port())));
+  proof::ControllerProcess controller(kMap, kValues);
+  useController(controller);
   open();
-  // The screen holds the controller's values once the header no longer says they are being
-  // read (the language text Controller.4).
-  auto reading = [&] {
-    for (QLabel* label : panel->findChildren<QLabel*>())
-      if (label->text().contains("Steuerung wird gelesen")) return true;
-    return false;
-  };
-  ASSERT_TRUE(qt::testing::waitUntil([&] { return !reading(); }, 20000));
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return !readingController(); }, 20000));
   EXPECT_TRUE(panel->controllerOnline());
   QSignalSpy online(panel, &PanelWidget::controllerOnlineChanged);
   QSignalSpy saved(panel, &PanelWidget::saved);
@@ -175,6 +258,51 @@ TEST_F(PanelWidgetTest, AControllerThatGoesIsOfflineAndItsSaveFailed) {
   ASSERT_TRUE(qt::testing::waitUntil([&] { return !panel->controllerOnline(); }, 60000));
   ASSERT_EQ(online.count(), 1);
   EXPECT_FALSE(online.at(0).at(0).toBool());
+}
+
+// The widget goes while a controller that takes its time over every answer has the save: the
+// GUI thread is back at once, and the save reaches its outcome without it. A widget opened
+// again on the folder waits for that and finds it committed and copied.
+TEST_F(PanelWidgetTest, GoesAtOnceDuringASaveThatFinishesWithoutIt) {
+  proof::ControllerProcess controller(kMap, kValues, 0, {"--delay", "300"});
+  useController(controller);
+  open();
+  ASSERT_TRUE(qt::testing::waitUntil([&] { return !readingController(); }, 20000));
+  enterPassword("1357");
+  touch("Fußzeile(10)");
+  ASSERT_TRUE(panel->saving());
+
+  QElapsedTimer timer;
+  timer.start();
+  delete panel;
+  const qint64 took = timer.elapsed();
+  panel = nullptr;
+  EXPECT_LT(took, 50) << "ms on the GUI thread";
+  RecordProperty("gui_thread_ms", static_cast<int>(took));
+
+  open();
+  ASSERT_TRUE(panel->isValid()) << panel->errorString().toStdString();
+  const std::string ini = disk_test::readFile(folder / "Parameter/Program.ini");
+  EXPECT_TRUE(std::regex_search(ini, std::regex(R"(\[Password2\]\s+Word=1357)"))) << ini;
+  EXPECT_NE(disk_test::readFile(folder / "Log/Audit.log").find("parameter<.pass_2>\tchanged"),
+            std::string::npos);
+  // Gone before its controller.
+  window.reset();
+  qt::finishing::waitFor(folder.path());
+}
+
+// An application that deletes the widget during such a save and returns from main: its end
+// waits until the save has reached Program.ini.
+TEST_F(PanelWidgetTest, TheApplicationsEndWaitsForTheSaveOfAWidgetThatWent) {
+  proof::ControllerProcess controller(kMap, kValues, 0, {"--delay", "300"});
+  useController(controller);
+  disk_test::TempFolder work;
+  const process_test::ProcessRun run =
+      process_test::runProcess({ORLENTA_WIDGET_EXIT_PROBE, folder.path(), "2468"},
+                               {"QT_QPA_PLATFORM=offscreen"}, work.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string ini = disk_test::readFile(folder / "Parameter/Program.ini");
+  EXPECT_TRUE(std::regex_search(ini, std::regex(R"(\[Password2\]\s+Word=2468)"))) << ini;
 }
 
 TEST_F(PanelWidgetTest, ANewLevelWaitsForThePendingChanges) {
