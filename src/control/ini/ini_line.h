@@ -18,7 +18,24 @@ struct IniLine {
   std::string_view value;  // the value of an entry
 };
 
-IniLine classifyLine(std::string_view line);
+// How a line reads, given where its first "=" or "[" stands (npos: neither is in it). A reader
+// that finds that place faster than a loop over the bytes gives it here; everyone else calls
+// classifyLine.
+inline IniLine classifyAt(std::string_view line, size_t firstMark) {
+  if (firstMark == std::string_view::npos) return {};
+  if (line[firstMark] == '=')
+    return {IniLine::Kind::Entry, line.substr(0, firstMark), line.substr(firstMark + 1)};
+  const size_t close = line.find(']', firstMark + 1);
+  if (close == std::string_view::npos) return {};
+  return {IniLine::Kind::Section, line.substr(firstMark + 1, close - firstMark - 1), {}};
+}
+
+inline IniLine classifyLine(std::string_view line) {
+  // Only the first "=" or "[" decides, so the scan stops there: after the key, for an entry.
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '=' || line[i] == '[') return classifyAt(line, i);
+  return {};
+}
 
 // What OutputIni accepts: a line break would inject lines into the file, a "]" would cut a
 // section name short, and a "=" or "[" in a key would make its line read back differently.
