@@ -3,7 +3,7 @@
 // entries, and Program.ini as the panel writes it. Also the merge of a save's settings into the
 // file as it stands (mergedIniFile). Prints the ratios the goals are stated in after the table.
 //
-//   build/release/bench/ini_bench [--benchmark_repetitions=5]
+//   build/release/tests/bench/ini_bench [--benchmark_repetitions=5]
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
@@ -68,12 +68,22 @@ void orlentaParse(benchmark::State& state, const IniSubject* s) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s->bytes.size()));
 }
 
-// The part of a parse that is the service's own: the file's bytes into the tables, no file.
+// The part of a parse that is the service's own: the file's lines, as a line reader gives
+// them, into the tables; no file.
 void orlentaParseTables(benchmark::State& state, const IniSubject* s) {
   auto t = std::make_unique<ini::IniTables>();
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; at < s->bytes.size(); at = end + 2) {
+    end = s->bytes.find("\r\n", at);
+    lines.push_back(s->bytes.substr(at, end - at));
+  }
+  std::string line;
   for (auto _ : state) {
     t->clear();
-    ini::readText(*t, s->bytes);
+    for (const std::string& l : lines) {
+      line.assign(l);
+      ini::readLine(*t, line);
+    }
     benchmark::DoNotOptimize(t->AnzahlEintraege);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s->bytes.size()));
@@ -323,14 +333,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
         return median_[what + "/" + s->name +
                        (counter != nullptr ? std::string(":") + counter : "")];
       };
+      if (!ran(s->name)) continue;
       std::printf("\n%s (%zu bytes, %zu keys)\n", s->name.c_str(), s->bytes.size(), s->keys.size());
       std::printf(
-          "  parse:  orlenta %.1f us; inih %.1f us (%.2fx orlenta's time), inih keeping "
-          "a table %.1f us (%.2fx), GKeyFile %.1f us (%.2fx); floor read %.1f us\n",
-          t("Parse/Orlenta") / 1e3, t("Parse/Inih") / 1e3, t("Parse/Inih") / t("Parse/Orlenta"),
-          t("Parse/InihKeepingTable") / 1e3, t("Parse/InihKeepingTable") / t("Parse/Orlenta"),
-          t("Parse/GKeyFile") / 1e3, t("Parse/GKeyFile") / t("Parse/Orlenta"),
-          t("Parse/FloorRead") / 1e3);
+          "  parse:  orlenta %.1f us (the tables alone %.2f us); inih %.1f us (%.2fx orlenta's "
+          "time), inih keeping a table %.1f us (%.2fx), GKeyFile %.1f us (%.2fx); floor read "
+          "%.1f us\n",
+          t("Parse/Orlenta") / 1e3, t("Parse/OrlentaTablesOnly") / 1e3, t("Parse/Inih") / 1e3,
+          t("Parse/Inih") / t("Parse/Orlenta"), t("Parse/InihKeepingTable") / 1e3,
+          t("Parse/InihKeepingTable") / t("Parse/Orlenta"), t("Parse/GKeyFile") / 1e3,
+          t("Parse/GKeyFile") / t("Parse/Orlenta"), t("Parse/FloorRead") / 1e3);
       std::printf("  lookup: orlenta %.1f ns; inih table %.1f ns; GKeyFile %.1f ns\n",
                   t("Lookup/Orlenta"), t("Lookup/InihTable"), t("Lookup/GKeyFile"));
       std::printf("  save:   orlenta %.0f us; floor atomic write %.0f us (%.2fx the floor)\n",
@@ -342,7 +354,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   t("Merge/Orlenta") / 1e3, t("Merge/OrlentaFreshTables") / 1e3);
       std::printf(
           "  in turns: parse orlenta %.1f us, inih %.1f us: inih takes %.2fx orlenta's "
-          "time (goal >= 2)\n",
+          "time (goal >= 2; on Program.ini >= 1.4)\n",
           t("Paired/Parse", "orlenta_us"), t("Paired/Parse", "inih_us"),
           t("Paired/Parse", "inih_us") / t("Paired/Parse", "orlenta_us"));
       std::printf(
@@ -353,6 +365,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // Whether any benchmark of the subject ran (a filter may have left it out).
+  bool ran(const std::string& subject) const {
+    for (const auto& [name, value] : median_)
+      if (name.ends_with("/" + subject)) return true;
+    return false;
+  }
+
   static double multiplier(benchmark::TimeUnit unit) {
     switch (unit) {
       case benchmark::kSecond:

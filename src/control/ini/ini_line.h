@@ -18,22 +18,18 @@ struct IniLine {
   std::string_view value;  // the value of an entry
 };
 
-// How a line reads, given where its first "=" or "[" stands (npos: neither is in it). A reader
-// that finds that place faster than a loop over the bytes gives it here; everyone else calls
-// classifyLine.
-inline IniLine classifyAt(std::string_view line, size_t firstMark) {
-  if (firstMark == std::string_view::npos) return {};
-  if (line[firstMark] == '=')
-    return {IniLine::Kind::Entry, line.substr(0, firstMark), line.substr(firstMark + 1)};
-  const size_t close = line.find(']', firstMark + 1);
-  if (close == std::string_view::npos) return {};
-  return {IniLine::Kind::Section, line.substr(firstMark + 1, close - firstMark - 1), {}};
-}
-
+// Inline: it runs for every line of every file read.
 inline IniLine classifyLine(std::string_view line) {
   // Only the first "=" or "[" decides, so the scan stops there: after the key, for an entry.
-  for (size_t i = 0; i < line.size(); ++i)
-    if (line[i] == '=' || line[i] == '[') return classifyAt(line, i);
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '=') return {IniLine::Kind::Entry, line.substr(0, i), line.substr(i + 1)};
+    if (line[i] != '[') continue;
+    // A loop, not find: a section name is a few bytes long.
+    for (size_t close = i + 1; close < line.size(); ++close)
+      if (line[close] == ']')
+        return {IniLine::Kind::Section, line.substr(i + 1, close - i - 1), {}};
+    return {};
+  }
   return {};
 }
 

@@ -6,8 +6,8 @@
 //   old contents. It then reads the requested file afresh, as any open does, so that the
 //   caller's lookups and its next CloseIni work on that file's own tables: one failed save
 //   does not spoil the next show or the next save.
-// - A failure while reading passes to the caller with IniOffen False; tables it leaves
-//   partial (a file beyond the limits) still answer lookups but are never written.
+// - A failure inside the reading loop passes to the caller with IniOffen False; the partial
+//   tables still answer lookups but are never written.
 // - A failing ResolvePath is reported under "OpenIni". IniDatei is then the name as passed,
 //   never an earlier file's full name; nothing is opened, the file counts as not found and the
 //   tables are never written.
@@ -26,8 +26,8 @@
 
 #include "control/ini/ini_service.h"
 
+#include <memory>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "base/text.h"
@@ -85,16 +85,12 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
 
   vergessen();
   t.unnamed = !named;
-  // The whole file in one piece: one read where the store can, and lines taken from it in
-  // place. A failure while reading passes to the caller, the file's lines not yet in the tables.
-  std::optional<std::string> text;
-  try {
-    if (named) text = ctx.files().readContents(t.IniDatei);
-  } catch (const std::bad_alloc&) {
-    throw failure(err::kOutOfMemory);
-  }
+  // Line by line, as the store gives them: a failure while reading passes to the caller with
+  // the lines before it in the tables.
+  std::unique_ptr<LineReader> reader;
+  if (named) p.step([&] { reader = ctx.files().openForReading(t.IniDatei); });
 
-  if (!text) {
+  if (!reader) {
     if (message) p.step([&] { ctx.messages().showMessage("File '" + t.IniDatei + "' not found"); });
     if (named)
       p.step([&] {
@@ -108,10 +104,12 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
   }
 
   try {
-    readText(t, *text);
+    std::string line;
+    while (reader->readLine(line)) readLine(t, line);
   } catch (const std::bad_alloc&) {
     throw failure(err::kOutOfMemory);
   }
+  reader.reset();
   t.Herkunft = IniHerkunft::Datei;
   t.IniOffen = kTrue;
   return !wasOpen;

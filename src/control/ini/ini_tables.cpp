@@ -1,7 +1,5 @@
 #include "control/ini/ini_tables.h"
 
-#include <cstring>
-
 #include "base/failure.h"
 #include "base/int16.h"
 #include "base/text.h"
