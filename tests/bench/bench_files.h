@@ -43,6 +43,27 @@ inline IniSubject makeSubject(const std::string& folder, const std::string& name
   return s;
 }
 
+// Program.ini as the panel writes it: five password levels of a word and four flags (377 bytes).
+inline IniSubject makeProgramIni(const std::string& folder) {
+  IniSubject s{"Program", folder + "/Program.ini", {}, {}};
+  for (int level = 1; level <= 5; ++level) {
+    const std::string section = "Password" + std::to_string(level);
+    s.bytes += "[" + section + "]\r\n";
+    const std::pair<const char*, std::string> entries[] = {
+        {"Word", "pass" + std::to_string(level)},
+        {"Keyboard", "true"},
+        {"Key1", "false"},
+        {"Key2", level % 2 == 1 ? "true" : "false"},
+        {"Key3", "false"}};
+    for (const auto& [key, value] : entries) {
+      s.bytes += std::string(key) + "=" + value + "\r\n";
+      s.keys.emplace_back(section, key);
+    }
+  }
+  std::ofstream(s.path, std::ios::binary | std::ios::trunc) << s.bytes;
+  return s;
+}
+
 inline std::string benchFolder() {
   const char* chosen = std::getenv("ORLENTA_BENCH_DIR");
   std::string pattern =

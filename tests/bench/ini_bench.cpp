@@ -1,8 +1,9 @@
 // The INI file service against inih and GLib's GKeyFile on the same files, and against the
-// raw floor: a file at the limits (1000 sections of 10 entries) and a five-section
-// Program.ini. Prints the ratios the goals are stated in after the table.
+// raw floor: a file at the limits (1000 sections of 10 entries), five sections of five long
+// entries, and Program.ini as the panel writes it. Also the merge of a save's settings into the
+// file as it stands (mergedIniFile). Prints the ratios the goals are stated in after the table.
 //
-//   build/release/bench/ini_bench [--benchmark_repetitions=5]
+//   build/release/tests/bench/ini_bench [--benchmark_repetitions=5]
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
@@ -13,10 +14,16 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "control/ini/ini_merge.h"
+#include "control/ini/ini_reading.h"
 #include "control/ini/ini_service.h"
+#include "control/ini/ini_store.h"
+#include "control/ini/ini_written_form.h"
 #include "hosts/memory/memory_platform.h"
 #include "runtime/files/disk_files.h"
 #include "tests/bench/bench_files.h"
@@ -57,6 +64,27 @@ void orlentaParse(benchmark::State& state, const IniSubject* s) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(OpenIni(ctx, s->path, false, false));
     CloseIni(ctx);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s->bytes.size()));
+}
+
+// The part of a parse that is the service's own: the file's lines, as a line reader gives
+// them, into the tables; no file.
+void orlentaParseTables(benchmark::State& state, const IniSubject* s) {
+  auto t = std::make_unique<ini::IniTables>();
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; at < s->bytes.size(); at = end + 2) {
+    end = s->bytes.find("\r\n", at);
+    lines.push_back(s->bytes.substr(at, end - at));
+  }
+  std::string line;
+  for (auto _ : state) {
+    t->clear();
+    for (const std::string& l : lines) {
+      line.assign(l);
+      ini::readLine(*t, line);
+    }
+    benchmark::DoNotOptimize(t->AnzahlEintraege);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s->bytes.size()));
 }
@@ -253,6 +281,35 @@ void pairedSave(benchmark::State& state, const IniSubject* s) {
       [&] { rawAtomicWrite(floorPath, s->bytes); });
 }
 
+// The settings of a save that sets every key of the file, one value changed.
+std::vector<IniSetting> saveSettings(const IniSubject* s) {
+  std::vector<IniSetting> settings;
+  for (const auto& [section, key] : s->keys) settings.push_back({section, key, "false"});
+  settings.front().value = "changed";
+  return settings;
+}
+
+// The merge a writer thread makes of a save into the file as read (the read not timed), in
+// the tables its thread keeps.
+void orlentaMerge(benchmark::State& state, const IniSubject* s) {
+  const std::vector<IniSetting> settings = saveSettings(s);
+  const std::optional<std::string> current = s->bytes;
+  for (auto _ : state) benchmark::DoNotOptimize(ini::mergedIniFile(current, settings));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s->bytes.size()));
+}
+
+// The same merge in tables allocated for it, as a merge without tables of its thread's would.
+void orlentaMergeFreshTables(benchmark::State& state, const IniSubject* s) {
+  const std::vector<IniSetting> settings = saveSettings(s);
+  for (auto _ : state) {
+    auto t = std::make_unique<ini::IniTables>();
+    ini::readText(*t, s->bytes);
+    for (const IniSetting& x : settings) ini::storeSetting(*t, x.section, x.key, x.value);
+    benchmark::DoNotOptimize(ini::writtenForm(*t));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s->bytes.size()));
+}
+
 // Keeps the median (or the single run) of every benchmark and prints the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -276,14 +333,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
         return median_[what + "/" + s->name +
                        (counter != nullptr ? std::string(":") + counter : "")];
       };
+      if (!ran(s->name)) continue;
       std::printf("\n%s (%zu bytes, %zu keys)\n", s->name.c_str(), s->bytes.size(), s->keys.size());
       std::printf(
-          "  parse:  orlenta %.1f us; inih %.1f us (%.2fx orlenta's time), inih keeping "
-          "a table %.1f us (%.2fx), GKeyFile %.1f us (%.2fx); floor read %.1f us\n",
-          t("Parse/Orlenta") / 1e3, t("Parse/Inih") / 1e3, t("Parse/Inih") / t("Parse/Orlenta"),
-          t("Parse/InihKeepingTable") / 1e3, t("Parse/InihKeepingTable") / t("Parse/Orlenta"),
-          t("Parse/GKeyFile") / 1e3, t("Parse/GKeyFile") / t("Parse/Orlenta"),
-          t("Parse/FloorRead") / 1e3);
+          "  parse:  orlenta %.1f us (the tables alone %.2f us); inih %.1f us (%.2fx orlenta's "
+          "time), inih keeping a table %.1f us (%.2fx), GKeyFile %.1f us (%.2fx); floor read "
+          "%.1f us\n",
+          t("Parse/Orlenta") / 1e3, t("Parse/OrlentaTablesOnly") / 1e3, t("Parse/Inih") / 1e3,
+          t("Parse/Inih") / t("Parse/Orlenta"), t("Parse/InihKeepingTable") / 1e3,
+          t("Parse/InihKeepingTable") / t("Parse/Orlenta"), t("Parse/GKeyFile") / 1e3,
+          t("Parse/GKeyFile") / t("Parse/Orlenta"), t("Parse/FloorRead") / 1e3);
       std::printf("  lookup: orlenta %.1f ns; inih table %.1f ns; GKeyFile %.1f ns\n",
                   t("Lookup/Orlenta"), t("Lookup/InihTable"), t("Lookup/GKeyFile"));
       std::printf("  save:   orlenta %.0f us; floor atomic write %.0f us (%.2fx the floor)\n",
@@ -291,9 +350,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   t("Save/Orlenta") / t("Save/FloorAtomicWrite"));
       std::printf("  cycle:  orlenta %.0f us; GKeyFile %.0f us\n", t("Cycle/Orlenta") / 1e3,
                   t("Cycle/GKeyFile") / 1e3);
+      std::printf("  merge:  %.2f us in the thread's tables; %.1f us in tables of its own\n",
+                  t("Merge/Orlenta") / 1e3, t("Merge/OrlentaFreshTables") / 1e3);
       std::printf(
           "  in turns: parse orlenta %.1f us, inih %.1f us: inih takes %.2fx orlenta's "
-          "time (goal >= 2)\n",
+          "time (goal >= 2; on Program.ini >= 1.4)\n",
           t("Paired/Parse", "orlenta_us"), t("Paired/Parse", "inih_us"),
           t("Paired/Parse", "inih_us") / t("Paired/Parse", "orlenta_us"));
       std::printf(
@@ -304,6 +365,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // Whether any benchmark of the subject ran (a filter may have left it out).
+  bool ran(const std::string& subject) const {
+    for (const auto& [name, value] : median_)
+      if (name.ends_with("/" + subject)) return true;
+    return false;
+  }
+
   static double multiplier(benchmark::TimeUnit unit) {
     switch (unit) {
       case benchmark::kSecond:
@@ -324,6 +392,7 @@ void registerAll(const IniSubject* s) {
     return benchmark::RegisterBenchmark((what + "/" + s->name).c_str(), fn, s)->UseRealTime();
   };
   add("Parse/Orlenta", orlentaParse)->Unit(benchmark::kMicrosecond);
+  add("Parse/OrlentaTablesOnly", orlentaParseTables)->Unit(benchmark::kMicrosecond);
   add("Parse/Inih", inihParse)->Unit(benchmark::kMicrosecond);
   add("Parse/InihKeepingTable", inihParseKeep)->Unit(benchmark::kMicrosecond);
   add("Parse/GKeyFile", gkeyfileParse)->Unit(benchmark::kMicrosecond);
@@ -335,6 +404,8 @@ void registerAll(const IniSubject* s) {
   add("Save/FloorAtomicWrite", floorAtomicWrite)->Unit(benchmark::kMicrosecond);
   add("Cycle/Orlenta", orlentaCycle)->Unit(benchmark::kMicrosecond);
   add("Cycle/GKeyFile", gkeyfileCycle)->Unit(benchmark::kMicrosecond);
+  add("Merge/Orlenta", orlentaMerge)->Unit(benchmark::kMicrosecond);
+  add("Merge/OrlentaFreshTables", orlentaMergeFreshTables)->Unit(benchmark::kMicrosecond);
   add("Paired/Parse", pairedParse)->Unit(benchmark::kMicrosecond);
   add("Paired/Save", pairedSave)->Unit(benchmark::kMicrosecond);
 }
@@ -347,15 +418,17 @@ int main(int argc, char** argv) {
   const std::string folder = benchFolder();
   benchRoot() = folder;
   const IniSubject limits = makeSubject(folder, "limits", 1000, 10, "Section", "Key");
-  const IniSubject program = makeSubject(folder, "Program", 5, 5, "Password", "Key");
+  const IniSubject five = makeSubject(folder, "FiveSections", 5, 5, "Password", "Key");
+  const IniSubject program = makeProgramIni(folder);
   registerAll(&limits);
+  registerAll(&five);
   registerAll(&program);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.ratios({&limits, &program});
+  reporter.ratios({&limits, &five, &program});
   benchmark::Shutdown();
   std::filesystem::remove_all(folder);
   return 0;

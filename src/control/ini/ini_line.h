@@ -18,7 +18,20 @@ struct IniLine {
   std::string_view value;  // the value of an entry
 };
 
-IniLine classifyLine(std::string_view line);
+// Inline: it runs for every line of every file read.
+inline IniLine classifyLine(std::string_view line) {
+  // Only the first "=" or "[" decides, so the scan stops there: after the key, for an entry.
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '=') return {IniLine::Kind::Entry, line.substr(0, i), line.substr(i + 1)};
+    if (line[i] != '[') continue;
+    // A loop, not find: a section name is a few bytes long.
+    for (size_t close = i + 1; close < line.size(); ++close)
+      if (line[close] == ']')
+        return {IniLine::Kind::Section, line.substr(i + 1, close - i - 1), {}};
+    return {};
+  }
+  return {};
+}
 
 // What OutputIni accepts: a line break would inject lines into the file, a "]" would cut a
 // section name short, and a "=" or "[" in a key would make its line read back differently.

@@ -26,7 +26,9 @@
 
 #include "control/ini/ini_service.h"
 
+#include <memory>
 #include <new>
+#include <string>
 
 #include "base/text.h"
 #include "control/ini/ini_reading.h"
@@ -48,11 +50,6 @@ Failure notRewritten(const std::string& why) {
   return Failure(err::kPathFileAccess,
                  "INI file left as it was: the tables do not hold all of it and of its changes",
                  kOwnSource);
-}
-
-void readLines(LineReader& reader, IniTables& t) {
-  std::string line;
-  while (reader.readLine(line)) readLine(t, line);
 }
 
 }  // namespace
@@ -88,6 +85,8 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
 
   vergessen();
   t.unnamed = !named;
+  // Line by line, as the store gives them: a failure while reading passes to the caller with
+  // the lines before it in the tables.
   std::unique_ptr<LineReader> reader;
   if (named) p.step([&] { reader = ctx.files().openForReading(t.IniDatei); });
 
@@ -105,7 +104,8 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
   }
 
   try {
-    readLines(*reader, t);
+    std::string line;
+    while (reader->readLine(line)) readLine(t, line);
   } catch (const std::bad_alloc&) {
     throw failure(err::kOutOfMemory);
   }

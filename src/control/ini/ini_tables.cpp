@@ -1,10 +1,9 @@
 #include "control/ini/ini_tables.h"
 
-#include <cstring>
-
 #include "base/failure.h"
 #include "base/int16.h"
 #include "base/text.h"
+#include "control/ini/ini_names.h"
 
 namespace orlenta::ini {
 
@@ -12,30 +11,6 @@ namespace {
 
 constexpr uint64_t kSectionSeed = 0x243F6A8885A308D3ull;
 constexpr uint64_t kMix = 0xBF58476D1CE4E5B9ull;
-
-// A hash that a name shares with every spelling of it in another letter case: the 0x20 bit of
-// each byte is left out, which joins every ASCII letter with its other case (and a few other
-// pairs of bytes, which the comparison of the names then tells apart). Eight bytes at a time.
-uint64_t foldedHash(std::string_view name, uint64_t seed) {
-  constexpr uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
-  uint64_t h = seed ^ (name.size() * 0x9E3779B97F4A7C15ull);
-  size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, name.data() + i, 8);
-    h = (h ^ (word & kFold)) * kMix;
-    h ^= h >> 31;
-  }
-  if (i < name.size()) {
-    uint64_t word = 0;
-    for (size_t j = 0; i + j < name.size(); ++j)
-      word |= static_cast<uint64_t>(static_cast<unsigned char>(name[i + j])) << (8 * j);
-    h = (h ^ (word & kFold)) * kMix;
-    h ^= h >> 31;
-  }
-  h *= 0x94D049BB133111EBull;
-  return h ^ (h >> 29);
-}
 
 // Keys are indexed per section: the same key in two sections lands in different slots.
 uint64_t entrySeed(int16_t section) {
@@ -59,16 +34,12 @@ constexpr int16_t offsetOf(uint32_t slot) {
   return static_cast<int16_t>(slot & ((1u << kOffsetBits) - 1));
 }
 
-void assignUpper(std::string& out, std::string_view name) {
-  out.assign(name);
-  for (char& c : out) c = upperCase(c);
-}
-
-// Assigning in place keeps the strings' storage from the file before.
-void setEntry(IniEintrag& e, std::string_view name, std::string_view value) {
-  e.Name.assign(name);
-  assignUpper(e.NameGross, name);
-  e.Wert.assign(value);
+// Assigning in place keeps the strings' storage from the file before. Returns the name's hash
+// under the seed.
+uint64_t setEntry(IniEintrag& e, std::string_view name, std::string_view value, uint64_t seed) {
+  assignShort(e.Name, name);
+  assignShort(e.Wert, value);
+  return assignUpperHashed(e.NameGross, name, seed);
 }
 
 }  // namespace
@@ -117,9 +88,8 @@ int16_t IniTables::findEntry(int16_t section, std::string_view key) const {
   }
 }
 
-void IniTables::indexSection(int16_t section) {
+void IniTables::indexSection(int16_t section, uint64_t hash) {
   const std::string& name = IniSektionen(section).NameGross;
-  const uint64_t hash = foldedHash(name, kSectionSeed);
   const uint32_t tag = tagOf(hash);
   for (uint32_t i = hash & (kSectionSlots - 1);; i = (i + 1) & (kSectionSlots - 1)) {
     uint32_t& slot = sectionSlots_[i];
@@ -134,10 +104,9 @@ void IniTables::indexSection(int16_t section) {
   }
 }
 
-void IniTables::indexEntry(int16_t section, int16_t entry) {
+void IniTables::indexEntry(int16_t section, int16_t entry, uint64_t hash) {
   const int16_t first = IniSektionen(section).ErsterEintrag;
   const std::string& name = IniEintraege(entry).NameGross;
-  const uint64_t hash = foldedHash(name, entrySeed(section));
   const uint32_t tag = tagOf(hash);
   for (uint32_t i = hash & (kEntrySlots - 1);; i = (i + 1) & (kEntrySlots - 1)) {
     uint32_t& slot = entrySlots_[i];
@@ -157,23 +126,23 @@ void IniTables::appendSection(std::string_view name) {
   if (AnzahlSektionen >= kMaxSektionen) throw tooManySections();
   const int16_t k = i16::add(AnzahlSektionen, 1);
   IniSektion& s = IniSektionen(k);
-  s.Name.assign(name);
-  assignUpper(s.NameGross, name);
+  assignShort(s.Name, name);
+  const uint64_t hash = assignUpperHashed(s.NameGross, name, kSectionSeed);
   s.ErsterEintrag = i16::add(AnzahlEintraege, 1);
   s.LetzterEintrag = 0;
   AnzahlSektionen = k;
-  indexSection(k);
+  indexSection(k, hash);
 }
 
 void IniTables::appendEntry(std::string_view name, std::string_view value) {
   if (AnzahlEintraege >= kMaxEintraege) throw tooManyEntries();
   const int16_t n = i16::add(AnzahlEintraege, 1);
-  setEntry(IniEintraege(n), name, value);
+  const uint64_t hash = setEntry(IniEintraege(n), name, value, entrySeed(AnzahlSektionen));
   AnzahlEintraege = n;
   // Entries before the first section belong to none: held, never found, never written.
   if (AnzahlSektionen > 0) {
     IniSektionen(AnzahlSektionen).LetzterEintrag = n;
-    indexEntry(AnzahlSektionen, n);
+    indexEntry(AnzahlSektionen, n, hash);
   }
 }
 
@@ -185,13 +154,13 @@ void IniTables::insertEntry(int16_t section, std::string_view name, std::string_
   for (int16_t i = AnzahlEintraege; i >= p; --i) IniEintraege(i + 1) = std::move(IniEintraege(i));
   AnzahlEintraege = i16::add(AnzahlEintraege, 1);
   s.LetzterEintrag = p;
-  setEntry(IniEintraege(p), name, value);
+  const uint64_t hash = setEntry(IniEintraege(p), name, value, entrySeed(section));
   for (int16_t k = i16::add(section, 1); k <= AnzahlSektionen; ++k) {
     IniSektion& later = IniSektionen(k);
     later.ErsterEintrag = i16::add(later.ErsterEintrag, 1);
     later.LetzterEintrag = i16::add(later.LetzterEintrag, 1);
   }
-  indexEntry(section, p);
+  indexEntry(section, p, hash);
 }
 
 }  // namespace orlenta::ini

@@ -86,8 +86,9 @@ class IniTables {
   static constexpr uint32_t kSectionSlots = 2048;
   static constexpr uint32_t kEntrySlots = 16384;
 
-  void indexSection(int16_t section);
-  void indexEntry(int16_t section, int16_t entry);
+  // `hash`: the name's foldedHash under the seed of its kind (ini_names.h).
+  void indexSection(int16_t section, uint64_t hash);
+  void indexEntry(int16_t section, int16_t entry, uint64_t hash);
 
   std::array<uint32_t, kSectionSlots> sectionSlots_{};
   std::array<uint32_t, kEntrySlots> entrySlots_{};
