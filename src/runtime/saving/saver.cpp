@@ -280,8 +280,46 @@ void Saver::confirm(Save& save) {
   note(save, SaveStep::Confirmed);
 }
 
-void Saver::submit(Save& save) {
+// The saves after this one that are not committed yet: a fold writes every variable as the
+// store holds it, theirs too, so they become part of this save first where they can (the
+// store's own changes, no controller's); false when one cannot.
+bool Saver::absorbLater(Save& save) {
+  bool after = false;
+  for (auto it = saves_.begin(); it != saves_.end();) {
+    if (&*it == &save) {
+      after = true;
+      ++it;
+      continue;
+    }
+    const bool open = it->step != SaveStep::Committed && it->step != SaveStep::CopiesWritten &&
+                      it->step != SaveStep::Failed;
+    if (!after || !open) {
+      ++it;
+      continue;
+    }
+    // One that cannot join stops the rest too: saves are committed in the order made.
+    if (it->step != SaveStep::Collected || !it->writes.empty() || it->handOver != 0 ||
+        !it->decides.empty())
+      return false;
+    Save later = std::move(*it);
+    it = saves_.erase(it);
+    // The later one's store changes, keys and audit changes go in behind this one's; all
+    // else stays this save's.
+    Save merged = save;
+    prepend(later, std::move(save));
+    merged.variables = std::move(later.variables);
+    merged.settings = std::move(later.settings);
+    merged.changes = std::move(later.changes);
+    if (!later.procedure.empty()) merged.procedure = std::move(later.procedure);
+    save = std::move(merged);
+  }
+  return true;
+}
+
+void Saver::submit(Save& save, bool fold) {
   if (retry_) prepend(save, *std::exchange(retry_, std::nullopt));
+  // A fold that is only due waits while a later save cannot join this one.
+  if (fold || writer_.foldWanted(false)) fold = absorbLater(save) || fold;
   WriteJob job;
   job.save = save.number;
   job.variables = save.variables;
@@ -292,7 +330,7 @@ void Saver::submit(Save& save) {
     job.groups.push_back(audit_.groupOf(save.changes));
     job.copies.audit += auditLines(job.groups.back());
   }
-  if (writer_.foldWanted(false)) job.wholeStore = store_.wholeText();
+  if (fold) job.wholeStore = store_.wholeText();
   hand(save, std::move(job), SaveStep::Committing);
 }
 
@@ -356,10 +394,7 @@ void Saver::finish(const WriteOutcome& out, bool tell) {
   }
   if (!out.committed && out.foldNeeded) {
     // Not a failure yet: the same save again, as a fold.
-    job.mapped().wholeStore = store_.wholeText();
-    writing_[out.save] = job.mapped();
-    writer_.submit(std::move(job.mapped()));
-    return;
+    return submit(*save, true);
   }
   if (!out.committed) {
     failed(*save, *out.commitFailure, tell);

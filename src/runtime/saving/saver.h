@@ -12,7 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
@@ -109,7 +109,8 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
   void decideIntents();
   void advance();
   void confirm(Save& save);
-  void submit(Save& save);
+  void submit(Save& save, bool fold = false);
+  bool absorbLater(Save& save);
   void finish(const WriteOutcome& out, bool tell);
   void failed(Save& save, const Failure& f, bool tell);
   Save* find(uint64_t number);
@@ -127,7 +128,8 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
   std::vector<IniSetting> eventSettings_;
   std::optional<std::string> eventIniRefused_;
   // Saves not yet committed, in the order of their events.
-  std::deque<Save> saves_;
+  // A list: a save that joins an earlier one leaves it without moving the others.
+  std::list<Save> saves_;
   // The jobs with the writer, by save, until their outcome comes back.
   std::map<uint64_t, WriteJob> writing_;
   // A save that failed: its changes go again with the next one.
