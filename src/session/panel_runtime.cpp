@@ -13,6 +13,7 @@
 #include "base/failure.h"
 #include "control/support/procedure.h"
 #include "model/display_config_entry.h"
+#include "runtime/reports/report_stream.h"
 #include "runtime/saving/save_copies.h"
 
 namespace orlenta::runtime {
@@ -35,8 +36,8 @@ void foldVariables(VariableStore& store) noexcept {
   try {
     store.fold();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "orlenta: process variables not folded into %s: %s\n",
-                 store.path().c_str(), e.what());
+    writeReportLine(stderr, "orlenta: process variables not folded into " + store.path() + ": " +
+                                e.what() + "\n");
   }
 }
 
@@ -362,9 +363,10 @@ void PanelRuntime::announce(bool confirmed, const std::optional<std::string>& fa
   } catch (const std::exception& e) {
     // What an application does with the news is its own; the save stands as it is, and its
     // own text says what failed.
-    std::fprintf(stderr, "orlenta: the application's handler of a save failed: %s\n", e.what());
+    writeReportLine(stderr, std::string("orlenta: the application's handler of a save failed: ") +
+                                e.what() + "\n");
   } catch (...) {
-    std::fputs("orlenta: the application's handler of a save failed\n", stderr);
+    writeReportLine(stderr, "orlenta: the application's handler of a save failed\n");
   }
 }
 
