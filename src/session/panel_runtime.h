@@ -163,8 +163,8 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   // Where the operator is told when no control context is attached; nullptr: nowhere.
   MessageBoxes* operatorMessages = nullptr;
   // For an embedding application, after a save: `saved` once a save with Program.ini's keys
-  // is committed and its copies written; `saveFailed` whenever the operator was told that a
-  // save failed, with why.
+  // is committed; `saveFailed` whenever the operator was told that a save failed, with why (a
+  // copy of Program.ini that fails after the commit as well).
   std::function<void()> saved;
   std::function<void(const std::string& reason)> saveFailed;
 

@@ -78,13 +78,15 @@ class PanelWidget : public QWidget {
 
  signals:
   // One OK is told in this order: savingChanged(true) as OK hands the changes over; once
-  // the save is committed and Program.ini written, saved(), pendingChanged(false) and
-  // savingChanged(false). A save committed whose Program.ini or controller failed gives
-  // saveFailed(reason) in place of saved(); one that failed before it was committed gives
-  // savingChanged(true), saveFailed(reason) and savingChanged(false), and pending stays.
+  // the save is committed, saved(), pendingChanged(false) and savingChanged(false). A save
+  // the controller did not take gives saveFailed(reason) in place of saved(); a copy of
+  // Program.ini that fails after the commit gives saveFailed(reason) after it; one that
+  // failed before it was committed gives savingChanged(true), saveFailed(reason) and
+  // savingChanged(false), and pending stays.
   // They come on the GUI thread; a slot may delete the widget (deleteLater() is as good).
 
-  // Once per confirmed save: the variable file and Program.ini hold the changes.
+  // Once per committed save: the variable journal holds the changes (and the controller,
+  // where it has them); Program.ini follows as a copy.
   void saved();
   // Whenever the operator is told that a save failed.
   void saveFailed(const QString& reason);

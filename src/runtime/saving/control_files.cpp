@@ -2,6 +2,17 @@
 
 namespace orlenta::runtime {
 
+std::unique_ptr<LineReader> ControlFiles::openForReading(const std::string& path) {
+  std::unique_ptr<LineReader> reader = files_.openForReading(path);
+  if (path == programIni_) missingAtOpen_ = !reader && !files_.exists(path);
+  return reader;
+}
+
+bool ControlFiles::exists(const std::string& path) {
+  if (path == programIni_ && missingAtOpen_) return false;
+  return files_.exists(path);
+}
+
 void ControlFiles::replaceIniFile(const std::string& path, const std::string& contents,
                                   const std::vector<IniSetting>& settings) {
   if (path != programIni_) return files_.replaceIniFile(path, contents, settings);

@@ -26,9 +26,7 @@ class ControlFiles : public FileStore {
   ControlFiles(FileStore& files, Faults& faults, std::string programIni, Collector& collector)
       : files_(files), faults_(faults), programIni_(std::move(programIni)), collector_(collector) {}
 
-  std::unique_ptr<LineReader> openForReading(const std::string& path) override {
-    return files_.openForReading(path);
-  }
+  std::unique_ptr<LineReader> openForReading(const std::string& path) override;
   void replaceContents(const std::string& path, const std::string& contents) override {
     files_.replaceContents(path, contents);
   }
@@ -37,7 +35,7 @@ class ControlFiles : public FileStore {
   std::optional<std::string> readContents(const std::string& path) override {
     return files_.readContents(path);
   }
-  bool exists(const std::string& path) override { return files_.exists(path); }
+  bool exists(const std::string& path) override;
   void writeRefused(const std::string& path) override;
   std::string whyUnreadable(const std::string& path) override { return files_.whyUnreadable(path); }
 
@@ -46,6 +44,9 @@ class ControlFiles : public FileStore {
   Faults& faults_;
   std::string programIni_;
   Collector& collector_;
+  // Program.ini was missing when the control last opened it: the writer may make it a moment
+  // later, and the control's next question (exists) must be answered as of its open.
+  bool missingAtOpen_ = false;
 };
 
 }  // namespace orlenta::runtime

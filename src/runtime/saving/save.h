@@ -55,6 +55,8 @@ struct Save {
   // The controller did not take all of its values: its Program.ini keys are not written.
   bool notTaken = false;
   std::optional<Failure> failure;
+  // Its copies' outcome has come back too: nothing more is heard of it.
+  bool done = false;
   // The outcome a start decided for an intent of the last run: its audit lines as journaled.
   std::string decides;
   std::string auditLines;

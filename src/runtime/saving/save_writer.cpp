@@ -88,34 +88,62 @@ void SaveWriter::stop() {
 }
 
 void SaveWriter::run() {
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(mutex_, std::defer_lock);
   while (true) {
+    lock.lock();
     work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return;
     WriteJob job = std::move(queue_.front());
     queue_.pop_front();
     writing_ = true;
     lock.unlock();
-    WriteOutcome out = write(job);
-    lock.lock();
-    writing_ = false;
+    // The commit is told as soon as it stands; its copies follow with an outcome of their own.
+    WriteOutcome committed;
+    const bool copies = commitOf(job, committed);
+    tell(std::move(committed), copies);
+    if (!copies) continue;
+    tell(copiesOf(job), false);
+  }
+}
+
+// The outcome, with the journal's state after it; `more`: the job goes on.
+void SaveWriter::tell(WriteOutcome out, bool more) {
+  {
+    std::lock_guard lock(mutex_);
+    writing_ = more;
     journalUsable_ = journal_.usable();
     foldDue_ = journal_.foldDue();
     idleFoldDue_ = journal_.idleFoldDue();
     outcomes_.push_back(std::move(out));
     done_.notify_all();
-    lock.unlock();
-    listener_.saveWritten();
-    lock.lock();
   }
+  listener_.saveWritten();
+}
+
+// True when the copies are to follow: committed, and no intent (nothing of which is copied).
+bool SaveWriter::commitOf(const WriteJob& job, WriteOutcome& out) {
+  out.save = job.save;
+  commit(job, out);
+  return out.committed && job.save != 0 && job.copies.intent.empty();
+}
+
+WriteOutcome SaveWriter::copiesOf(const WriteJob& job) {
+  WriteOutcome out;
+  out.save = job.save;
+  out.committed = true;
+  out.copies = true;
+  writeCopies(job, out);
+  return out;
 }
 
 WriteOutcome SaveWriter::write(const WriteJob& job) {
   WriteOutcome out;
-  out.save = job.save;
-  commit(job, out);
-  // An intent is no save yet: nothing of it is copied.
-  if (out.committed && job.copies.intent.empty()) writeCopies(job, out);
+  if (commitOf(job, out)) {
+    WriteOutcome copied = copiesOf(job);
+    out.copies = true;
+    out.iniFailure = std::move(copied.iniFailure);
+    out.auditFailure = std::move(copied.auditFailure);
+  }
   return out;
 }
 

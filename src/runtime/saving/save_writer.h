@@ -3,8 +3,9 @@
 // the disk: for each save handed over it appends the save's one journal record (the commit:
 // one fdatasync), then brings the copies up to date from it, Program.ini merged into the file
 // as it stands now and the audit lines appended, neither synced (the next start writes them
-// again from the journal where a power cut lost them). The outcome comes back with the next
-// take(); the listener hears of it on the writer's thread.
+// again from the journal where a power cut lost them). The commit's outcome comes back with
+// the next take() as soon as it stands, the copies' after it; the listener hears of each on
+// the writer's thread.
 //
 // The writer owns the journal's end (JournalFile) while it runs; folds come to it as whole
 // stores, since only the screen's thread may read the variables.
@@ -51,6 +52,8 @@ struct WriteOutcome {
   std::optional<Failure> auditFailure;   // why the audit file does not hold it yet
   // The journal could not take the record as an append: the next job must bring a fold.
   bool foldNeeded = false;
+  // The outcome of a committed save's copies (an outcome of its own, after the commit's).
+  bool copies = false;
 };
 
 class SaveWriter {
@@ -88,6 +91,9 @@ class SaveWriter {
  private:
   void run();
   WriteOutcome write(const WriteJob& job);
+  bool commitOf(const WriteJob& job, WriteOutcome& out);
+  WriteOutcome copiesOf(const WriteJob& job);
+  void tell(WriteOutcome out, bool more);
   void commit(const WriteJob& job, WriteOutcome& out);
   void writeCopies(const WriteJob& job, WriteOutcome& out);
   void syncCopiesBeforeFold();

@@ -366,10 +366,7 @@ void Saver::poll(bool tell) noexcept {
     for (const WriteOutcome& out : writer_.take()) finish(out, tell);
     decideIntents();
     advance();
-    std::erase_if(saves_, [](const Save& s) {
-      return s.step == SaveStep::Committed || s.step == SaveStep::CopiesWritten ||
-             s.step == SaveStep::Failed;
-    });
+    std::erase_if(saves_, [](const Save& s) { return s.done || s.step == SaveStep::Failed; });
   } catch (const std::exception& e) {
     owner_.reportFailure(Failure(err::kInternal, e.what(), kSource), "saveVariables");
   }
@@ -381,31 +378,49 @@ void Saver::finish(const WriteOutcome& out, bool tell) {
     if (out.commitFailure) owner_.reportFailure(*out.commitFailure, "");
     return;
   }
-  auto job = writing_.extract(out.save);
   Save* save = find(out.save);
-  if (job.empty() || save == nullptr) return;
+  if (save == nullptr) return;
+  // The commit's outcome, and after it the copies' (in one, once the writer has stopped).
+  if (writing_.erase(out.save) != 0 && !finishCommit(*save, out, tell)) return;
+  if (out.copies) finishCopies(*save, out, tell);
+}
+
+// False when no copies follow: an intent, a save not committed, or one going again as a fold.
+bool Saver::finishCommit(Save& saveRef, const WriteOutcome& out, bool tell) {
+  Save* save = &saveRef;
   if (save->step == SaveStep::Intending) {
     // Without its intent in the journal the controller is not written to: the save comes back
     // as one the controller did not take.
     if (!out.committed) owner_.reportFailure(*out.commitFailure, save->procedure);
     controller_->release(save->handOver, out.committed);
     if (!out.committed) save->intent.clear();
-    return note(*save, SaveStep::HandedToController);
+    note(*save, SaveStep::HandedToController);
+    return false;
   }
   if (!out.committed && out.foldNeeded) {
     // Not a failure yet: the same save again, as a fold.
-    return submit(*save, true);
+    submit(*save, true);
+    return false;
   }
   if (!out.committed) {
     failed(*save, *out.commitFailure, tell);
     retry_ = std::move(*save);
     retry_->handOver = 0;
-    return;
+    return false;
   }
   failedBefore_ = false;
   lastSucceeded_ = !save->notTaken;
   if (save->notTaken) ++failures_;
   note(*save, SaveStep::Committed);
+  // The save stands: the application hears so now; a copy that fails after is told apart.
+  if (!save->settings.empty() && !save->notTaken) owner_.announce(true, std::nullopt);
+  return true;
+}
+
+// Program.ini and the audit after the commit: a failure is told; the save stands all the same.
+void Saver::finishCopies(Save& saveRef, const WriteOutcome& out, bool tell) {
+  Save* save = &saveRef;
+  save->done = true;
   if (out.auditFailure) owner_.reportAuditFailure(*out.auditFailure);
   if (out.iniFailure) {
     owner_.reportFailure(*out.iniFailure,
@@ -415,7 +430,6 @@ void Saver::finish(const WriteOutcome& out, bool tell) {
     return;
   }
   note(*save, SaveStep::CopiesWritten);
-  if (!save->settings.empty() && !save->notTaken) owner_.announce(true, std::nullopt);
 }
 
 // A save that was not committed: reported and told once, its changes kept for the next.
@@ -490,7 +504,9 @@ bool Saver::foldWhenQuiet(bool due) noexcept {
 }
 
 bool Saver::busy() const {
-  return !saves_.empty();
+  return std::any_of(saves_.begin(), saves_.end(), [](const Save& s) {
+    return s.step != SaveStep::Committed && s.step != SaveStep::CopiesWritten;
+  });
 }
 
 Save* Saver::find(uint64_t number) {

@@ -41,7 +41,8 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
     // A failure of the audit file's copy, once for each cause.
     virtual void reportAuditFailure(const Failure& f) noexcept = 0;
     virtual void tellOperator(const char* textKey, const char* fallback) noexcept = 0;
-    // For the application: a save committed with its Program.ini keys, or a failure told.
+    // For the application: a save committed with its Program.ini keys (then, should its copy
+    // fail, that failure as well), or a failure told.
     virtual void announce(bool saved, const std::optional<std::string>& failure) noexcept = 0;
     // An outcome waits: post a poll to the screen's thread.
     virtual void wake() noexcept = 0;
@@ -112,6 +113,8 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
   void submit(Save& save, bool fold = false);
   bool absorbLater(Save& save);
   void finish(const WriteOutcome& out, bool tell);
+  bool finishCommit(Save& save, const WriteOutcome& out, bool tell);
+  void finishCopies(Save& save, const WriteOutcome& out, bool tell);
   void failed(Save& save, const Failure& f, bool tell);
   Save* find(uint64_t number);
   void note(Save& save, SaveStep step);
