@@ -1,12 +1,14 @@
-// The whole panel's operations: WerteLesen and KeyClick on a shown control, and OK to both
-// files durably saved on a real panel folder, beside the floor of two durable atomic writes
-// of the same bytes.
+// The whole panel's operations: WerteLesen and KeyClick on a shown control, a touch on a flag
+// key on a real panel folder with changes pending and right after an OK, and OK to both files
+// durably saved, beside the floor of two durable atomic writes of the same bytes.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "base/variable_names.h"
 #include "control/shell/orlenta.h"
@@ -98,8 +100,15 @@ const std::string& prepared(const std::string& root) {
 
 using proof::DiskPanel;
 
-// A flag touched, then OK: WerteSchreiben rewrites Program.ini, and the runtime saves the
-// process variables after the event. The touch is outside the timing.
+bool committed(const runtime::PanelRuntime& rt) {
+  const std::optional<runtime::SaveStep> step = rt.saveStep();
+  return step == runtime::SaveStep::Committed || step == runtime::SaveStep::CopiesWritten;
+}
+
+// A flag touched, then OK: WerteSchreiben sets Program.ini's keys, the runtime hands the save
+// to its writer after the event, and the timing ends once the writer has written it (settle:
+// the journal's record committed, Program.ini and the audit copied). The touch is outside the
+// timing.
 void BM_OkToBothFilesSaved(benchmark::State& state) {
   const std::string root = bench::benchFolder();
   DiskPanel p(prepared(root));
@@ -108,12 +117,50 @@ void BM_OkToBothFilesSaved(benchmark::State& state) {
     p.site->key("Tastatur", 1).touch();
     state.ResumeTiming();
     p.site->footer->touch(10);
-    if (!p.rt.saveVariables()) state.SkipWithError("variables not saved");
+    if (!p.rt.saveVariables() || !p.rt.settle(std::chrono::seconds(20)) || !committed(p.rt))
+      state.SkipWithError("variables not saved");
   }
   if (p.rt.received.reports.size() != 0) state.SkipWithError("the save reported a failure");
   fs::remove_all(root);
 }
 BENCHMARK(BM_OkToBothFilesSaved)->Unit(benchmark::kMicrosecond);
+
+// A touch on a flag key through the session, on a panel folder on disk: the touch's event and
+// the step after it. `after_ok:1`: each touch right after an OK (footer key 10, untimed), while
+// the writer commits its save; then, untimed, the wait for its outcome, so that every touch
+// follows a fresh OK. `after_ok:0`: the touches one after the other, changes pending.
+void BM_FlagTouchOnDisk(benchmark::State& state) {
+  const bool afterOk = state.range(0) == 1;
+  const std::string root = bench::benchFolder();
+  {
+    DiskPanel p(prepared(root));
+    auto& key = p.site->key("Tastatur", 1);
+    p.session.event([&] { key.touch(); });
+    for (auto _ : state) {
+      if (afterOk) {
+        if (p.control->state().Geaendert == kFalse) state.SkipWithError("no change for OK");
+        p.session.event([&] { p.site->footer->touch(10); });
+      }
+      const auto t0 = std::chrono::steady_clock::now();
+      p.session.event([&] { key.touch(); });
+      state.SetIterationTime(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      if (afterOk && (!p.rt.settle(std::chrono::seconds(20)) || !committed(p.rt)))
+        state.SkipWithError("the save was not committed");
+      p.mp.faults.clearCalls();
+    }
+    if (!p.rt.received.reports.empty()) state.SkipWithError("the touch reported a failure");
+  }
+  fs::remove_all(root);
+}
+// A fixed count: the untimed wait for each save would otherwise run a minute.
+BENCHMARK(BM_FlagTouchOnDisk)
+    ->ArgName("after_ok")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor: the same two files' bytes, each written durably and atomically with nothing but
 // the system calls.
@@ -125,6 +172,7 @@ void BM_TwoDurableAtomicWrites(benchmark::State& state) {
     p.site->key("Tastatur", 1).touch();
     p.site->footer->touch(10);
     p.rt.saveVariables();
+    p.rt.settle(std::chrono::seconds(20));
     ini = disk_test::readFile(root + "/Parameter/Program.ini");
     variables = disk_test::readFile(root + "/Parameter/Variables.txt");
   }

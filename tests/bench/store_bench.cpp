@@ -10,15 +10,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "base/variable_names.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/files/panel_folder.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_file.h"
 #include "tests/bench/bench_files.h"
+#include "tests/bench/plant_folder.h"
 #include "tests/disk_panel.h"
 
 namespace {
@@ -27,44 +26,8 @@ using namespace orlenta;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const char* const kDisplayConfig =
-    "[Footer]\r\nF3=Orlenta\\\r\nF1=Standard\\F1.wmf\r\nF10=Standard\\Save.wmf\r\n"
-    "[Machine3]\r\nF1=TRUE\r\nF10=true\r\n";
-
-// The variables of the screen and, beside them, as many of a plant as make `n` in all.
-runtime::VariableMap plantVariables(size_t n) {
-  runtime::VariableMap v;
-  v[vars::kAktuelleMaschine] = Variant(int16_t{3});
-  v[vars::kPasswortStufe] = Variant(int16_t{5});
-  v[vars::kAufloesung] = Variant(int16_t{1024});
-  v[runtime::hostvars::kBearbeitungErlaubt] = Variant::boolean(true);
-  for (int16_t i = 1; i <= 5; ++i) {
-    v[vars::passwort(i)] = Variant("password" + std::to_string(i));
-    v[vars::tastatur(i)] = Variant::boolean(i % 2 == 0);
-    for (int k = 1; k <= 3; ++k) v[vars::schluessel(i, k)] = Variant::boolean(k == i);
-  }
-  char name[64];
-  for (size_t i = 0; v.size() < n; ++i) {
-    std::snprintf(name, sizeof name, "plant.m%02zu.axis%05zu<.%s>", i % 7, i,
-                  i % 3 == 0   ? "name"
-                  : i % 3 == 1 ? "position"
-                               : "enabled");
-    if (i % 3 == 0) v[name] = Variant("axis " + std::to_string(i));
-    if (i % 3 == 1) v[name] = Variant(int32_t(i * 7));
-    if (i % 3 == 2) v[name] = Variant::boolean(i % 2 == 0);
-  }
-  return v;
-}
-
-std::string prepared(size_t n) {
-  const std::string root = bench::benchFolder();
-  fs::create_directories(root + "/Orlenta");
-  fs::create_directories(root + "/Parameter");
-  std::ofstream(root + "/Orlenta/Orlenta.ini", std::ios::binary) << kDisplayConfig;
-  std::ofstream(root + "/Parameter/Variables.txt", std::ios::binary)
-      << runtime::writeVariableFile(plantVariables(n));
-  return root;
-}
+using bench::plantFolder;
+using bench::plantVariables;
 
 // One durable append with nothing but the system calls.
 void rawAppend(const std::string& path, const std::string& bytes) {
@@ -78,15 +41,17 @@ double seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// A flag touched (not timed), then OK: WerteSchreiben rewrites Program.ini and the runtime
-// saves the process variables after the event. In turns with it, each going first every other
-// time, the floor: Program.ini's bytes replaced atomically, the changes of the save (the lines
-// of the variables it changed) appended with fsync, and as many bytes appended with fsync for
-// the change audit, all with nothing but the system calls, in a folder of their own.
+// A flag touched (not timed), then OK: WerteSchreiben sets Program.ini's keys and the runtime
+// hands the save to its writer after the event; the timing ends once the writer has written
+// it (settle: the journal's record, then the copies of Program.ini and the audit). In turns with
+// it, each going first every other time, the floor: Program.ini's bytes replaced atomically, the
+// changes of the save (the lines of the variables it changed) appended with fsync, and as many
+// bytes appended with fsync for the change audit, all with nothing but the system calls, in a
+// folder of their own.
 void BM_OkToBothFilesSaved(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
-  const std::string root = prepared(n);
-  const std::string floorRoot = prepared(30);
+  const std::string root = plantFolder(n);
+  const std::string floorRoot = plantFolder(30);
   double ok = 0, floor = 0;
   {
     proof::DiskPanel p(root);
@@ -94,6 +59,7 @@ void BM_OkToBothFilesSaved(benchmark::State& state) {
     const runtime::VariableMap before = p.rt.variables->values();
     p.site->footer->touch(10);
     p.rt.saveVariables();
+    p.rt.settle(std::chrono::seconds(20));
     runtime::VariableMap changes;
     for (const auto& [name, value] : p.rt.variables->values())
       if (!before.count(name) || !(before.at(name) == value)) changes.emplace(name, value);
@@ -115,7 +81,8 @@ void BM_OkToBothFilesSaved(benchmark::State& state) {
       if (floorFirst) floorTime = floorRound();
       const auto t = Clock::now();
       p.site->footer->touch(10);
-      if (!p.rt.saveVariables()) state.SkipWithError("variables not saved");
+      if (!p.rt.saveVariables() || !p.rt.settle(std::chrono::seconds(20)))
+        state.SkipWithError("variables not saved");
       const auto okTime = Clock::now() - t;
       if (!floorFirst) floorTime = floorRound();
       floorFirst = !floorFirst;
@@ -141,7 +108,7 @@ BENCHMARK(BM_OkToBothFilesSaved)
 
 // What rewriting the whole store takes: the atomic replace of the variable file's bytes.
 void BM_AtomicRewriteOfTheVariableFile(benchmark::State& state) {
-  const std::string root = prepared(static_cast<size_t>(state.range(0)));
+  const std::string root = plantFolder(static_cast<size_t>(state.range(0)));
   const std::string path = root + "/Parameter/Variables.txt";
   const std::string bytes = disk_test::readFile(path);
   for (auto _ : state) bench::rawAtomicWrite(path, bytes);
@@ -165,7 +132,7 @@ BENCHMARK(BM_ParseVariableFile)->Arg(30)->Arg(1000)->Arg(10000)->Arg(100000);
 // What the start does with the file: the store loaded from disk (the read, the parse into the
 // store's table, the journal).
 void BM_LoadVariableStore(benchmark::State& state) {
-  const std::string root = prepared(static_cast<size_t>(state.range(0)));
+  const std::string root = plantFolder(static_cast<size_t>(state.range(0)));
   const std::string path = root + "/Parameter/Variables.txt";
   runtime::DiskFiles disk;
   runtime::Faults faults;
@@ -181,7 +148,7 @@ BENCHMARK(BM_LoadVariableStore)->Arg(30)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // The floor of reading: one read() of the file, with open and close.
 void BM_ReadVariableFile(benchmark::State& state) {
-  const std::string root = prepared(static_cast<size_t>(state.range(0)));
+  const std::string root = plantFolder(static_cast<size_t>(state.range(0)));
   const std::string path = root + "/Parameter/Variables.txt";
   std::string buffer(fs::file_size(path), '\0');
   for (auto _ : state) benchmark::DoNotOptimize(bench::rawRead(path, buffer));
