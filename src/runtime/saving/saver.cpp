@@ -262,11 +262,12 @@ void Saver::confirm(Save& save) {
     notTaken = notTaken || cs.failure.has_value();
     // What the controller holds is what Program.ini gets: a value another client wrote over
     // the save's is no change of the operator's.
-    for (const auto& [name, value] : cs.held) {
+    for (const auto& held : cs.held) {
+      const std::string& name = held.first;
       std::erase_if(save.changes, [&](const AuditChange& c) { return c.variable == name; });
       for (IniSetting& setting : save.settings)
         if (variableOfSetting(setting) == name)
-          setting.value = std::string(trimBlanks(ini::valueText(value)));
+          setting.value = std::string(trimBlanks(ini::valueText(held.second)));
     }
   }
   if (notTaken && !save.settings.empty()) {
