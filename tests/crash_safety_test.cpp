@@ -81,13 +81,8 @@ bool changeAndSave(DiskPanel& panel, int n) {
 
 // Every few saves the journal is folded into the variable file, so that kills fall into that
 // too.
-void stepAndSave(DiskPanel& panel, int n) {
-  const InstanceState& s = panel.control->state();
-  if ((s.TastaturFreigabe(1) != 0) == (s.Schluessel1Freigabe(2) != 0))
-    panel.site->key("SchlüsselSchalter1", 2).touch();
-  else
-    panel.site->key("Tastatur", 1).touch();
-  panel.site->footer->touch(10);
+void stepAndFold(DiskPanel& panel, int n) {
+  agreement::stepAndSave(panel);
   // The fold waits for the save, as an idle panel's does.
   if (n % 7 == 6 && disk_test::savedAndWritten(panel.rt)) panel.rt.foldNow();
 }
@@ -108,7 +103,7 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       DiskPanel panel(f.root.string());
-      for (int n = 0;; ++n) stepAndSave(panel, n);
+      for (int n = 0;; ++n) stepAndFold(panel, n);
     }
     // Start-up takes a few milliseconds; the kill falls anywhere in it or in the saves.
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
