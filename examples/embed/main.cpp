@@ -47,6 +47,9 @@ void press(orlenta::PanelWidget* panel, int key, const QString& text = {}) {
 // The operator's part, by the names of the screen's elements: level 2's password field, the
 // new password, Enter, and OK (footer key 10).
 void changePassword(orlenta::PanelWidget* panel, const QString& password) {
+  // A touch made of sent events is no real one, which would give the panel the keyboard: the
+  // application gives it.
+  panel->setFocus();
   touch(panel->findChild<QWidget*>("PasswortAusgabe(2)"));
   press(panel, Qt::Key_End);
   for (int n = 0; n < 12; ++n) press(panel, Qt::Key_Backspace);
@@ -93,8 +96,18 @@ int main(int argc, char** argv) {
   boxes.start(50);
   window.activateWindow();
   QApplication::processEvents();
-  // The application's own control sets the level; nothing is pending, so it holds at once.
-  window.findChild<QSpinBox*>("operatorLevel")->setValue(4);
+  // The application's own control sets the level; nothing is pending, so the screen starts
+  // again with it on the next turn of the event loop, and levelChanged() tells.
+  {
+    QEventLoop started;
+    QObject::connect(window.panel(), &orlenta::PanelWidget::levelChanged, &started,
+                     [&started](int level) {
+                       if (level == 4) started.quit();
+                     });
+    QTimer::singleShot(20000, &started, &QEventLoop::quit);
+    window.findChild<QSpinBox*>("operatorLevel")->setValue(4);
+    if (window.panel()->level() != 4) started.exec();
+  }
   changePassword(window.panel(), "2468");
   // The save goes to the disk (and to a controller) off the GUI thread: `saving` stays true
   // until its outcome, which saved() or saveFailed() has told by then.

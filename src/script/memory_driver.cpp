@@ -33,10 +33,9 @@ class MemoryDriver::FolderPictures : public PictureLoader {
 };
 
 MemoryDriver::MemoryDriver(const std::string& folder, std::FILE* errorStream)
-    : rt_(folder),
+    : rt_(folder, errorStream),
       pictures_(std::make_unique<FolderPictures>(rt_.faults, rt_.disk)),
       cachedPictures_(std::make_unique<runtime::PictureCache>(*pictures_, &rt_.faults)) {
-  rt_.objects.errorStream = errorStream;
   // The component file's full name, as the panel's: only its name without extension is used.
   component_.name = rt_.folder.root() + "/" + identity::kComponentFile;
   session_ = std::make_unique<session::PanelSession>(

@@ -31,16 +31,6 @@ std::string contentsMark(std::string_view contents) {
   return mark;
 }
 
-// Folding the journal is housekeeping: when it fails the journal simply stays.
-void foldVariables(VariableStore& store) noexcept {
-  try {
-    store.fold();
-  } catch (const std::exception& e) {
-    writeReportLine(stderr, "orlenta: process variables not folded into " + store.path() + ": " +
-                                e.what() + "\n");
-  }
-}
-
 // The folder is opened here first: a folder the user may not read or enter is named as such,
 // not as the first file in it that then cannot be opened.
 std::string checkedFolder(const std::string& folder) {
@@ -117,7 +107,7 @@ void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
   if (panel) panel_ = std::move(panel);
 }
 
-PanelRuntime::PanelRuntime(const std::string& root)
+PanelRuntime::PanelRuntime(const std::string& root, std::FILE* errorStream)
     : disk(checkedFolder(root)),
       lock(disk.folder()),
       folder(root),
@@ -129,12 +119,12 @@ PanelRuntime::PanelRuntime(const std::string& root)
           [store = variables.get(), controller = controller.get()](const std::string& n) {
             return controller && controller->maps(n) ? controller->known(n) : store->find(n);
           },
-          disk, *folder.resolve(kAuditFile),
-          reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal))),
+          disk, *folder.resolve(kAuditFile), reporter("audit not written"))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
       objects(audited, services, disk, *folder.resolve(kErrorLogFile), received, faults),
-      auditReporter_(reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal)) {
+      auditReporter_(reporter("audit not written")) {
   objects.systemJournal = &systemJournal;
+  objects.errorStream = errorStream;
   audited->procedure = [this] { return ctx_ != nullptr ? ctx_->currentProcedure() : ""; };
   audited->operatorName = [this] { return loggedInOperator(); };
   variables->load();
@@ -144,7 +134,7 @@ PanelRuntime::PanelRuntime(const std::string& root)
   if (variables->foldDue() && undecided.empty()) {
     // The copies made from the records the fold drops are made durable first.
     syncCopies();
-    foldVariables(*variables);
+    foldVariables();
   }
   saver_ = std::make_unique<Saver>(
       *variables, *audited, controller.get(), disk, faults,
@@ -152,6 +142,27 @@ PanelRuntime::PanelRuntime(const std::string& root)
       static_cast<Saver::Owner&>(*this));
   saver_->undecided(std::move(undecided));
   saver_->start();
+}
+
+// Reports made outside a control's procedure go where the error-message server's go, the
+// application's copy and the host's standard error included.
+AuditReporter PanelRuntime::reporter(std::string what) {
+  return [this, what = std::move(what)](const Failure& f) {
+    (void)deliverReport(disk, *folder.resolve(kErrorLogFile), received, &systemJournal,
+                        objects.errorStream,
+                        {static_cast<double>(f.number()), f.description(), f.source(), what});
+  };
+}
+
+// Folding the journal is housekeeping: when it fails the journal simply stays.
+void PanelRuntime::foldVariables() noexcept {
+  try {
+    variables->fold();
+  } catch (const Failure& f) {
+    reporter("variables not folded")(f);
+  } catch (const std::exception& e) {
+    reporter("variables not folded")(Failure(err::kInternal, e.what(), "VariableStore"));
+  }
 }
 
 PanelRuntime::~PanelRuntime() {
@@ -338,8 +349,7 @@ void PanelRuntime::takeControllerNews(ModbusVariables::News news) noexcept {
     for (ControllerSave& save : news.saves) {
       tellOverwritten_ = tellOverwritten_ || !save.overwritten.empty() || save.changedWhileSaving;
       if (save.failure) {
-        reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal,
-                         "controller not saved")(*save.failure);
+        reporter("controller not saved")(*save.failure);
         tellNotSavedInController_ = true;
         controllerFailure_ = save.failure->description();
       }
@@ -347,7 +357,7 @@ void PanelRuntime::takeControllerNews(ModbusVariables::News news) noexcept {
     }
     // Losing the controller is logged when it happens, also when no event reads it then.
     if (news.link && controller->offline())
-      reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal, "controller offline")(
+      reporter("controller offline")(
           Failure(err::kDeviceIo, controller->offlineWhy(), "ModbusVariables"));
     controllerNews_.values = controllerNews_.values || news.values;
     controllerNews_.link = controllerNews_.link || news.link;
@@ -363,10 +373,9 @@ void PanelRuntime::announce(bool confirmed, const std::optional<std::string>& fa
   } catch (const std::exception& e) {
     // What an application does with the news is its own; the save stands as it is, and its
     // own text says what failed.
-    writeReportLine(stderr, std::string("orlenta: the application's handler of a save failed: ") +
-                                e.what() + "\n");
+    reporter("save handler failed")(Failure(err::kInternal, e.what(), "Application"));
   } catch (...) {
-    writeReportLine(stderr, "orlenta: the application's handler of a save failed\n");
+    reporter("save handler failed")(Failure(err::kInternal, "Unknown failure", "Application"));
   }
 }
 
@@ -377,8 +386,7 @@ void PanelRuntime::reportFailure(const Failure& f, const std::string& procedure)
                  procedure.empty() ? "saveVariables" : procedure);
       return;
     }
-    reportToErrorLog(disk, *folder.resolve(kErrorLogFile), &systemJournal,
-                     procedure.empty() ? "saveVariables" : procedure)(f);
+    reporter(procedure.empty() ? "saveVariables" : procedure)(f);
   } catch (...) {
   }
 }

@@ -78,7 +78,9 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   // up to date from the saves its journal holds, and folds the journal into the file when it
   // has grown large. Throws a Failure when the folder is no folder, another panel runs on it,
   // or the variable file cannot be read.
-  explicit PanelRuntime(const std::string& folder);
+  // Reports go to `errorStream` as well (nullptr: the log, the journal and the application's
+  // copy only).
+  explicit PanelRuntime(const std::string& folder, std::FILE* errorStream = stderr);
   // As stopController(); then folds the journal into the variable file when it has grown
   // beyond it and everything is saved.
   ~PanelRuntime() override;
@@ -179,6 +181,8 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   void announce(bool saved, const std::optional<std::string>& failure) noexcept override;
   void wake() noexcept override;
 
+  AuditReporter reporter(std::string what);
+  void foldVariables() noexcept;
   std::vector<SaveRecord> recoverCopies() noexcept;
   bool pollSaves() noexcept;
   void syncCopies() noexcept;

@@ -1,5 +1,6 @@
 #include "hosts/qt/elements.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -122,7 +123,16 @@ void QtKey::reset() {
   showPicture(nullptr);
 }
 
+// In a window of its own the panel holds the keyboard. Inside an application's window the
+// focus is the application's to give, by a touch on the panel or setFocus: the panel keeps it
+// while it has it and takes none it lost to the application, nor any while it is hidden.
 void QtKey::takeFocus() {
+  if (!button_->isVisible()) return;
+  QWidget* panel = env_.panelWindow;
+  if (panel != nullptr && !panel->isWindow()) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !panel->isAncestorOf(focus)) return;
+  }
   button_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,8 @@ struct HostEnv {
   IconCache icons;
   // The pictures the sibling controls load themselves, decoded once while their files stay.
   runtime::PictureCache* siblingPictures = nullptr;
+  // The widget the panel stands in: a window of its own, or a widget of an application's.
+  QWidget* panelWindow = nullptr;
 
   int px(float twips) const { return runtime::pixels(twips, twipsPerPixelX); }
   int py(float twips) const { return runtime::pixels(twips, twipsPerPixelY); }

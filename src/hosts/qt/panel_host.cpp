@@ -34,7 +34,7 @@ void PanelWindow::keyPressEvent(QKeyEvent* event) {
 PanelHost::PanelHost(const std::string& folder) : PanelHost(folder, Options{}) {}
 
 PanelHost::PanelHost(const std::string& folder, Options options)
-    : rt_(std::make_unique<runtime::PanelRuntime>(folder)),
+    : rt_(std::make_unique<runtime::PanelRuntime>(folder, options.errorStream)),
       env_{*rt_, rt_->languageTexts(), 15, 15, {}, {}, {}, {}},
       component_(componentFile(*rt_)),
       session_(std::make_unique<session::PanelSession>(
@@ -44,8 +44,8 @@ PanelHost::PanelHost(const std::string& folder, Options options)
   env_.afterEvent = [this] { session_->afterEvent(); };
   env_.boundKey = [this](int16_t code) { keyBound(code); };
   env_.siblingPictures = &siblingPictures_;
-  rt_->objects.errorStream = options.errorStream;
   messages_.answerAtOnce = options.answerMessages;
+  messages_.route = options.messageRoute;
   // A save scheduled for when the event loop next runs, for changes made while a modal box
   // holds the handler that made them; the handler's end saves them at the latest.
   rt_->variables->saveWanted = [this] {
@@ -65,6 +65,7 @@ PanelHost::PanelHost(const std::string& folder, Options options)
   connect(foldTimer_, &QTimer::timeout, this, [this] { foldWhenIdle(); });
   window_ = new PanelWindow(options.parent);
   window_->keyBound = env_.boundKey;
+  env_.panelWindow = window_.data();
   messages_.parent = window_.data();
   surfaceWidget_ = new SurfaceWidget(env_, window_.data());
   surface_ = std::make_unique<QtSurface>(env_, *surfaceWidget_);
@@ -212,7 +213,8 @@ void PanelHost::start() {
 void PanelHost::show() {
   window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
   window_->show();
-  window_->activateWindow();
+  // A window of the application's is the application's to activate.
+  if (window_->isWindow()) window_->activateWindow();
   session_->show();
 }
 

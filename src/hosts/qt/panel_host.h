@@ -47,6 +47,8 @@ class PanelHost : public QObject {
     std::FILE* errorStream = stderr;
     // The widget the panel stands in; none: a window of its own.
     QWidget* parent = nullptr;
+    // Where the operator's messages go; nullptr: the host's own boxes.
+    MessageRoute* messageRoute = nullptr;
   };
 
   explicit PanelHost(const std::string& folder);

@@ -45,6 +45,10 @@ void QtMessageBoxes::showMessage(const std::string& text) {
   faults_.check("MessageBox", text);
   if (recorded.size() >= runtime::kRecordsKept) recorded.erase(recorded.begin());
   recorded.push_back(text);
+  if (route != nullptr) {
+    route->tell(text);
+    return;
+  }
   if (answerAtOnce) return;
   QMessageBox box(QMessageBox::NoIcon, QString(), shown(text), QMessageBox::Ok, parent.data());
   box.setWindowModality(Qt::ApplicationModal);

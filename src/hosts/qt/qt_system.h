@@ -38,6 +38,14 @@ class QtComponentFile : public ComponentFile {
   std::string name_;
 };
 
+// Where the operator's messages go in place of the host's own boxes, for an application that
+// shows them its own way; each counts as answered with OK.
+class MessageRoute {
+ public:
+  virtual ~MessageRoute() = default;
+  virtual void tell(const std::string& text) = 0;
+};
+
 // Modal boxes with only an OK button and no title of their own. Every text is kept; with
 // `answerAtOnce` no box opens, as a scripted session wants it.
 class QtMessageBoxes : public MessageBoxes {
@@ -50,6 +58,7 @@ class QtMessageBoxes : public MessageBoxes {
   std::vector<std::string> recorded;
   bool answerAtOnce = false;
   QPointer<QWidget> parent;
+  MessageRoute* route = nullptr;
 
  private:
   runtime::Faults& faults_;

@@ -8,8 +8,12 @@
 //   layout->addWidget(panel);
 //   connect(panel, &orlenta::PanelWidget::saved, this, &MainWindow::onSaved);
 //
-// A folder that cannot be opened gives an invalid widget: it shows errorString() and never
-// signals; the constructor throws nothing.
+// A folder that cannot be opened, or is no panel folder, gives an invalid widget: it shows
+// errorString(), never signals and creates nothing in the folder; the constructor throws
+// nothing. The constructor returns at once: the screen starts on the turn of the event loop
+// after the widget is first shown, and nothing the application calls opens a box or runs an
+// event loop inside the call. The keyboard focus is the application's to give: the widget
+// takes it when the operator touches it or the application calls setFocus(), never on its own.
 
 #include <QString>
 #include <QWidget>
@@ -33,6 +37,9 @@ class PanelWidget : public QWidget {
     // Each report of the screen, as it is written to the folder's error log. None: reports
     // go to the logging category "orlenta.panel" as warnings.
     std::function<void(const QString& report)> report;
+    // Each message for the operator, for an application that shows them its own way; each
+    // counts as answered with OK, and comes from the event loop. None: the screen's own boxes.
+    std::function<void(const QString& text)> message;
     // Message boxes for the operator are answered with OK at once, without opening; for
     // tests and unattended runs.
     bool answerMessages = false;
@@ -41,7 +48,8 @@ class PanelWidget : public QWidget {
   // A widget on a folder that another widget of this process left a moment ago waits until
   // that one's save has finished (a second panel on the folder is refused as ever).
   explicit PanelWidget(const Options& options, QWidget* parent = nullptr);
-  // Returns at once, also during a save: the widget's Qt objects go here, on the GUI thread,
+  // Returns at once, also during a save. Changes the operator has not saved are discarded,
+  // and a report says so. Otherwise: the widget's Qt objects go here, on the GUI thread,
   // and the panel's runtime carries the save to its outcome on a thread of its own (a
   // controller save under way is given its TimeoutMs) and then lets the folder go. It signals
   // nothing then, and what it reports goes to the folder's error log only. The application's
@@ -76,7 +84,17 @@ class PanelWidget : public QWidget {
   // False while the machine's controller does not answer; true on a panel without one.
   bool controllerOnline() const;
 
- signals:
+ public Q_SLOTS:
+  // For the application's own navigation, each as the operator's key would do it, on the next
+  // turn of the event loop: save() what OK saves, while changes are pending and the operator
+  // is not in the middle of typing a password; discard() them as ESC does; reload() the
+  // settings from the process variables, discarding pending changes. Hiding the widget keeps
+  // the changes on the screen.
+  void save();
+  void discard();
+  void reload();
+
+ Q_SIGNALS:
   // One OK is told in this order: savingChanged(true) as OK hands the changes over; once
   // the save is committed, saved(), pendingChanged(false) and savingChanged(false). A save
   // the controller did not take gives saveFailed(reason) in place of saved(); a copy of
@@ -97,9 +115,13 @@ class PanelWidget : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Session;
+  void startScreen();
+  void pressFooterKey(int key);
+  void report(const std::string& line);
   void afterEvent();
   void heard(std::optional<QString> failure);
   void applyLevel();

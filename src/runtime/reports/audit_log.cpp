@@ -78,22 +78,6 @@ std::vector<KeptAudit> parseKeptAudit(std::string_view text) {
   return out;
 }
 
-AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath, const SystemJournal* sink,
-                               std::string what) {
-  return [&disk, path = std::move(errorLogPath), sink, what = std::move(what)](const Failure& f) {
-    ReportRecord record{static_cast<double>(f.number()), f.description(), f.source(), what, false};
-    if (sink != nullptr) sink->report(record);
-    const std::string line = logLine(nowUtc().substr(0, 19) + "Z", record);
-    // The log first: standard error may be a pipe nobody reads any more, or block.
-    try {
-      if (!path.empty()) disk.append(path, line, kErrorLogRotation);
-    } catch (const Failure&) {
-      // The disk that refused the audit refuses the log as well: standard error has it.
-    }
-    standardErrorStream().write("orlenta: " + line);
-  };
-}
-
 AuditedVariables::AuditedVariables(std::shared_ptr<VariableAccess> inner, Current current,
                                    DiskFiles& disk, std::string auditPath, AuditReporter report)
     : inner_(std::move(inner)),

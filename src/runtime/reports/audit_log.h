@@ -63,13 +63,8 @@ std::vector<KeptAudit> parseKeptAudit(std::string_view text);
 // old one is kept, numbered ("Audit.000001.log" and on, oldest first). None is ever dropped.
 inline constexpr Rotation kAuditRotation{10 * 1024 * 1024, 0};
 
-// Told every failure to write the audit: by default standard error and the error log.
+// Told every failure to write the audit.
 using AuditReporter = std::function<void(const Failure&)>;
-// `sink`, when given, gets a copy of each such report for the system journal; `what` goes into
-// the log line as the reported procedure.
-AuditReporter reportToErrorLog(DiskFiles& disk, std::string errorLogPath,
-                               const SystemJournal* sink = nullptr,
-                               std::string what = "audit not written");
 
 // The process-variable access the control is given: every call goes on to the store, and
 // every change of a value is kept until a save takes it. Changes of one variable made before

@@ -42,37 +42,41 @@ std::string logLine(const std::string& time, const ReportRecord& r) {
          oneLine(r.text) + "\" created=" + (r.created ? "true" : "false") + "\n";
 }
 
-void ErrorLog::ErrMessage(double number, const std::string& description, const std::string& source,
-                          const std::string& reportText, bool created) {
-  faults_.check("ErrMessage");
-  ReportRecord record{number, description, source, reportText, created};
-  received_.add(record);
-  if (sink_ != nullptr) sink_->report(record);
+std::optional<Failure> deliverReport(DiskFiles& disk, const std::string& logPath,
+                                     ReceivedReports& received, const SystemJournal* sink,
+                                     std::FILE* stream, const ReportRecord& record) {
+  received.add(record);
+  if (sink != nullptr) sink->report(record);
   const std::string line = logLine(nowUtc(), record);
   // The log first: standard error may be a pipe nobody reads any more, or block.
   std::optional<Failure> notLogged;
   try {
-    if (!path_.empty()) append(line);
+    if (!logPath.empty()) disk.append(logPath, line, kErrorLogRotation);
   } catch (const Failure& f) {
-    notLogged = f;
+    notLogged = Failure(f.number(), f.description(), "ErrMessageServer");
   }
   // Never blocks: what standard error cannot take now is left out there, and counted.
-  writeReportLine(stream_, line);
-  if (received_.copy) received_.copy(line);
-  if (notLogged) throw *notLogged;
+  writeReportLine(stream, line);
+  if (received.copy) received.copy(line);
+  return notLogged;
+}
+
+void ErrorLog::ErrMessage(double number, const std::string& description, const std::string& source,
+                          const std::string& reportText, bool created) {
+  faults_.check("ErrMessage");
+  const ReportRecord record{number, description, source, reportText, created};
+  if (auto notLogged = deliverReport(disk_, path_, received_, sink_, stream_, record))
+    throw *notLogged;
 }
 
 void ErrorLog::CloseMe() {
   faults_.check("CloseMe");
   ++received_.closed;
-  if (!path_.empty()) append(nowUtc() + " CloseMe\n");
-}
-
-// Opened for each line, so that nothing stays open between reports and a closed server
-// leaves nothing behind.
-void ErrorLog::append(const std::string& line) {
+  if (path_.empty()) return;
+  // Opened for each line, so that nothing stays open between reports and a closed server
+  // leaves nothing behind.
   try {
-    disk_.append(path_, line, kErrorLogRotation);
+    disk_.append(path_, nowUtc() + " CloseMe\n", kErrorLogRotation);
   } catch (const Failure& f) {
     throw Failure(f.number(), f.description(), "ErrMessageServer");
   }

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "model/faults.h"
 #include "platform/services.h"
 #include "runtime/files/disk_files.h"
@@ -45,6 +47,14 @@ inline constexpr Rotation kErrorLogRotation{10 * 1024 * 1024, 3};
 
 class SystemJournal;
 
+// Where a report goes, from the error-message server or from outside a control's procedure (the
+// saves, the controller's news, the audit): the reports kept and the application's copy, the
+// system journal, the log file and standard error, the same for all. `stream` nullptr: no
+// standard error. Returns the log file's failure, after the report went everywhere else.
+std::optional<Failure> deliverReport(DiskFiles& disk, const std::string& logPath,
+                                     ReceivedReports& received, const SystemJournal* sink,
+                                     std::FILE* stream, const ReportRecord& record);
+
 class ErrorLog : public ErrMessageServer {
  public:
   // `logPath` empty: standard error only. `errorStream` nullptr: no standard error.
@@ -66,8 +76,6 @@ class ErrorLog : public ErrMessageServer {
   void CloseMe() override;
 
  private:
-  void append(const std::string& line);
-
   DiskFiles& disk_;
   std::string path_;
   ReceivedReports& received_;

@@ -4,9 +4,12 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QThread>
 #include <QVBoxLayout>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -24,10 +27,42 @@ namespace {
 
 Q_LOGGING_CATEGORY(panelReports, "orlenta.panel")
 
+// A folder is a panel folder when it holds the screen's process variables or its own display
+// configuration; the widget creates nothing in any other.
+std::optional<QString> noPanelFolder(const QString& folder) {
+  std::error_code ec;
+  const std::filesystem::path root = folder.toStdString();
+  if (!std::filesystem::is_directory(root, ec))
+    return QStringLiteral("Panel folder not found: %1").arg(folder);
+  if (std::filesystem::exists(root / "Parameter" / "Variables.txt", ec) ||
+      std::filesystem::exists(root / "Orlenta" / "Orlenta.ini", ec))
+    return std::nullopt;
+  return QStringLiteral(
+             "No panel folder (neither Parameter/Variables.txt nor Orlenta/Orlenta.ini): %1")
+      .arg(folder);
+}
+
 }  // namespace
 
+// The operator's messages to the application's handler, from the event loop: never inside a
+// call the application made.
+struct MessageToApplication : qt::MessageRoute {
+  QPointer<PanelWidget> widget;
+  std::function<void(const QString&)> handler;
+  void tell(const std::string& text) override {
+    if (!widget || !handler) return;
+    QMetaObject::invokeMethod(
+        widget.data(), [handler = handler, text = qt::shown(text)] { handler(text); },
+        Qt::QueuedConnection);
+  }
+};
+
 struct PanelWidget::Session {
+  Session(const Options& o) : options(o) { messageRoute.handler = o.message; }
+  Options options;
+  MessageToApplication messageRoute;
   std::unique_ptr<qt::PanelHost> host;
+  bool startQueued = false;
   // As the application was last told.
   bool pending = false;
   bool saving = false;
@@ -73,22 +108,27 @@ PanelWidget::Session::SaveLook PanelWidget::Session::lookAtSave(const runtime::P
 }
 
 PanelWidget::PanelWidget(const Options& options, QWidget* parent)
-    : QWidget(parent), session_(std::make_unique<Session>()) {
+    : QWidget(parent), session_(std::make_unique<Session>(options)) {
   setObjectName(QStringLiteral("orlentaPanel"));
-  try {
-    qt::PanelHost::Options hostOptions;
-    hostOptions.answerMessages = options.answerMessages;
-    hostOptions.errorStream = nullptr;
-    hostOptions.parent = this;
-    // A widget that went from the folder a moment ago may still be finishing its save: the
-    // folder is this one's once that has ended.
-    qt::finishing::waitFor(options.panelFolder.toStdString());
-    session_->host =
-        std::make_unique<qt::PanelHost>(options.panelFolder.toStdString(), hostOptions);
-  } catch (const Failure& f) {
-    error_ = QString::fromStdString(f.description());
-  } catch (const std::exception& e) {
-    error_ = QString::fromLocal8Bit(e.what());
+  if (auto why = noPanelFolder(options.panelFolder)) {
+    error_ = *why;
+  } else {
+    try {
+      qt::PanelHost::Options hostOptions;
+      hostOptions.answerMessages = options.answerMessages;
+      hostOptions.errorStream = nullptr;
+      hostOptions.parent = this;
+      if (options.message) hostOptions.messageRoute = &session_->messageRoute;
+      // A widget that went from the folder a moment ago may still be finishing its save: the
+      // folder is this one's once that has ended.
+      qt::finishing::waitFor(options.panelFolder.toStdString());
+      session_->host =
+          std::make_unique<qt::PanelHost>(options.panelFolder.toStdString(), hostOptions);
+    } catch (const Failure& f) {
+      error_ = QString::fromStdString(f.description());
+    } catch (const std::exception& e) {
+      error_ = QString::fromLocal8Bit(e.what());
+    }
   }
   if (!session_->host) {
     auto* layout = new QVBoxLayout(this);
@@ -99,21 +139,8 @@ PanelWidget::PanelWidget(const Options& options, QWidget* parent)
     return;
   }
   qt::PanelHost& host = *session_->host;
-  host.runtime().received.copy = [report = options.report](const std::string& line) {
-    const QString text = QString::fromStdString(line).trimmed();
-    if (!report) {
-      qCWarning(panelReports).noquote() << text;
-      return;
-    }
-    try {
-      report(text);
-    } catch (const std::exception& e) {
-      // The log file holds the report; the handler's own text says what went wrong with it.
-      qCWarning(panelReports).noquote() << "report handler failed:" << e.what() << "-" << text;
-    } catch (...) {
-      qCWarning(panelReports).noquote() << "report handler failed:" << text;
-    }
-  };
+  session_->messageRoute.widget = this;
+  host.runtime().received.copy = [this](const std::string& line) { report(line); };
   // Outcomes are told after the step that brought them, in order with the properties.
   host.runtime().saved = [this] { heard(std::nullopt); };
   host.runtime().saveFailed = [this](const std::string& reason) {
@@ -123,8 +150,96 @@ PanelWidget::PanelWidget(const Options& options, QWidget* parent)
   // came back, a save came back from the controller or the writer).
   host.afterEachEvent = [this] { afterEvent(); };
   host.window()->move(0, 0);
-  host.start();
-  host.show();
+  // The keyboard focus is the application's to give: by a touch on the panel or setFocus,
+  // which hand it to the key that takes the operator's keys; never by the window's activation
+  // or the tab chain.
+  QWidget* keys = host.widget("PseudoTaste");
+  keys->setFocusPolicy(Qt::ClickFocus);
+  setFocusPolicy(Qt::ClickFocus);
+  setFocusProxy(keys);
+}
+
+// Every report reaches the application on the GUI thread, whichever thread made it.
+void PanelWidget::report(const std::string& line) {
+  const auto deliver = [this, text = QString::fromStdString(line).trimmed()] {
+    const auto& handler = session_->options.report;
+    if (!handler) {
+      qCWarning(panelReports).noquote() << text;
+      return;
+    }
+    try {
+      handler(text);
+    } catch (const std::exception& e) {
+      // The log file holds the report; the handler's own text says what went wrong.
+      qCWarning(panelReports).noquote() << "report handler failed:" << e.what() << "-" << text;
+    } catch (...) {
+      qCWarning(panelReports).noquote() << "report handler failed:" << text;
+    }
+  };
+  if (QThread::currentThread() == thread())
+    deliver();
+  else
+    QMetaObject::invokeMethod(this, deliver, Qt::QueuedConnection);
+}
+
+void PanelWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Session& s = *session_;
+  if (!s.host || s.startQueued) return;
+  s.startQueued = true;
+  QMetaObject::invokeMethod(
+      this, [this] { startScreen(); }, Qt::QueuedConnection);
+}
+
+// The container's start and first show, from the event loop: what they tell the operator
+// comes after the application's own call has returned.
+void PanelWidget::startScreen() {
+  Session& s = *session_;
+  ++s.inNotice;
+  s.host->start();
+  s.host->show();
+  --s.inNotice;
+  afterEvent();
+}
+
+void PanelWidget::save() {
+  pressFooterKey(kOkKey);
+}
+
+void PanelWidget::discard() {
+  pressFooterKey(kEscKey);
+}
+
+void PanelWidget::reload() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        Session& s = *session_;
+        if (!s.host || !s.host->control()) return;
+        const InstanceState& state = s.host->control()->state();
+        if (state.OkEscAktiv == kTrue) {
+          pressFooterKey(kEscKey);
+          return;
+        }
+        s.host->control()->WerteLesen();
+        afterEvent();
+      },
+      Qt::QueuedConnection);
+}
+
+// OK and ESC are footer keys 10 and 11 while changes are pending; a key the screen does not
+// offer now (the operator is typing a password, nothing is pending) does nothing.
+void PanelWidget::pressFooterKey(int key) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, key] {
+        Session& s = *session_;
+        if (!s.host || !s.host->control()) return;
+        if (s.host->control()->state().OkEscAktiv != kTrue) return;
+        if (QPushButton* button = s.host->footer().button(key); button && button->isEnabled())
+          button->click();
+      },
+      Qt::QueuedConnection);
 }
 
 // The GUI thread waits for no save: the control terminates, its last changes go into a save,
@@ -134,6 +249,15 @@ PanelWidget::PanelWidget(const Options& options, QWidget* parent)
 PanelWidget::~PanelWidget() {
   if (!session_->host) return;
   qt::PanelHost& host = *session_->host;
+  if (host.control() && host.control()->state().Geaendert == kTrue) {
+    try {
+      host.runtime().objects.createErrMessageServer()->ErrMessage(
+          0, "Changes not saved: discarded as the screen closed", "PanelWidget", "~PanelWidget",
+          false);
+    } catch (...) {
+      // The log refused it; the changes go all the same.
+    }
+  }
   host.afterEachEvent = nullptr;
   host.runtime().saved = nullptr;
   host.runtime().saveFailed = nullptr;
@@ -185,12 +309,14 @@ void PanelWidget::setLevel(int level) {
   if (!s.host || level < kFirstLevel || level > kLastLevel) return;
   s.wantedLevel = level == s.level ? 0 : level;
   if (s.wantedLevel == 0 || s.pending) return;
-  if (s.inNotice > 0) {
-    QMetaObject::invokeMethod(
-        this, [this] { afterEvent(); }, Qt::QueuedConnection);
-    return;
-  }
-  applyLevel();
+  // The control starts again with the new level on the next turn of the event loop, outside
+  // the application's call.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (session_->wantedLevel != 0 && !session_->pending) applyLevel();
+      },
+      Qt::QueuedConnection);
 }
 
 // The control reads the operator's level when it starts: the level variable is set and the
@@ -201,6 +327,11 @@ void PanelWidget::applyLevel() {
   qt::PanelHost& host = *s.host;
   ++s.inNotice;
   host.runtime().audited->SetValue(vars::kPasswortStufe, Variant(static_cast<int16_t>(level)));
+  // Not started yet: the start reads it.
+  if (!host.started()) {
+    --s.inNotice;
+    return;
+  }
   host.terminate();
   host.start();
   host.show();
@@ -229,22 +360,22 @@ void PanelWidget::afterEvent() {
   // own step is still told as one that began.
   std::vector<std::function<void()>> told;
   const bool began = (look.saving || look.handedNow) && !s.saving;
-  if (began) told.push_back([this] { emit savingChanged(session_->saving = true); });
+  if (began) told.push_back([this] { Q_EMIT savingChanged(session_->saving = true); });
   for (std::optional<QString>& failure : std::exchange(s.outcomes, {}))
     told.push_back([this, failure = std::move(failure)] {
       if (failure)
-        emit saveFailed(*failure);
+        Q_EMIT saveFailed(*failure);
       else
-        emit saved();
+        Q_EMIT saved();
     });
   if (look.pending != s.pending)
-    told.push_back([this, p = look.pending] { emit pendingChanged(session_->pending = p); });
+    told.push_back([this, p = look.pending] { Q_EMIT pendingChanged(session_->pending = p); });
   if (!look.saving && (s.saving || began))
-    told.push_back([this] { emit savingChanged(session_->saving = false); });
+    told.push_back([this] { Q_EMIT savingChanged(session_->saving = false); });
   if (level != s.level)
-    told.push_back([this, level] { emit levelChanged(session_->level = level); });
+    told.push_back([this, level] { Q_EMIT levelChanged(session_->level = level); });
   if (online != s.online)
-    told.push_back([this, online] { emit controllerOnlineChanged(session_->online = online); });
+    told.push_back([this, online] { Q_EMIT controllerOnlineChanged(session_->online = online); });
   // A slot may delete the widget (deleteLater() is the safe way): nothing of it is touched then.
   const QPointer<PanelWidget> alive(this);
   ++s.inNotice;
