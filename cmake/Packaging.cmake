@@ -1,8 +1,10 @@
 # The Debian packages, made by CPack from the install rules (cpack --preset package):
-#   orlenta-panel  the application, the sample panel folder, the man page, the service unit
-#   orlenta-dev    the libraries, their headers and the CMake package, for embedding the screen
-# Install rules without a component of their own belong to orlenta-dev.
-set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME dev)
+#   orlenta-panel     the application, the sample panel folder, the man page, the service unit
+#   orlenta-core-dev  the core's libraries, <orlenta/panel.h>, the CMake package and
+#                     orlenta-core.pc: a panel folder without a toolkit, no Qt
+#   orlenta-dev       the screen as a Qt widget, <orlenta/panel_widget.h>, with the core's
+# Install rules without a component of their own belong to orlenta-core-dev.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME coredev)
 
 # Who answers for the packages: the Maintainer field and the changelog's signature. A plant that
 # builds its own packages sets its own (cmake --preset package -DORLENTA_PACKAGE_MAINTAINER=...).
@@ -16,7 +18,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORLENTA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL panel dev)
+set(CPACK_COMPONENTS_ALL panel coredev dev)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE orlenta)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
@@ -39,14 +41,23 @@ set(CPACK_DEBIAN_PANEL_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/prerm
     ${PROJECT_SOURCE_DIR}/packaging/postrm)
 
+set(CPACK_DEBIAN_COREDEV_PACKAGE_NAME orlenta-core-dev)
+set(CPACK_DEBIAN_COREDEV_PACKAGE_SECTION libdevel)
+string(CONCAT CPACK_DEBIAN_COREDEV_DESCRIPTION
+    "password and access-level screen of an operator panel (core development files)\n"
+    "Static libraries, the header <orlenta/panel.h>, the CMake package Orlenta\n"
+    "and orlenta-core.pc for applications that use an operator panel's folder\n"
+    "without a toolkit (find_package(Orlenta 2 COMPONENTS Core), Orlenta::Core).")
+set(CPACK_DEBIAN_COREDEV_PACKAGE_DEPENDS "libmodbus-dev, libsystemd-dev, zlib1g-dev")
+
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME orlenta-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
     "password and access-level screen of an operator panel (development files)\n"
-    "Static libraries, headers and the CMake package Orlenta for applications\n"
-    "that embed the password and access-level screen of an operator panel\n"
-    "(find_package(Orlenta 2 COMPONENTS Widgets), Orlenta::Widgets).")
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qt6-base-dev, libmodbus-dev, libsystemd-dev, zlib1g-dev")
+    "The static library and the header <orlenta/panel_widget.h> for Qt 6\n"
+    "applications that embed the password and access-level screen of an\n"
+    "operator panel (find_package(Orlenta 2 COMPONENTS Widgets), Orlenta::Widgets).")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "orlenta-core-dev (= ${PROJECT_VERSION}), qt6-base-dev")
 
 # Each package's /usr/share/doc: the machine-readable copyright file and the changelog, made
 # from the project's version. The packages are native (no Debian revision), so the changelog is
@@ -60,9 +71,11 @@ add_custom_command(OUTPUT ${ORLENTA_CHANGELOG_GZ}
   COMMAND sh -c "${ORLENTA_GZIP} -9nc '${PROJECT_BINARY_DIR}/packaging/changelog' > '${ORLENTA_CHANGELOG_GZ}'"
   DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog VERBATIM)
 add_custom_target(orlenta-changelog ALL DEPENDS ${ORLENTA_CHANGELOG_GZ})
-foreach(component panel dev)
+foreach(component panel coredev dev)
+  string(TOUPPER ${component} upper)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${ORLENTA_CHANGELOG_GZ}
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/orlenta-${component} COMPONENT ${component})
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}
+    COMPONENT ${component})
 endforeach()
 
 include(CPack)

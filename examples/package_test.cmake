@@ -67,9 +67,10 @@ foreach(args "QUIET" "2|QUIET|COMPONENTS|Widgets")
   endif()
 endforeach()
 
-# The core without CMake: built with the flags of orlenta-core.pc, run on a copy of the sample.
+# The core without CMake and without Qt: a C++17 program built with the flags of
+# orlenta-core.pc, run on a copy of the sample.
 find_program(pkg_config pkg-config REQUIRED)
-set(ENV{PKG_CONFIG_PATH} ${prefix}/share/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
 execute_process(COMMAND ${pkg_config} --cflags --libs orlenta-core
                 RESULT_VARIABLE rc OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT rc EQUAL 0)
@@ -77,7 +78,7 @@ if(NOT rc EQUAL 0)
 endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
 separate_arguments(extra UNIX_COMMAND "${CXX_FLAGS}")
-execute_process(COMMAND ${CXX_COMPILER} ${extra} ${PROBE_DIR}/core_probe.cpp ${flags}
+execute_process(COMMAND ${CXX_COMPILER} -std=c++17 ${extra} ${PROBE_DIR}/core_probe.cpp ${flags}
                         -o ${WORK_DIR}/core-probe
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

@@ -24,10 +24,20 @@ endfunction()
 
 run(made cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR})
 file(GLOB panel_deb ${WORK_DIR}/orlenta-panel_*.deb)
+file(GLOB core_dev_deb ${WORK_DIR}/orlenta-core-dev_*.deb)
 file(GLOB dev_deb ${WORK_DIR}/orlenta-dev_*.deb)
-if(NOT panel_deb OR NOT dev_deb)
-  message(FATAL_ERROR "cpack made no orlenta-panel and orlenta-dev packages:\n${made}")
+if(NOT panel_deb OR NOT core_dev_deb OR NOT dev_deb)
+  message(FATAL_ERROR "cpack made no orlenta-panel, orlenta-core-dev and orlenta-dev packages:\n${made}")
 endif()
+
+function(expect_not_in text what)
+  foreach(item ${ARGN})
+    string(FIND "${text}" "${item}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${what} holds ${item}:\n${text}")
+    endif()
+  endforeach()
+endfunction()
 
 run(contents dpkg-deb --contents ${panel_deb})
 expect_in("${contents}" "orlenta-panel contents"
@@ -43,18 +53,31 @@ foreach(absent ".a\n" "/include/" "/cmake/")
     message(FATAL_ERROR "orlenta-panel holds what belongs to orlenta-dev (${absent}):\n${contents}")
   endif()
 endforeach()
+# The core's development files without Qt, in the architecture's library folder; the widget's
+# beside them in a package of their own.
+run(contents dpkg-deb --contents ${core_dev_deb})
+expect_in("${contents}" "orlenta-core-dev contents"
+  " ./usr/${LIBDIR}/liborlenta_runtime.a\n" " ./usr/include/orlenta/panel.h\n"
+  " ./usr/${LIBDIR}/pkgconfig/orlenta-core.pc\n"
+  " ./usr/${LIBDIR}/cmake/Orlenta/OrlentaConfig.cmake\n"
+  " ./usr/share/doc/orlenta-core-dev/copyright\n")
+expect_not_in("${contents}" "orlenta-core-dev" "panel_widget.h" "liborlenta_qt.a" "Widgets")
+run(depends dpkg-deb --field ${core_dev_deb} Depends)
+expect_not_in("${depends}" "orlenta-core-dev Depends" "qt")
 run(contents dpkg-deb --contents ${dev_deb})
 expect_in("${contents}" "orlenta-dev contents"
-  "/liborlenta_qt.a\n" "/liborlenta_runtime.a\n"
-  " ./usr/include/orlenta/panel_widget.h\n" "/pkgconfig/orlenta-core.pc\n"
-  "/cmake/Orlenta/OrlentaConfig.cmake\n")
+  " ./usr/${LIBDIR}/liborlenta_qt.a\n" " ./usr/include/orlenta/panel_widget.h\n"
+  " ./usr/${LIBDIR}/cmake/Orlenta/OrlentaWidgetsTargets.cmake\n")
+expect_not_in("${contents}" "orlenta-dev" "liborlenta_runtime.a" "panel.h\n")
+run(depends dpkg-deb --field ${dev_deb} Depends)
+expect_in("${depends}" "orlenta-dev Depends" "orlenta-core-dev (= " "qt6-base-dev")
 
 # Debian's checker: no error and no warning on either package, and in an optimised build no
 # hint of missing hardening either (a Debug build goes without it, see cmake/Hardening.cmake).
 find_program(LINTIAN lintian)
 if(LINTIAN)
   execute_process(COMMAND ${LINTIAN} --fail-on error,warning --display-info --tag-display-limit 0
-      ${panel_deb} ${dev_deb}
+      ${panel_deb} ${core_dev_deb} ${dev_deb}
     RESULT_VARIABLE rc OUTPUT_VARIABLE checked ERROR_VARIABLE stderr)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "lintian found errors or warnings (${rc}):\n${checked}${stderr}")

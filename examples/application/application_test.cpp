@@ -1,0 +1,321 @@
+// An application's own tests of the screen in its windows, built against the installed
+// package as C++17 with QT_NO_KEYWORDS: the focus the application gives, nothing modal inside
+// its calls, every report through its handler, and its own navigation's save, discard and
+// reload. ORLENTA_SAMPLE_PANEL names the installed sample panel folder.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <orlenta/panel_widget.h>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "src/hosts/qt/tests/wait_until.h"
+#include "tests/controller_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orlenta::PanelWidget;
+using orlenta::qt::testing::waitUntil;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A folder of the test's own below TMPDIR, gone at the end.
+struct ScratchFolder {
+  fs::path path;
+  ScratchFolder() {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/orlenta-application-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// A timer due at once counts every turn of an event loop run inside a call.
+struct EventLoopTurns {
+  QTimer timer;
+  int turns = 0;
+  EventLoopTurns() {
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [this] { ++turns; });
+    timer.start();
+  }
+};
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* sample = getenv("ORLENTA_SAMPLE_PANEL");
+    ASSERT_NE(sample, nullptr) << "ORLENTA_SAMPLE_PANEL is not set";
+    folder = scratch.path / "panel";
+    fs::copy(sample, folder, fs::copy_options::recursive);
+  }
+  void TearDown() override { window.reset(); }
+
+  // The panel in a window of the application's; `adjust` changes the options first.
+  void open(const std::function<void(PanelWidget::Options&)>& adjust = {}) {
+    PanelWidget::Options options;
+    options.panelFolder = QString::fromStdString(folder.string());
+    options.answerMessages = true;
+    options.report = [this](const QString& line) { reports << line; };
+    if (adjust) adjust(options);
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    panel = new PanelWidget(options, window.get());
+    layout->addWidget(panel);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The screen starts on the turn of the event loop after the first show.
+    ASSERT_TRUE(waitUntil([this] { return panel->level() != 0; }, 20000));
+  }
+  QLineEdit* lineEditBeside() {
+    auto* edit = new QLineEdit(window.get());
+    window->layout()->addWidget(edit);
+    edit->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    return edit;
+  }
+  bool panelHasFocus() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && panel->isAncestorOf(focus);
+  }
+  void touch(const char* name) {
+    QWidget* part = panel->findChild<QWidget*>(QString::fromUtf8(name));
+    ASSERT_NE(part, nullptr) << name;
+    QTest::mouseClick(part, Qt::LeftButton, {}, part->rect().center());
+  }
+  QWidget* keys() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && panel->isAncestorOf(focus) ? focus : panel;
+  }
+  // The operator gives level 2 a new password and confirms it; OK is still to come.
+  void enterPassword(const QString& text) {
+    touch("PasswortAusgabe(2)");
+    QTest::keyClick(keys(), Qt::Key_End);
+    for (int n = 0; n < 12; ++n) QTest::keyClick(keys(), Qt::Key_Backspace);
+    QTest::keyClicks(keys(), text);
+    QTest::keyClick(keys(), Qt::Key_Return);
+  }
+  bool savedPassword(const std::string& word) const {
+    return std::regex_search(readFile(folder / "Parameter/Program.ini"),
+                             std::regex("\\[Password2\\]\\s+Word=" + word + "\\b"));
+  }
+
+  ScratchFolder scratch;
+  fs::path folder;
+  std::unique_ptr<QWidget> window;
+  PanelWidget* panel = nullptr;
+  QStringList reports;
+};
+
+TEST_F(ApplicationTest, TheFocusIsTheApplicationsToGive) {
+  open();
+  QLineEdit* edit = lineEditBeside();
+  EXPECT_FALSE(panelHasFocus()) << "taken on its own";
+
+  edit->setFocus();
+  QTest::keyClicks(edit, "ab");
+  EXPECT_EQ(edit->text(), "ab");
+
+  // A touch on the panel gives it the keys; the application takes them back by setFocus and
+  // by a click.
+  touch("PasswortAusgabe(2)");
+  EXPECT_TRUE(panelHasFocus());
+  edit->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(edit->hasFocus());
+  QTest::keyClicks(edit, "c");
+  EXPECT_EQ(edit->text(), "abc");
+  panel->setFocus();
+  EXPECT_TRUE(panelHasFocus());
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(ApplicationTest, APanelOnAHiddenPageHoldsNoFocus) {
+  open();
+  window->layout()->removeWidget(panel);
+  auto* pages = new QStackedWidget(window.get());
+  window->layout()->addWidget(pages);
+  pages->addWidget(panel);
+  auto* login = new QLineEdit;
+  pages->addWidget(login);
+  pages->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  touch("PasswortAusgabe(2)");
+  ASSERT_TRUE(panelHasFocus());
+
+  pages->setCurrentWidget(login);
+  QApplication::processEvents();
+  EXPECT_FALSE(panelHasFocus());
+  login->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(login, "login");
+  EXPECT_EQ(login->text(), "login");
+  EXPECT_FALSE(panelHasFocus());
+}
+
+TEST_F(ApplicationTest, AnEmptyFolderGivesAnInvalidWidgetAtOnceAndStaysEmpty) {
+  ScratchFolder empty;
+  EventLoopTurns loop;
+  PanelWidget::Options options;
+  options.panelFolder = QString::fromStdString(empty.path.string());
+  PanelWidget widget(options);
+  EXPECT_EQ(loop.turns, 0) << "an event loop ran inside the constructor";
+  EXPECT_FALSE(widget.isValid());
+  EXPECT_TRUE(widget.errorString().contains("No panel folder"))
+      << widget.errorString().toStdString();
+  EXPECT_TRUE(fs::is_empty(empty.path));
+}
+
+// A folder whose pictures are missing: the screen has messages for the operator. None comes
+// inside the constructor or a property setter; with a handler they reach the application from
+// the event loop, and no box ever opens.
+TEST_F(ApplicationTest, MessagesComeFromTheEventLoopToTheApplicationsHandler) {
+  for (const auto& entry : fs::directory_iterator(folder / "Orlenta"))
+    if (entry.path().extension() == ".gif") fs::remove(entry.path());
+  QStringList messages;
+  bool modalSeen = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout,
+                   [&] { modalSeen = modalSeen || QApplication::activeModalWidget() != nullptr; });
+  watch.start(5);
+  EventLoopTurns loop;
+  PanelWidget::Options options;
+  options.panelFolder = QString::fromStdString(folder.string());
+  options.message = [&](const QString& text) { messages << text; };
+  auto constructed = std::make_unique<PanelWidget>(options);
+  EXPECT_EQ(loop.turns, 0) << "an event loop ran inside the constructor";
+  constructed.reset();
+
+  open([&](PanelWidget::Options& o) {
+    o.answerMessages = false;
+    o.message = [&](const QString& text) { messages << text; };
+  });
+  ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, 20000));
+  EXPECT_TRUE(messages.first().contains("can not be loaded")) << messages.first().toStdString();
+
+  const auto before = messages.size();
+  panel->setLevel(4);
+  EXPECT_EQ(messages.size(), before) << "a message inside the setter";
+  ASSERT_TRUE(waitUntil([&] { return panel->level() == 4; }, 20000));
+  EXPECT_FALSE(modalSeen);
+}
+
+// The controller's thread loses the controller: its report reaches the application's handler
+// and nothing reaches standard error.
+TEST_F(ApplicationTest, ControllerReportsReachTheHandlerNotStandardError) {
+  const fs::path map = folder / "Parameter/Modbus.ini.example";
+  orlenta::proof::ControllerProcess controller(map.string(),
+                                               (folder / "Parameter/Variables.txt").string());
+  std::string settings = readFile(map);
+  settings = std::regex_replace(settings, std::regex("Port=5020"),
+                                "Port=" + std::to_string(controller.port()));
+  settings = std::regex_replace(settings, std::regex("TimeoutMs=500"), "TimeoutMs=5000");
+  writeFile(folder / "Parameter/Modbus.ini", settings);
+
+  const fs::path errorFile = scratch.path / "stderr";
+  std::fflush(stderr);
+  const int kept = dup(2);
+  std::FILE* capture = std::fopen(errorFile.c_str(), "w");
+  ASSERT_NE(capture, nullptr);
+  dup2(fileno(capture), 2);
+  open();
+  const auto reading = [this] {
+    for (QLabel* label : panel->findChildren<QLabel*>())
+      if (label->text().contains("Steuerung wird gelesen")) return true;
+    return false;
+  };
+  const bool read = waitUntil([&] { return !reading(); }, 20000);
+  controller.kill();
+  const bool offline = waitUntil([&] { return !panel->controllerOnline(); }, 60000);
+  const bool reported =
+      waitUntil([&] { return reports.join("\n").contains("controller offline"); }, 20000);
+  window.reset();
+  std::fflush(stderr);
+  dup2(kept, 2);
+  close(kept);
+  std::fclose(capture);
+  ASSERT_TRUE(read && offline);
+  EXPECT_TRUE(reported) << reports.join("\n").toStdString();
+  const std::string written = readFile(errorFile);
+  EXPECT_EQ(written.find("controller offline"), std::string::npos) << written;
+  EXPECT_EQ(written.find("orlenta:"), std::string::npos) << written;
+}
+
+TEST_F(ApplicationTest, SaveDiscardAndReloadForTheApplicationsNavigation) {
+  open();
+  int saved = 0;
+  QObject::connect(panel, &PanelWidget::saved, [&] { ++saved; });
+  enterPassword("2468");
+  ASSERT_TRUE(panel->pending());
+  panel->save();
+  ASSERT_TRUE(waitUntil([&] { return saved == 1 && !panel->pending(); }, 20000));
+  ASSERT_TRUE(waitUntil([&] { return savedPassword("2468"); }, 20000));
+
+  enterPassword("1111");
+  panel->discard();
+  ASSERT_TRUE(waitUntil([&] { return !panel->pending(); }, 20000));
+  enterPassword("2222");
+  panel->reload();
+  ASSERT_TRUE(waitUntil([&] { return !panel->pending(); }, 20000));
+  QApplication::processEvents();
+  EXPECT_EQ(saved, 1);
+  EXPECT_TRUE(savedPassword("2468"));
+}
+
+TEST_F(ApplicationTest, HidingKeepsTheChangesAndClosingDiscardsThemWithAReport) {
+  open();
+  enterPassword("3579");
+  window->hide();
+  QApplication::processEvents();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_TRUE(panel->pending());
+
+  delete panel;
+  panel = nullptr;
+  EXPECT_TRUE(reports.join("\n").contains("discarded")) << reports.join("\n").toStdString();
+  window.reset();
+  EXPECT_FALSE(savedPassword("3579"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
