@@ -1,7 +1,8 @@
 #pragma once
 // The simulated controller (scripts/simulate-controller, Debian's python3-pymodbus) as a real
-// server for the tests: started on 127.0.0.1, at a free port or a given one, and stopped by its
-// pid. Ready once it says where it serves; no sleeps.
+// server for the tests: started on 127.0.0.1, at a free port or a given one (and on a serial
+// line with the option "--serial"), and stopped by its pid. Ready once it says where it serves;
+// no sleeps.
 
 #include <signal.h>
 #include <spawn.h>
@@ -72,12 +73,13 @@ class ControllerProcess {
     }
     const std::string line = firstLine(out[0]);
     ::close(out[0]);
-    const size_t colon = line.rfind(':');
-    if (line.rfind("controller serving on 127.0.0.1:", 0) != 0 || colon == std::string::npos) {
+    // "controller serving on 127.0.0.1:PORT", and " and on PATH" with a serial line.
+    const std::string serving = "controller serving on 127.0.0.1:";
+    if (line.rfind(serving, 0) != 0) {
       stop();
       throw std::runtime_error("the simulated controller did not start: " + line);
     }
-    port_ = std::stoi(line.substr(colon + 1));
+    port_ = std::stoi(line.substr(serving.size()));
   }
 
   static std::string firstLine(int fd) {

@@ -45,8 +45,7 @@ void ModbusVariables::start(std::function<void()> wake) {
 std::optional<Failure> ModbusVariables::whyUnreadable(size_t block) const {
   if (state_ == LinkState::Offline)
     return Failure(err::kDeviceIo,
-                   "The controller " + map_.connection.host + ":" +
-                       std::to_string(map_.connection.port) + " is offline: " + offlineWhy_,
+                   "The controller " + controllerName(map_.connection) + " is offline: " + offlineWhy_,
                    kSource);
   const BlockImage& b = blocks_[block];
   if (b.status == BlockImage::Status::Refused) return b.refusal;
