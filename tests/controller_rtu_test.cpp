@@ -23,11 +23,8 @@ std::string serialMapFor(const std::string& device, const std::string& timeout =
 
 struct OverASerialLine : ::testing::Test {
   SerialLine line;
-  ControllerProcess controller{kExampleMap,
-                               kSampleValues,
-                               0,
-                               {"--serial", line.controllerEnd(), "--baud",
-                                "115200"}};
+  ControllerProcess controller{
+      kExampleMap, kSampleValues, 0, {"--serial", line.controllerEnd(), "--baud", "115200"}};
 };
 
 TEST_F(OverASerialLine, AWholeSessionWithAChangeElsewhereAndAControllerThatGoesAndComesBack) {
@@ -94,9 +91,9 @@ TEST_F(OverASerialLine, AChangeElsewhereWhileTheOperatorsWaitsIsMarkedAndTold) {
 // at its deadline, not at the answer's 20 s of bytes.
 TEST(OverASerialLineDripping, AnAnswerEndsAtItsDeadline) {
   SerialLine line;
-  ControllerProcess dripping(kExampleMap, kSampleValues, 0,
-                             {"--serial", line.controllerEnd(), "--baud",
-                              "115200", "--drip", "400"});
+  ControllerProcess dripping(
+      kExampleMap, kSampleValues, 0,
+      {"--serial", line.controllerEnd(), "--baud", "115200", "--drip", "400"});
   ControllerFolder f(serialMapFor(line.panelEnd(), "500"));
   ControllerPanel panel(f.folder.path(), false);
   const auto begin = SteadyClock::now();

@@ -165,8 +165,7 @@ TEST_F(RunPanelController, RefusesWhatIsNeitherPortNorDevice) {
   for (const char* at : {"plc", "0", "70000"}) {
     const auto r = runWith(at);
     EXPECT_EQ(r.status, 2) << at;
-    EXPECT_NE(r.err.find(std::string("run-panel: --controller=") + at), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find(std::string("run-panel: --controller=") + at), std::string::npos) << r.err;
   }
 }
 
@@ -177,8 +176,8 @@ TEST(SimulateController, HelpPrintsTheWholeDescription) {
       {"/usr/bin/python3", ORLENTA_SOURCE_DIR "/scripts/simulate-controller", "--help"}, {},
       work.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  for (const char* part : {"socat pty,raw,echo=0", "--serial PATH", "--drip MS",
-                           "--meddle MASK", "the TCP port on 127.0.0.1, 5020"})
+  for (const char* part : {"socat pty,raw,echo=0", "--serial PATH", "--drip MS", "--meddle MASK",
+                           "the TCP port on 127.0.0.1, 5020"})
     EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
 }
 

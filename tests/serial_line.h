@@ -29,8 +29,8 @@ class SerialLine {
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, err[0]);
     std::vector<std::string> args = {"/usr/bin/socat", "-d", "-d",
-                                      "pty,raw,echo=0,link=" + controllerEnd(),
-                                      "pty,raw,echo=0,link=" + panelEnd()};
+                                     "pty,raw,echo=0,link=" + controllerEnd(),
+                                     "pty,raw,echo=0,link=" + panelEnd()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

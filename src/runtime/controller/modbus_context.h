@@ -4,9 +4,8 @@
 // and no byte timeout, so that libmodbus waits for all of an answer within TimeoutMs however
 // its bytes come (a byte timeout would start the wait again at every byte).
 //
-// A serial line has no connection to close after a request given up, so that a late answer
-// could be taken for the next one's: before every request it keeps the silence Modbus puts
-// between frames and drops whatever came in before it (frameGap).
+// On a serial line every request waits first for the silence Modbus puts between frames
+// (frameGap), which a controller needs to tell the request's first byte from the answer's last.
 
 #include <chrono>
 

@@ -83,10 +83,12 @@ void ModbusLink::fail(const char* what) {
                   kSource);
   }
   // A serial line names its settings too: a device that does not take them says so.
-  throw Failure(err::kDeviceIo,
-                std::string(what) + " the controller " + controller + lineSettingsOf(connection_) +
-                    " failed: " + (e == ENOTTY ? "no serial line, or not one for these settings: " : "") + modbus_strerror(e),
-                kSource);
+  throw Failure(
+      err::kDeviceIo,
+      std::string(what) + " the controller " + controller + lineSettingsOf(connection_) +
+          " failed: " + (e == ENOTTY ? "no serial line, or not one for these settings: " : "") +
+          modbus_strerror(e),
+      kSource);
 }
 
 void ModbusLink::connect() {
@@ -109,18 +111,20 @@ void ModbusLink::connect() {
   connected_ = true;
 }
 
-// A serial line's request waits for the silence between frames and starts on an empty input:
-// nothing of an answer given up is read as this one's. A serial line cannot be cut as a
-// socket can: after an abort its next request fails before it is sent.
+// A serial line's request waits for the silence Modbus puts between frames. A serial line
+// cannot be cut as a socket can: after an abort its next request fails before it is sent.
 void ModbusLink::awaitLine() {
   if (gap_.count() == 0) return;
+  bool aborted;
   {
     std::lock_guard lock(socketMutex_);
-    if (aborted_) errno = ECONNABORTED;
-    if (aborted_) fail("Sending to");
+    aborted = aborted_;
+  }
+  if (aborted) {
+    errno = ECONNABORTED;
+    fail("Sending to");
   }
   std::this_thread::sleep_until(lineQuietAt_);
-  modbus_flush(ctx_);
 }
 
 void ModbusLink::abort() noexcept {

@@ -47,7 +47,8 @@ class ModbusLink {
   bool connected() const { return connected_; }
   void close() noexcept;
   // From another thread: the request waiting now fails at once, as a lost link, and so does
-  // every later one. For the stop, which does not wait out a request's timeout.
+  // every later one. For the stop, which does not wait out a request's timeout. A serial line
+  // cannot be cut: its waiting request ends at its timeout, the later ones fail at once.
   void abort() noexcept;
 
   // `count` cells from `address`, in one request: registers, or 0/1 a bit for the bit

@@ -38,8 +38,8 @@ constexpr Named kSerialModes[] = {{"RS232", 0}, {"RS485", 1}};
 constexpr Named kRtsModes[] = {
     {"none", int(RtsMode::None)}, {"up", int(RtsMode::Up)}, {"down", int(RtsMode::Down)}};
 // The rates a serial line's driver is set to by name; libmodbus takes any other for 9600.
-constexpr int kBaudRates[] = {1200,   2400,   4800,   9600,   19200,  38400,
-                              57600,  115200, 230400, 460800, 500000, 921600};
+constexpr int kBaudRates[] = {1200,  2400,   4800,   9600,   19200,  38400,
+                              57600, 115200, 230400, 460800, 500000, 921600};
 
 template <size_t N>
 std::optional<int> named(const Named (&table)[N], std::string_view text) {
@@ -175,12 +175,13 @@ void serialLineOf(EntryReader& r, ModbusConnection& c) {
   c.unit = r.integer("UNIT", "Unit", 1, 247).value_or(c.unit);
   if (const std::string* baud = r.text("BAUD")) {
     const auto rate = number(*baud, 1, 4000000);
-    if (rate && std::find(std::begin(kBaudRates), std::end(kBaudRates), *rate) !=
-                    std::end(kBaudRates))
+    if (rate &&
+        std::find(std::begin(kBaudRates), std::end(kBaudRates), *rate) != std::end(kBaudRates))
       c.baud = *rate;
     else
-      r.fail("BAUD", "Baud must be one of 1200, 2400, 4800, 9600, 19200, 38400, 57600, "
-                     "115200, 230400, 460800, 500000, 921600");
+      r.fail("BAUD",
+             "Baud must be one of 1200, 2400, 4800, 9600, 19200, 38400, 57600, "
+             "115200, 230400, 460800, 500000, 921600");
   }
   c.parity = static_cast<char>(r.choice("PARITY", kParities, "parity (N, E or O)").value_or('E'));
   if (const std::string* bits = r.text("DATABITS"); bits && *bits != "8")

@@ -5,6 +5,7 @@
 
 #include "base/failure.h"
 #include "runtime/controller/modbus_codec.h"
+#include "runtime/controller/modbus_context.h"
 #include "runtime/controller/modbus_map.h"
 #include "runtime/tests/test_folders.h"
 #include "session/panel_runtime.h"
@@ -80,13 +81,29 @@ TEST(ModbusMap, ReadsASerialLine) {
   EXPECT_EQ(c.rts, RtsMode::Up);
   EXPECT_EQ(controllerName(c), "/dev/ttyUSB0");
 
-  const ModbusConnection d = parseModbusMap("[Connection]\nDevice=/dev/ttyS0\nUnit=1\n").map.connection;
+  const ModbusConnection d =
+      parseModbusMap("[Connection]\nDevice=/dev/ttyS0\nUnit=1\n").map.connection;
   EXPECT_EQ(d.baud, 19200);
   EXPECT_EQ(d.parity, 'E');
   EXPECT_EQ(d.stopBits, 1);
   EXPECT_FALSE(d.rs485);
   EXPECT_EQ(d.rts, RtsMode::None);
   EXPECT_EQ(controllerName(parseModbusMap(kConnection).map.connection), "10.0.0.7:502");
+}
+
+// The silence before each request on a line: 3.5 characters of start, data, parity and stop
+// bits, never below the 1.75 ms that fast lines keep; none on TCP.
+TEST(ModbusMap, ASerialLineKeepsTheGapBetweenFrames) {
+  auto gap = [](const char* line) {
+    return frameGap(parseModbusMap(std::string("[Connection]\nDevice=/dev/ttyS0\nUnit=1\n") + line)
+                        .map.connection)
+        .count();
+  };
+  EXPECT_EQ(gap("Baud=9600\n"), 4010);                         // 11 bits: 8E1
+  EXPECT_EQ(gap("Baud=9600\nParity=N\n"), 3645);               // 10 bits: 8N1
+  EXPECT_EQ(gap("Baud=1200\nParity=O\nStopBits=2\n"), 35000);  // 12 bits: 8O2
+  EXPECT_EQ(gap("Baud=115200\n"), 1750);
+  EXPECT_EQ(frameGap(parseModbusMap(kConnection).map.connection).count(), 0);
 }
 
 struct BadMap {
@@ -183,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                "Unit must be a number from 1 to 247"},
         BadMap{"port_of_a_device", "[Connection]\nDevice=/dev/ttyS0\nUnit=1\nPort=502\n", 4,
                "Port is for a Host"},
-        BadMap{"baud_of_a_host", "[Connection]\nHost=a\nBaud=9600\n", 3,
-               "a serial line's setting"},
+        BadMap{"baud_of_a_host", "[Connection]\nHost=a\nBaud=9600\n", 3, "a serial line's setting"},
         BadMap{"baud_unknown", "[Connection]\nDevice=/dev/ttyS0\nUnit=1\nBaud=9601\n", 4,
                "Baud must be one of"},
         BadMap{"parity_unknown", "[Connection]\nDevice=/dev/ttyS0\nUnit=1\nParity=M\n", 4,
