@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/controller_panel.h"
+#include "tests/dripping_controller.h"
 #include "tests/serial_line.h"
 
 namespace orlenta::proof {
@@ -94,18 +95,7 @@ TEST(OverASerialLineDripping, AnAnswerEndsAtItsDeadline) {
   ControllerProcess dripping(
       kExampleMap, kSampleValues, 0,
       {"--serial", line.controllerEnd(), "--baud", "115200", "--drip", "400"});
-  ControllerFolder f(serialMapFor(line.panelEnd(), "500"));
-  ControllerPanel panel(f.folder.path(), false);
-  const auto begin = SteadyClock::now();
-  panel.start();
-  panel.show();
-  const auto took = SteadyClock::now() - begin;
-  EXPECT_LT(took, std::chrono::milliseconds(5 * 500))
-      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-  EXPECT_TRUE(panel.rt.controllerOffline());
-  EXPECT_NE(f.errorLog().find("no answer from unit 1 at " + line.panelEnd() + " within 500 ms"),
-            std::string::npos)
-      << f.errorLog();
+  expectADripEndsAtTheTimeout(serialMapFor(line.panelEnd(), "500"), line.panelEnd());
 }
 
 // A Device that is no serial line is refused, named with the line's settings, and left as it

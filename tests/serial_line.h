@@ -5,50 +5,32 @@
 // which removes the links.
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "runtime/tests/test_folders.h"
-
-extern char** environ;
+#include "tests/controller_process.h"
 
 namespace orlenta::proof {
 
 class SerialLine {
  public:
   SerialLine() {
-    int err[2];
-    if (::pipe(err) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    std::vector<std::string> args = {"/usr/bin/socat", "-d", "-d",
-                                     "pty,raw,echo=0,link=" + controllerEnd(),
-                                     "pty,raw,echo=0,link=" + panelEnd()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(err[1]);
-    if (rc != 0) {
-      ::close(err[0]);
-      pid_ = 0;
-      throw std::runtime_error("cannot start socat (scripts/install-deps installs it)");
-    }
+    const int err =
+        spawnTelling({"/usr/bin/socat", "-d", "-d", "pty,raw,echo=0,link=" + controllerEnd(),
+                      "pty,raw,echo=0,link=" + panelEnd()},
+                     STDERR_FILENO, pid_);
+    if (err < 0) throw std::runtime_error("cannot start socat (scripts/install-deps installs it)");
     // Its notices, until the one that says both ends are there.
     std::string said;
-    for (std::string line; (line = lineOf(err[0])) != "";) {
+    for (std::string line; (line = lineFrom(err)) != "";) {
       said += line + "\n";
       if (line.find("starting data transfer loop") != std::string::npos) break;
     }
-    ::close(err[0]);
+    ::close(err);
     if (said.find("starting data transfer loop") == std::string::npos) {
       stop();
       throw std::runtime_error("socat did not join the pseudo-terminals: " + said);
@@ -62,12 +44,6 @@ class SerialLine {
   std::string panelEnd() const { return folder_ / "panel"; }
 
  private:
-  static std::string lineOf(int fd) {
-    std::string line;
-    char c;
-    while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  }
   void stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
