@@ -1,7 +1,8 @@
 // The panel against the simulated controller over a serial line: Modbus RTU on a real pair of
 // pseudo-terminals (socat), the simulator on one end and the panel on the other, both started
 // and stopped by each test. The simulator's TCP port stands for the machine's own program,
-// which reads back what the panel saved and changes values elsewhere.
+// which reads back what the panel saved and changes values elsewhere. The PLCs' behaviours
+// run over the line too (controller_behaviour_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,16 @@
 namespace orlenta::proof {
 namespace {
 
-// The tests' map on the serial line's panel end. A pseudo-terminal carries no parity.
-std::string serialMapFor(const std::string& device, const std::string& timeout = "1500") {
-  std::string map = std::regex_replace(mapFor(0), std::regex("Host=127\\.0\\.0\\.1\nPort=0"),
-                                       "Device=" + device + "\nBaud=115200\nParity=N");
-  return std::regex_replace(map, std::regex("TimeoutMs=[0-9]+"), "TimeoutMs=" + timeout);
+// The tests' map on the line, with its own TimeoutMs.
+std::string mapOn(const WayToController& line, const std::string& timeout) {
+  return std::regex_replace(line.map(mapFor(0)), std::regex("TimeoutMs=[0-9]+"),
+                            "TimeoutMs=" + timeout);
 }
 
-struct OverASerialLine : ::testing::Test {
-  SerialLine line;
-  ControllerProcess controller{
-      kExampleMap, kSampleValues, 0, {"--serial", line.controllerEnd(), "--baud", "115200"}};
-};
-
-TEST_F(OverASerialLine, AWholeSessionWithAChangeElsewhereAndAControllerThatGoesAndComesBack) {
-  ControllerFolder f(serialMapFor(line.panelEnd()));
+TEST(OverASerialLine, AWholeSessionWithAChangeElsewhereAndAControllerThatGoesAndComesBack) {
+  const WayToController line(Way::SerialLine);
+  ControllerProcess controller(kExampleMap, kSampleValues, 0, line.simulator({}));
+  ControllerFolder f(mapOn(line, "1500"));
   ControllerPanel panel(f.folder.path());
   // The show: the sample values, from the controller over the line.
   EXPECT_FALSE(panel.rt.controllerOffline()) << f.errorLog();
@@ -59,7 +55,7 @@ TEST_F(OverASerialLine, AWholeSessionWithAChangeElsewhereAndAControllerThatGoesA
   panel.toggle("SchlüsselSchalter2", 1);
   EXPECT_FALSE(panel.ok());
   EXPECT_TRUE(panel.rt.controllerOffline());
-  EXPECT_NE(f.errorLog().find("no answer from unit 1 at " + line.panelEnd() + " within 1500 ms"),
+  EXPECT_NE(f.errorLog().find("no answer from unit 1 at " + line.device() + " within 1500 ms"),
             std::string::npos)
       << f.errorLog();
   EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerNotSavedText)));
@@ -74,37 +70,22 @@ TEST_F(OverASerialLine, AWholeSessionWithAChangeElsewhereAndAControllerThatGoesA
   EXPECT_EQ(Client(controller.port()).password(2), "zurueck");
 }
 
-// A change made elsewhere to the level the operator edits: marked, then overwritten and told.
-TEST_F(OverASerialLine, AChangeElsewhereWhileTheOperatorsWaitsIsMarkedAndTold) {
-  ControllerFolder f(serialMapFor(line.panelEnd()));
-  ControllerPanel panel(f.folder.path());
-  Client machine(controller.port());
-  panel.changePassword(2, "geheim");
-  machine.setPassword(2, "fremd");
-  panel.settle();
-  EXPECT_EQ(panel.session.levelMarks()(2), session::LevelMark::Moved);
-  EXPECT_TRUE(panel.ok()) << f.errorLog();
-  EXPECT_EQ(machine.password(2), "geheim");
-  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerOverwroteText)));
-}
-
 // TimeoutMs bounds a whole request on the line too: an answer dripping a byte every 0.4 s ends
 // at its deadline, not at the answer's 20 s of bytes.
-TEST(OverASerialLineDripping, AnAnswerEndsAtItsDeadline) {
-  SerialLine line;
-  ControllerProcess dripping(
-      kExampleMap, kSampleValues, 0,
-      {"--serial", line.controllerEnd(), "--baud", "115200", "--drip", "400"});
-  expectADripEndsAtTheTimeout(serialMapFor(line.panelEnd(), "500"), line.panelEnd());
+TEST(OverASerialLine, ADrippingAnswerEndsAtItsDeadline) {
+  const WayToController line(Way::SerialLine);
+  ControllerProcess dripping(kExampleMap, kSampleValues, 0, line.simulator({"--drip", "400"}));
+  expectADripEndsAtTheTimeout(mapOn(line, "500"), line.device());
 }
 
 // A Device that is no serial line is refused, named with the line's settings, and left as it
 // is.
-TEST(OverASerialLineMistyped, AFileNamedAsDeviceIsNoSerialLine) {
+TEST(OverASerialLine, AFileNamedAsDeviceIsNoSerialLine) {
   disk_test::TempFolder elsewhere;
   const std::string file = elsewhere / "not-a-line";
   writeFile(file, "kept");
-  ControllerFolder f(serialMapFor(file));
+  ControllerFolder f(std::regex_replace(mapOn(WayToController(Way::SerialLine), "500"),
+                                        std::regex("Device=[^\n]*"), "Device=" + file));
   ControllerPanel panel(f.folder.path());
   EXPECT_TRUE(panel.rt.controllerOffline());
   EXPECT_NE(f.errorLog().find("Connecting to the controller " + file +

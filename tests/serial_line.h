@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "runtime/tests/test_folders.h"
 #include "tests/controller_process.h"
@@ -55,5 +58,37 @@ class SerialLine {
   disk_test::TempFolder folder_;
   pid_t pid_ = 0;
 };
+
+// The way a test reaches the simulated controller: TCP on loopback, or a serial line of its
+// own (Modbus RTU at 115200 baud, no parity, as a pseudo-terminal takes).
+enum class Way { Tcp, SerialLine };
+
+class WayToController {
+ public:
+  explicit WayToController(Way way) {
+    if (way == Way::SerialLine) line_.emplace();
+  }
+  // The simulator's options for it.
+  std::vector<std::string> simulator(std::vector<std::string> options) const {
+    if (line_)
+      options.insert(options.end(), {"--serial", line_->controllerEnd(), "--baud", "115200"});
+    return options;
+  }
+  // A map of the example's [Connection] (Host=127.0.0.1, Port=N) for it.
+  std::string map(const std::string& tcpMap) const {
+    if (!line_) return tcpMap;
+    return std::regex_replace(tcpMap, std::regex("Host=127\\.0\\.0\\.1\nPort=[0-9]+"),
+                              "Device=" + line_->panelEnd() + "\nBaud=115200\nParity=N");
+  }
+  // The panel's end of the line.
+  std::string device() const { return line_ ? line_->panelEnd() : ""; }
+
+ private:
+  std::optional<SerialLine> line_;
+};
+
+inline const char* nameOf(Way way) {
+  return way == Way::Tcp ? "tcp" : "serial_line";
+}
 
 }  // namespace orlenta::proof
