@@ -95,5 +95,20 @@ TEST(OverASerialLine, AFileNamedAsDeviceIsNoSerialLine) {
   EXPECT_EQ(readFile(file), "kept");
 }
 
+// Mode=RS485 asks the device's driver to switch the transceiver: a line without that mode (a
+// pseudo-terminal has none) refuses the connection, and the report says which settings.
+TEST(OverASerialLine, ALineWithoutRs485ModeSaysSo) {
+  const WayToController line(Way::SerialLine);
+  ControllerFolder f(
+      std::regex_replace(mapOn(line, "500"), std::regex("Parity=N\n"), "Parity=N\nMode=RS485\n"));
+  ControllerPanel panel(f.folder.path());
+  EXPECT_TRUE(panel.rt.controllerOffline());
+  EXPECT_NE(f.errorLog().find("Connecting to the controller " + line.device() +
+                              " (115200 baud, 8N1, RS485) failed: no serial line, or not one "
+                              "for these settings"),
+            std::string::npos)
+      << f.errorLog();
+}
+
 }  // namespace
 }  // namespace orlenta::proof
