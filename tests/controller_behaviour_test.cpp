@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/controller_panel.h"
+#include "tests/serial_line.h"
 
 namespace orlenta::proof {
 namespace {
@@ -39,12 +41,14 @@ size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
-class ControllerBehaviour : public ::testing::TestWithParam<Behaviour> {};
+// Each behaviour on TCP and on a serial line.
+class ControllerBehaviour : public ::testing::TestWithParam<std::tuple<Behaviour, Way>> {};
 
 TEST_P(ControllerBehaviour, WholeSessionSavesAndReadsBack) {
-  const Behaviour& b = GetParam();
-  ControllerProcess controller(kExampleMap, kSampleValues, 0, b.simulator);
-  ControllerFolder f(mapWith(controller.port(), b.connection));
+  const Behaviour& b = std::get<0>(GetParam());
+  const WayToController way(std::get<1>(GetParam()));
+  ControllerProcess controller(kExampleMap, kSampleValues, 0, way.simulator(b.simulator));
+  ControllerFolder f(way.map(mapWith(controller.port(), b.connection)));
   ControllerPanel panel(f.folder.path());
   EXPECT_EQ(panel.state().Passwort(2), "2222");
   EXPECT_EQ(panel.state().Schluessel1Freigabe(3), kTrue);
@@ -102,30 +106,38 @@ TEST_P(ControllerBehaviour, WholeSessionSavesAndReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Plcs, ControllerBehaviour,
-    ::testing::Values(
-        Behaviour{"cooperative", {}, "", true, true},
-        Behaviour{"no_function_23", {"--no-function-23"}, "", false, true},
-        // Silence costs one TimeoutMs, once: the save reconnects and goes on with 16 and 3.
-        Behaviour{"silent_function_23", {"--silent-function-23"}, "", false, true},
-        Behaviour{"no_function_22", {"--no-function-22"}, "", true, false},
-        Behaviour{"silent_function_22", {"--silent-function-22"}, "", true, false},
-        Behaviour{"neither_23_nor_22", {"--no-function-23", "--no-function-22"}, "", false, false},
-        Behaviour{"functions_off_in_the_map",
-                  {"--no-function-23", "--no-function-22"},
-                  "Function23=off\nMaskWrite=off\n",
-                  false,
-                  false},
-        Behaviour{
-            "ten_registers_a_request", {"--max-registers", "10"}, "MaxRegisters=10\n", true, true},
-        Behaviour{"slow", {"--delay", "200"}, "", true, true},
-        // Level 4's block is refused; the levels the session changes are not in it.
-        Behaviour{"level_4_missing",
-                  {"--missing", "18-23"},
-                  "MaxRegisters=6\n",
-                  true,
-                  true,
-                  "exception 02"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            Behaviour{"cooperative", {}, "", true, true},
+            Behaviour{"no_function_23", {"--no-function-23"}, "", false, true},
+            // Silence costs one TimeoutMs, once: the save reconnects and goes on with 16 and 3.
+            Behaviour{"silent_function_23", {"--silent-function-23"}, "", false, true},
+            Behaviour{"no_function_22", {"--no-function-22"}, "", true, false},
+            Behaviour{"silent_function_22", {"--silent-function-22"}, "", true, false},
+            Behaviour{
+                "neither_23_nor_22", {"--no-function-23", "--no-function-22"}, "", false, false},
+            Behaviour{"functions_off_in_the_map",
+                      {"--no-function-23", "--no-function-22"},
+                      "Function23=off\nMaskWrite=off\n",
+                      false,
+                      false},
+            Behaviour{"ten_registers_a_request",
+                      {"--max-registers", "10"},
+                      "MaxRegisters=10\n",
+                      true,
+                      true},
+            Behaviour{"slow", {"--delay", "200"}, "", true, true},
+            // Level 4's block is refused; the levels the session changes are not in it.
+            Behaviour{"level_4_missing",
+                      {"--missing", "18-23"},
+                      "MaxRegisters=6\n",
+                      true,
+                      true,
+                      "exception 02"}),
+        ::testing::Values(Way::Tcp, Way::SerialLine)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + nameOf(std::get<1>(info.param));
+    });
 
 class ControllerRefusals : public ::testing::Test {};
 

@@ -1,7 +1,8 @@
 #pragma once
 // The simulated controller (scripts/simulate-controller, Debian's python3-pymodbus) as a real
-// server for the tests: started on 127.0.0.1, at a free port or a given one, and stopped by its
-// pid. Ready once it says where it serves; no sleeps.
+// server for the tests: started on 127.0.0.1, at a free port or a given one (and on a serial
+// line with the option "--serial"), and stopped by its pid. Ready once it says where it serves;
+// no sleeps.
 
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +19,35 @@
 extern char** environ;
 
 namespace orlenta::proof {
+
+// Starts `args` (a whole path first) with the child's `fd`, its standard output or error, on a
+// pipe: the pipe's read end, or -1 when it did not start.
+inline int spawnTelling(std::vector<std::string> args, int fd, pid_t& pid) {
+  int ends[2];
+  if (::pipe(ends) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], fd);
+  posix_spawn_file_actions_addclose(&actions, ends[0]);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  if (rc == 0) return ends[0];
+  ::close(ends[0]);
+  pid = 0;
+  return -1;
+}
+
+// One line the child told, without its newline; "" at its end.
+inline std::string lineFrom(int fd) {
+  std::string line;
+  char c;
+  while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
 
 class ControllerProcess {
  public:
@@ -48,43 +78,22 @@ class ControllerProcess {
 
  private:
   void start(int port) {
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string script = std::string(ORLENTA_SOURCE_DIR) + "/scripts/simulate-controller";
-    const std::string portText = std::to_string(port);
-    std::vector<std::string> args = {"/usr/bin/python3", script, "--port", portText, "--map", map_,
-                                     "--values",         values_};
+    std::vector<std::string> args = {"/usr/bin/python3",   script,  "--port",
+                                     std::to_string(port), "--map", map_,
+                                     "--values",           values_};
     args.insert(args.end(), options_.begin(), options_.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (rc != 0) {
-      ::close(out[0]);
-      pid_ = 0;
-      throw std::runtime_error("cannot start the simulated controller");
-    }
-    const std::string line = firstLine(out[0]);
-    ::close(out[0]);
-    const size_t colon = line.rfind(':');
-    if (line.rfind("controller serving on 127.0.0.1:", 0) != 0 || colon == std::string::npos) {
+    const int out = spawnTelling(args, STDOUT_FILENO, pid_);
+    if (out < 0) throw std::runtime_error("cannot start the simulated controller");
+    const std::string line = lineFrom(out);
+    ::close(out);
+    // "controller serving on 127.0.0.1:PORT", and " and on PATH" with a serial line.
+    const std::string serving = "controller serving on 127.0.0.1:";
+    if (line.rfind(serving, 0) != 0) {
       stop();
       throw std::runtime_error("the simulated controller did not start: " + line);
     }
-    port_ = std::stoi(line.substr(colon + 1));
-  }
-
-  static std::string firstLine(int fd) {
-    std::string line;
-    char c;
-    while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
-    return line;
+    port_ = std::stoi(line.substr(serving.size()));
   }
 
   void stop() {

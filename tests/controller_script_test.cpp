@@ -11,6 +11,7 @@
 
 #include "tests/controller_panel.h"
 #include "tests/panel_process.h"
+#include "tests/serial_line.h"
 
 namespace orlenta::proof {
 namespace {
@@ -126,6 +127,58 @@ dump vars
   Client client(controller.port());
   EXPECT_EQ(client.flags(1), 0b0001);
   EXPECT_EQ(client.password(2), "zwei");
+}
+
+// scripts/run-panel --controller=PORT and --controller=DEVICE: the sample folder against the
+// simulator on that port or on that serial line, where the recipe once had 5020 fixed. The
+// controller holds a value of its own, which the script expects to see.
+class RunPanelController : public process_test::ProcessTest {
+ protected:
+  process_test::ProcessRun runWith(const std::string& controllerAt) {
+    disk_test::writeFile(work / "session.txt",
+                         "start\nshow\nexpect var parameter<.pass_3> value = \"vomsim\"\n");
+    return process_test::runProcess(
+        {"/bin/bash", ORLENTA_SOURCE_DIR "/scripts/run-panel", "--controller=" + controllerAt,
+         "--script", (work / "session.txt").string()},
+        {"ORLENTA_PANEL_BINARY=" + process_test::application().string(),
+         "QT_QPA_PLATFORM=offscreen"},
+        work);
+  }
+};
+
+TEST_F(RunPanelController, TakesThePort) {
+  ControllerProcess controller(kExampleMap, kSampleValues);
+  Client(controller.port()).setPassword(3, "vomsim");
+  const auto r = runWith(std::to_string(controller.port()));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+TEST_F(RunPanelController, TakesASerialLine) {
+  SerialLine line;
+  ControllerProcess controller(kExampleMap, kSampleValues, 0, {"--serial", line.controllerEnd()});
+  Client(controller.port()).setPassword(3, "vomsim");
+  const auto r = runWith(line.panelEnd());
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+TEST_F(RunPanelController, RefusesWhatIsNeitherPortNorDevice) {
+  for (const char* at : {"plc", "0", "70000"}) {
+    const auto r = runWith(at);
+    EXPECT_EQ(r.status, 2) << at;
+    EXPECT_NE(r.err.find(std::string("run-panel: --controller=") + at), std::string::npos) << r.err;
+  }
+}
+
+// Its --help is its whole description: the serial line's recipe and every behaviour.
+TEST(SimulateController, HelpPrintsTheWholeDescription) {
+  disk_test::TempFolder work;
+  const auto r = process_test::runProcess(
+      {"/usr/bin/python3", ORLENTA_SOURCE_DIR "/scripts/simulate-controller", "--help"}, {},
+      work.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* part : {"socat pty,raw,echo=0", "--serial PATH", "--drip MS", "--meddle MASK",
+                           "the TCP port on 127.0.0.1, 5020"})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tests/controller_panel.h"
+#include "tests/dripping_controller.h"
 
 namespace orlenta::proof {
 namespace {
@@ -212,22 +213,9 @@ TEST_F(ControllerTest, TheSameChangeMadeElsewhereIsNoConflict) {
 // once held a show for some 20 s with TimeoutMs=500, each byte restarting the wait.
 TEST(ControllerTimeout, ADrippingAnswerEndsTheRequestAtItsTimeout) {
   ControllerProcess dripping(kExampleMap, kSampleValues, 0, {"--drip", "400"});
-  const std::string map =
-      std::regex_replace(mapFor(dripping.port()), std::regex("TimeoutMs=[0-9]+"), "TimeoutMs=500");
-  ControllerFolder f(map);
-  ControllerPanel panel(f.folder.path(), false);
-  const auto begin = SteadyClock::now();
-  panel.start();
-  panel.show();
-  const auto took = SteadyClock::now() - begin;
-  // Generous for a loaded machine, yet far below the answer's 20 s of bytes.
-  EXPECT_LT(took, std::chrono::milliseconds(5 * 500))
-      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-  EXPECT_TRUE(panel.rt.controllerOffline());
-  EXPECT_NE(f.errorLog().find("no answer from unit 1 at 127.0.0.1:" +
-                              std::to_string(dripping.port()) + " within 500 ms"),
-            std::string::npos)
-      << f.errorLog();
+  expectADripEndsAtTheTimeout(
+      std::regex_replace(mapFor(dripping.port()), std::regex("TimeoutMs=[0-9]+"), "TimeoutMs=500"),
+      "127.0.0.1:" + std::to_string(dripping.port()));
 }
 
 // A show that fails after one that read: the values it could not read are not written to

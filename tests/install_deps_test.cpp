@@ -66,8 +66,8 @@ TEST_F(InstallDeps, WaitsForTheDpkgLock) {
       << calls[1];
 }
 
-// The test every_source_is_built runs git (scripts/check-sources), which a fresh machine may
-// lack.
+// The test every_source_is_built runs git (scripts/check-sources), the serial line's tests
+// socat: a fresh machine may lack either.
 TEST_F(InstallDeps, InstallsWhatTheTestsRun) {
   script("sudo", "exec \"$@\"");
   const ProcessRun r = installDeps();
@@ -75,6 +75,7 @@ TEST_F(InstallDeps, InstallsWhatTheTestsRun) {
   const std::vector<std::string> calls = disk_test::linesOf(disk_test::readFile(work / "apt.log"));
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_NE((calls[1] + " ").find(" git "), std::string::npos) << calls[1];
+  EXPECT_NE((calls[1] + " ").find(" socat "), std::string::npos) << calls[1];
 }
 
 // Without root and without sudo it once failed with "sudo: command not found".

@@ -6,6 +6,7 @@
 #include "base/failure.h"
 #include "base/variable_names.h"
 #include "check/folder_files.h"
+#include "check/serial_line_check.h"
 #include "model/input_line_model.h"
 #include "runtime/controller/modbus_map.h"
 
@@ -64,6 +65,7 @@ void checkControllerMap(const runtime::PanelFolder& folder, Findings& out) {
   const runtime::ParsedMap parsed = runtime::parseModbusMap(text);
   for (const runtime::MapFinding& f : parsed.findings) out.push_back({file, f.line, f.message});
   checkSettings(parsed.map, file, out);
+  checkSerialDevice(parsed.map.connection, file, out);
 }
 
 }  // namespace orlenta::check

@@ -66,7 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "OK cannot save it"},
         MapEdit{"Unmapped", "\\[parameter<\\.pass_5_schl_3>\\][^\\[]*$", "",
                 "Parameter/Modbus.ini: parameter<.pass_5_schl_3> is not mapped: the screen's "
-                "settings all live in the controller or none of them"}),
+                "settings all live in the controller or none of them"},
+        // A serial line: its device is looked at, never opened; its settings in their ranges.
+        MapEdit{"MissingDevice", "Host=127.0.0.1\nPort=5020", "Device=/dev/orlenta-no-such-tty",
+                "Parameter/Modbus.ini:6: Device /dev/orlenta-no-such-tty does not exist (an "
+                "adapter not plugged in, a wrong name?)"},
+        MapEdit{"DeviceNoCharacterDevice", "Host=127.0.0.1\nPort=5020", "Device=/",
+                "Parameter/Modbus.ini:6: Device / is no character device, so no serial line"},
+        MapEdit{"BaudOutOfRange", "Host=127.0.0.1\nPort=5020", "Device=/dev/null\nBaud=12345",
+                "Parameter/Modbus.ini:7: Baud must be one of 1200, 2400, 4800, 9600, 19200, "
+                "38400, 57600, 115200, 230400, 460800, 500000, 921600"},
+        MapEdit{"SerialUnitOutOfRange", "Host=127.0.0.1\nPort=5020\nUnit=1",
+                "Device=/dev/null\nUnit=248",
+                "Parameter/Modbus.ini:7: Unit must be a number from 1 to 247"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

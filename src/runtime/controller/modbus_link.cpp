@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 #include <vector>
+
+#include "runtime/controller/modbus_context.h"
 
 namespace orlenta::runtime {
 
@@ -23,6 +26,12 @@ bool isException(int e) {
   return e >= EMBXILFUN && e <= EMBXGTAR;
 }
 
+std::string lineSettingsOf(const ModbusConnection& c) {
+  if (c.device.empty()) return "";
+  return " (" + std::to_string(c.baud) + " baud, 8" + c.parity + std::to_string(c.stopBits) +
+         (c.rs485 ? ", RS485" : "") + ")";
+}
+
 std::string twoDigits(int code) {
   return (code < 10 ? "0" : "") + std::to_string(code);
 }
@@ -31,6 +40,7 @@ std::string twoDigits(int code) {
 
 ModbusLink::ModbusLink(ModbusConnection connection)
     : connection_(std::move(connection)),
+      gap_(frameGap(connection_)),
       combined_(connection_.function23 ? Use::InUse : Use::Dropped),
       mask_(connection_.maskWrite ? Use::InUse : Use::Dropped) {}
 
@@ -52,7 +62,7 @@ void ModbusLink::close() noexcept {
 
 void ModbusLink::fail(const char* what) {
   const int e = errno;
-  const std::string controller = connection_.host + ":" + std::to_string(connection_.port);
+  const std::string controller = controllerName(connection_);
   timedOut_ = false;
   if (isException(e))
     throw ModbusRefusal(e - MODBUS_ENOBASE,
@@ -72,31 +82,26 @@ void ModbusLink::fail(const char* what) {
                       " within " + std::to_string(connection_.timeoutMs) + " ms",
                   kSource);
   }
+  // A serial line names its settings too: a device that does not take them says so.
   throw Failure(
       err::kDeviceIo,
-      std::string(what) + " the controller " + controller + " failed: " + modbus_strerror(e),
+      std::string(what) + " the controller " + controller + lineSettingsOf(connection_) +
+          " failed: " + (e == ENOTTY ? "no serial line, or not one for these settings: " : "") +
+          modbus_strerror(e),
       kSource);
 }
 
 void ModbusLink::connect() {
   close();
-  ctx_ = modbus_new_tcp_pi(connection_.host.c_str(), std::to_string(connection_.port).c_str());
+  ctx_ = newModbusContext(connection_);
   if (!ctx_) fail("Connecting to");
-  // The timeout bounds a whole answer: without a byte timeout libmodbus waits for all of it
-  // within the response timeout. A byte timeout would start again at every byte, so that a
-  // controller dripping its answer byte by byte held the panel for as long as it liked.
-  const auto seconds = static_cast<uint32_t>(connection_.timeoutMs / 1000);
-  const auto micros = static_cast<uint32_t>(connection_.timeoutMs % 1000) * 1000;
-  modbus_set_response_timeout(ctx_, seconds, micros);
-  modbus_set_byte_timeout(ctx_, 0, 0);
-  modbus_set_slave(ctx_, connection_.unit);
   bool aborted;
   {
     std::lock_guard lock(socketMutex_);
     aborted = aborted_;
   }
   if (aborted) errno = ECONNABORTED;
-  if (aborted || modbus_connect(ctx_) != 0) fail("Connecting to");
+  if (aborted || connectModbusContext(ctx_, connection_) != 0) fail("Connecting to");
   {
     // An abort during the connect cuts the new connection at once.
     std::lock_guard lock(socketMutex_);
@@ -104,6 +109,22 @@ void ModbusLink::connect() {
     if (aborted_) ::shutdown(socket_, SHUT_RDWR);
   }
   connected_ = true;
+}
+
+// A serial line's request waits for the silence Modbus puts between frames. A serial line
+// cannot be cut as a socket can: after an abort its next request fails before it is sent.
+void ModbusLink::awaitLine() {
+  if (gap_.count() == 0) return;
+  bool aborted;
+  {
+    std::lock_guard lock(socketMutex_);
+    aborted = aborted_;
+  }
+  if (aborted) {
+    errno = ECONNABORTED;
+    fail("Sending to");
+  }
+  std::this_thread::sleep_until(lineQuietAt_);
 }
 
 void ModbusLink::abort() noexcept {
@@ -116,8 +137,11 @@ void ModbusLink::abort() noexcept {
 template <class Call>
 void ModbusLink::send(const char* what, Call&& call) {
   if (!connected_) connect();
+  awaitLine();
   ++requests;
-  if (!call()) fail(what);
+  const bool answered = call();
+  lineQuietAt_ = std::chrono::steady_clock::now() + gap_;
+  if (!answered) fail(what);
   // Answered after a function went unanswered: the link is up, the silence was the function's.
   if (combined_ == Use::Unanswered) combined_ = Use::Dropped;
   if (mask_ == Use::Unanswered) mask_ = Use::Dropped;

@@ -1,6 +1,7 @@
 #pragma once
-// One Modbus TCP connection to the controller, on libmodbus. Every request waits at most the
-// map's TimeoutMs for its whole answer, however slowly the bytes come. An exception the
+// One Modbus connection to the controller, on libmodbus: TCP or a serial line (RTU), as
+// [Connection] says (modbus_context.h). Every request waits at most the map's TimeoutMs for
+// its whole answer, however slowly the bytes come. An exception the
 // controller answers with refuses that request only (ModbusRefusal) and the connection stays;
 // a timeout or any other failure closes it, so that a late answer can never be taken for the
 // answer to the next request. Failures name the controller, never a value.
@@ -10,6 +11,7 @@
 // on auto, a controller that refuses one (exception 01) or does not answer it in time gets
 // the plain functions from then on, the rest of the same save included.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -45,7 +47,8 @@ class ModbusLink {
   bool connected() const { return connected_; }
   void close() noexcept;
   // From another thread: the request waiting now fails at once, as a lost link, and so does
-  // every later one. For the stop, which does not wait out a request's timeout.
+  // every later one. For the stop, which does not wait out a request's timeout. A serial line
+  // cannot be cut: its waiting request ends at its timeout, the later ones fail at once.
   void abort() noexcept;
 
   // `count` cells from `address`, in one request: registers, or 0/1 a bit for the bit
@@ -77,8 +80,12 @@ class ModbusLink {
   template <class Call>
   void send(const char* what, Call&& call);
   [[noreturn]] void fail(const char* what);
+  void awaitLine();
 
   ModbusConnection connection_;
+  // A serial line's silence between frames, and when the last answer's silence is over.
+  std::chrono::microseconds gap_;
+  std::chrono::steady_clock::time_point lineQuietAt_{};
   modbus_t* ctx_ = nullptr;
   // The connection's socket, for abort(); under socketMutex_.
   std::mutex socketMutex_;

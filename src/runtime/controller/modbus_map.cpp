@@ -33,6 +33,13 @@ constexpr Named kWordOrders[] = {
     {"BADC", int(WordOrder::BADC)}, {"DCBA", int(WordOrder::DCBA)}};
 constexpr Named kByteOrders[] = {{"HighFirst", 0}, {"LowFirst", 1}};
 constexpr Named kAutoOff[] = {{"auto", 1}, {"off", 0}};
+constexpr Named kParities[] = {{"N", 'N'}, {"E", 'E'}, {"O", 'O'}};
+constexpr Named kSerialModes[] = {{"RS232", 0}, {"RS485", 1}};
+constexpr Named kRtsModes[] = {
+    {"none", int(RtsMode::None)}, {"up", int(RtsMode::Up)}, {"down", int(RtsMode::Down)}};
+// The rates a serial line's driver is set to by name; libmodbus takes any other for 9600.
+constexpr int kBaudRates[] = {1200,  2400,   4800,   9600,   19200,  38400,
+                              57600, 115200, 230400, 460800, 500000, 921600};
 
 template <size_t N>
 std::optional<int> named(const Named (&table)[N], std::string_view text) {
@@ -139,6 +146,10 @@ class EntryReader {
     findings_.push_back({it == s_.entries.end() ? s_.line : it->second.second, std::move(message)});
     failed = true;
   }
+  int lineOf(const char* key) const {
+    auto it = s_.entries.find(key);
+    return it == s_.entries.end() ? s_.line : it->second.second;
+  }
   void missing(const char* what) {
     findings_.push_back({s_.line, "[" + s_.name + "] has no " + what});
     failed = true;
@@ -157,15 +168,59 @@ class EntryReader {
   std::vector<std::string> used_;
 };
 
+// Modbus RTU's line: on it the unit is the controller's only address, so it is required, and
+// 0 (everyone, answered by none) and the reserved 248 to 255 are refused.
+void serialLineOf(EntryReader& r, ModbusConnection& c) {
+  if (!r.text("UNIT")) r.missing("Unit, which a serial line needs (1 to 247)");
+  c.unit = r.integer("UNIT", "Unit", 1, 247).value_or(c.unit);
+  if (const std::string* baud = r.text("BAUD")) {
+    const auto rate = number(*baud, 1, 4000000);
+    if (rate &&
+        std::find(std::begin(kBaudRates), std::end(kBaudRates), *rate) != std::end(kBaudRates))
+      c.baud = *rate;
+    else
+      r.fail("BAUD",
+             "Baud must be one of 1200, 2400, 4800, 9600, 19200, 38400, 57600, "
+             "115200, 230400, 460800, 500000, 921600");
+  }
+  c.parity = static_cast<char>(r.choice("PARITY", kParities, "parity (N, E or O)").value_or('E'));
+  if (const std::string* bits = r.text("DATABITS"); bits && *bits != "8")
+    r.fail("DATABITS", "DataBits must be 8: Modbus RTU sends bytes (7 are Modbus ASCII's)");
+  c.stopBits = r.integer("STOPBITS", "StopBits", 1, 2).value_or(1);
+  c.rs485 = r.choice("MODE", kSerialModes, "Mode (RS232 or RS485)").value_or(0) == 1;
+  c.rts = RtsMode(r.choice("RTS", kRtsModes, "Rts (none, up or down)").value_or(0));
+}
+
+// Host (and Port) for Modbus TCP, or Device with its line for Modbus RTU; each one's own keys
+// are findings with the other.
+void endpointOf(EntryReader& r, ModbusConnection& c) {
+  const std::string* host = r.text("HOST");
+  const std::string* device = r.text("DEVICE");
+  if (host && device) {
+    r.fail("DEVICE", "Host and Device both: the controller is reached over one of them");
+    return;
+  }
+  if (device && !device->empty()) {
+    if (device->front() != '/') r.fail("DEVICE", "Device must be a whole path: /dev/ttyUSB0");
+    c.device = *device;
+    c.deviceLine = r.lineOf("DEVICE");
+    if (r.text("PORT")) r.fail("PORT", "Port is for a Host, not a Device");
+    return serialLineOf(r, c);
+  }
+  if (host && !host->empty())
+    c.host = *host;
+  else
+    r.missing("Host (or Device for a serial line)");
+  for (const char* key : {"BAUD", "PARITY", "DATABITS", "STOPBITS", "MODE", "RTS"})
+    if (r.text(key)) r.fail(key, "a serial line's setting, for a Device, not a Host");
+  c.port = r.integer("PORT", "Port", 1, 65535).value_or(c.port);
+  c.unit = r.integer("UNIT", "Unit", 0, 255).value_or(c.unit);
+}
+
 ModbusConnection connectionOf(const Section& s, std::vector<MapFinding>& findings) {
   EntryReader r(s, findings);
   ModbusConnection c;
-  if (const std::string* host = r.text("HOST"); host && !host->empty())
-    c.host = *host;
-  else
-    r.missing("Host");
-  c.port = r.integer("PORT", "Port", 1, 65535).value_or(c.port);
-  c.unit = r.integer("UNIT", "Unit", 0, 255).value_or(c.unit);
+  endpointOf(r, c);
   c.timeoutMs = r.integer("TIMEOUTMS", "TimeoutMs", 1, 60000).value_or(c.timeoutMs);
   c.scanMs = r.integer("SCANMS", "ScanMs", 10, 3600000).value_or(c.scanMs);
   c.maxRegisters =
@@ -297,6 +352,11 @@ bool writable(ModbusTable table) {
 
 bool bitTable(ModbusTable table) {
   return table == ModbusTable::Coil || table == ModbusTable::Discrete;
+}
+
+std::string controllerName(const ModbusConnection& connection) {
+  return connection.device.empty() ? connection.host + ":" + std::to_string(connection.port)
+                                   : connection.device;
 }
 
 const char* tableName(ModbusTable table) {

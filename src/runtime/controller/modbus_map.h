@@ -4,6 +4,10 @@
 //
 //   [Connection]
 //   Host=192.168.0.10        the controller; Port (502), Unit (1) and TimeoutMs (500) optional
+//   Device=/dev/ttyUSB0      or a serial line (Modbus RTU) instead of Host: Unit (1 to 247)
+//                            required; Baud (19200), Parity (N, E or O: E), DataBits (8 only),
+//                            StopBits (1 or 2: 1), Mode (RS232 or RS485: RS232) and Rts (none,
+//                            up or down: none, else RTS is raised or lowered while sending)
 //   ScanMs=1000              how often every mapped block is read (10 to 3600000)
 //   MaxRegisters=120         registers a read request carries (1 to 125)
 //   MaxBits=2000             bits a read request carries (1 to 2000)
@@ -49,9 +53,20 @@ inline constexpr int kProtocolCombinedWrite = 121;
 inline constexpr int kProtocolReadBits = 2000;
 inline constexpr int kProtocolWriteBits = 1968;
 
+// How a serial line drives RTS while it sends: not at all, raised, or lowered.
+enum class RtsMode { None, Up, Down };
+
 struct ModbusConnection {
   std::string host;
   int port = 502;
+  // A serial line instead of host and port: Modbus RTU on the device. Empty for TCP.
+  std::string device;
+  int deviceLine = 0;  // of Device= in the map file
+  int baud = 19200;
+  char parity = 'E';
+  int stopBits = 1;
+  bool rs485 = false;  // the kernel's RS-485 mode of the device
+  RtsMode rts = RtsMode::None;
   int unit = 1;
   int timeoutMs = 500;
   int scanMs = 1000;       // how often the mapped blocks are read
@@ -93,6 +108,9 @@ struct ParsedMap {
 // Reads the map; every line it cannot take, every unknown table or type, every overlap and a
 // missing [Connection] is a finding. Variables with findings of their own are left out.
 ParsedMap parseModbusMap(std::string_view text);
+
+// The controller as reports name it: "192.0.2.10:502", or the serial line's device.
+std::string controllerName(const ModbusConnection& connection);
 
 // Whether the control can write the table (holding registers and coils).
 bool writable(ModbusTable table);

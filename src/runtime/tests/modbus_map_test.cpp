@@ -5,6 +5,7 @@
 
 #include "base/failure.h"
 #include "runtime/controller/modbus_codec.h"
+#include "runtime/controller/modbus_context.h"
 #include "runtime/controller/modbus_map.h"
 #include "runtime/tests/test_folders.h"
 #include "session/panel_runtime.h"
@@ -61,6 +62,48 @@ TEST(ModbusMap, ReadsTheProtocolOptionsWhereverConnectionStands) {
   EXPECT_TRUE(p.map.find("a")->lowByteFirst);
   EXPECT_FALSE(p.map.find("b")->lowByteFirst);
   EXPECT_EQ(p.map.find("c")->wordOrder, WordOrder::DCBA);
+}
+
+// A serial line instead of a host: Modbus RTU with its line's settings, and their defaults.
+TEST(ModbusMap, ReadsASerialLine) {
+  const ParsedMap p = parseModbusMap(
+      "[Connection]\nDevice=/dev/ttyUSB0\nUnit=17\nBaud=9600\nParity=n\nDataBits=8\n"
+      "StopBits=2\nMode=RS485\nRts=up\n");
+  ASSERT_TRUE(p.findings.empty()) << p.findings.front().message;
+  const ModbusConnection& c = p.map.connection;
+  EXPECT_EQ(c.device, "/dev/ttyUSB0");
+  EXPECT_EQ(c.host, "");
+  EXPECT_EQ(c.unit, 17);
+  EXPECT_EQ(c.baud, 9600);
+  EXPECT_EQ(c.parity, 'N');
+  EXPECT_EQ(c.stopBits, 2);
+  EXPECT_TRUE(c.rs485);
+  EXPECT_EQ(c.rts, RtsMode::Up);
+  EXPECT_EQ(controllerName(c), "/dev/ttyUSB0");
+
+  const ModbusConnection d =
+      parseModbusMap("[Connection]\nDevice=/dev/ttyS0\nUnit=1\n").map.connection;
+  EXPECT_EQ(d.baud, 19200);
+  EXPECT_EQ(d.parity, 'E');
+  EXPECT_EQ(d.stopBits, 1);
+  EXPECT_FALSE(d.rs485);
+  EXPECT_EQ(d.rts, RtsMode::None);
+  EXPECT_EQ(controllerName(parseModbusMap(kConnection).map.connection), "10.0.0.7:502");
+}
+
+// The silence before each request on a line: 3.5 characters of start, data, parity and stop
+// bits, never below the 1.75 ms that fast lines keep; none on TCP.
+TEST(ModbusMap, ASerialLineKeepsTheGapBetweenFrames) {
+  auto gap = [](const char* line) {
+    return frameGap(parseModbusMap(std::string("[Connection]\nDevice=/dev/ttyS0\nUnit=1\n") + line)
+                        .map.connection)
+        .count();
+  };
+  EXPECT_EQ(gap("Baud=9600\n"), 4010);                         // 11 bits: 8E1
+  EXPECT_EQ(gap("Baud=9600\nParity=N\n"), 3645);               // 10 bits: 8N1
+  EXPECT_EQ(gap("Baud=1200\nParity=O\nStopBits=2\n"), 35000);  // 12 bits: 8O2
+  EXPECT_EQ(gap("Baud=115200\n"), 1750);
+  EXPECT_EQ(frameGap(parseModbusMap(kConnection).map.connection).count(), 0);
 }
 
 struct BadMap {
@@ -146,6 +189,30 @@ INSTANTIATE_TEST_SUITE_P(
                "[v]\nTable=holding\nAddress=0\nType=String\nRegisters=11\n"
                "[Connection]\nHost=a\nMaxRegisters=10\n",
                5, "more than one read of MaxRegisters=10"},
+        BadMap{"host_and_device", "[Connection]\nHost=a\nDevice=/dev/ttyS0\nUnit=1\n", 3,
+               "Host and Device both"},
+        BadMap{"neither_host_nor_device", "[Connection]\nUnit=1\n", 1, "no Host (or Device"},
+        BadMap{"device_not_a_whole_path", "[Connection]\nDevice=ttyUSB0\nUnit=1\n", 2,
+               "Device must be a whole path"},
+        BadMap{"serial_line_without_unit", "[Connection]\nDevice=/dev/ttyS0\n", 1,
+               "no Unit, which a serial line needs"},
+        BadMap{"serial_unit_zero", "[Connection]\nDevice=/dev/ttyS0\nUnit=0\n", 3,
+               "Unit must be a number from 1 to 247"},
+        BadMap{"port_of_a_device", "[Connection]\nDevice=/dev/ttyS0\nUnit=1\nPort=502\n", 4,
+               "Port is for a Host"},
+        BadMap{"baud_of_a_host", "[Connection]\nHost=a\nBaud=9600\n", 3, "a serial line's setting"},
+        BadMap{"baud_unknown", "[Connection]\nDevice=/dev/ttyS0\nUnit=1\nBaud=9601\n", 4,
+               "Baud must be one of"},
+        BadMap{"parity_unknown", "[Connection]\nDevice=/dev/ttyS0\nUnit=1\nParity=M\n", 4,
+               "unknown parity (N, E or O)"},
+        BadMap{"seven_data_bits", "[Connection]\nDevice=/dev/ttyS0\nUnit=1\nDataBits=7\n", 4,
+               "DataBits must be 8"},
+        BadMap{"three_stop_bits", "[Connection]\nDevice=/dev/ttyS0\nUnit=1\nStopBits=3\n", 4,
+               "StopBits must be a number from 1 to 2"},
+        BadMap{"mode_unknown", "[Connection]\nDevice=/dev/ttyS0\nUnit=1\nMode=RS422\n", 4,
+               "unknown Mode (RS232 or RS485)"},
+        BadMap{"rts_unknown", "[Connection]\nDevice=/dev/ttyS0\nUnit=1\nRts=high\n", 4,
+               "unknown Rts (none, up or down)"},
         BadMap{"comment_after_a_section_name_cut_short",
                std::string(kConnection) + "[v ; a variable]\n", 3, "neither"}),
     [](const auto& info) { return std::string(info.param.name); });
