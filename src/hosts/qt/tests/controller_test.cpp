@@ -74,16 +74,16 @@ TEST_F(PanelTest, TheHeaderAndTheHeadingsFollowTheControllersImage) {
   };
   auto tab = [&](int level) { return host->levelMarks().tab(level); };
 
-  EXPECT_TRUE(headerSays(runtime::kControllerReadingText));
+  EXPECT_TRUE(headerSays(texts::kControllerReading));
   for (int level = 1; level <= 5; ++level) {
     EXPECT_TRUE(marked(level)) << level;
     ASSERT_NE(tab(level), nullptr);
     EXPECT_TRUE(tab(level)->isVisible()) << level;
-    EXPECT_EQ(tab(level)->text(), text(runtime::kControllerUnreadText)) << level;
+    EXPECT_EQ(tab(level)->text(), text(texts::kControllerUnread)) << level;
   }
 
-  ASSERT_TRUE(waitUntil([&] { return !headerSays(runtime::kControllerReadingText); }, 30000));
-  EXPECT_FALSE(headerSays(runtime::kControllerOfflineText));
+  ASSERT_TRUE(waitUntil([&] { return !headerSays(texts::kControllerReading); }, 30000));
+  EXPECT_FALSE(headerSays(texts::kControllerOffline));
   for (int level = 1; level <= 5; ++level) {
     EXPECT_FALSE(marked(level)) << level;
     EXPECT_FALSE(tab(level)->isVisible()) << level;
@@ -94,7 +94,7 @@ TEST_F(PanelTest, TheHeaderAndTheHeadingsFollowTheControllersImage) {
   proof::Client(controller.port()).setFlags(1, 0b1110);
   ASSERT_TRUE(waitUntil([&] { return marked(1); }, 30000));
   EXPECT_TRUE(tab(1)->isVisible());
-  EXPECT_EQ(tab(1)->text(), text(runtime::kControllerMovedText));
+  EXPECT_EQ(tab(1)->text(), text(texts::kControllerMoved));
   for (int level = 2; level <= 5; ++level) EXPECT_FALSE(marked(level)) << level;
 }
 
