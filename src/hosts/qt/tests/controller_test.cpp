@@ -4,9 +4,11 @@
 // headings follow its image between events, woken by the controller's thread.
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 #include <regex>
 
+#include "base/text_keys.h"
 #include "hosts/qt/tests/panel_fixture.h"
 #include "hosts/qt/tests/wait_until.h"
 #include "tests/controller_panel.h"
@@ -43,6 +45,32 @@ TEST_F(PanelTest, AnUnreachableControllerIsToldInAMessageBoxAndInTheHeader) {
     return false;
   };
   EXPECT_TRUE(offlineShown());
+}
+
+// A language file without a single text, beside a controller that cannot be reached: every
+// text on the screen, in the header and in the boxes is the panel's built-in one, never a key.
+TEST_F(PanelTest, NoRawTextKeyShowsWhereTheLanguageFileHasNoTexts) {
+  const std::string map = disk_test::readFile(folder / "Parameter/Modbus.ini.example");
+  disk_test::writeFile(folder / "Parameter/Modbus.ini",
+                       std::regex_replace(map, std::regex("Port=5020"),
+                                          "Port=" + std::to_string(proof::unusedPort())));
+  disk_test::writeFile(folder / "Language/de.ini", "; no texts yet\n");
+  run();
+  touch("Tastatur", 1);
+  touch("Fußzeile", 10);
+  EXPECT_EQ(host->messages(),
+            (std::vector<std::string>{
+                texts::builtInText(texts::kNotRead)
+                    .replace(texts::builtInText(texts::kNotRead).find("%1"), 2, "1, 2, 3, 4, 5"),
+                texts::builtInText(texts::kControllerNotSaved)}));
+  QStringList shown;
+  for (QLabel* label : host->window()->findChildren<QLabel*>()) shown << label->text();
+  for (const std::string& message : host->messages()) shown << QString::fromStdString(message);
+  const QRegularExpression key(
+      R"((Orlenta|Brevane|Standard|Header|Controller|Keypad|Passwords)\.\d)");
+  for (const QString& text : shown) EXPECT_FALSE(key.match(text).hasMatch()) << text.toStdString();
+  EXPECT_TRUE(shown.contains("Passwords and access rights")) << shown.join(" | ").toStdString();
+  EXPECT_TRUE(shown.contains("Machine 1 · Controller offline")) << shown.join(" | ").toStdString();
 }
 
 // A controller slow to answer: the header says that it is being read and every heading that
