@@ -91,7 +91,9 @@ class TextUses {
 void checkTexts(const runtime::LanguageTexts& language, const TextUses& uses,
                 const std::string& file, Findings& out) {
   for (const texts::TextKey& row : texts::kTextKeys) {
-    if (!uses.shows(row.use) || language.text(row.key)) continue;
+    const auto text = language.text(row.key);
+    // An empty text shows the built-in one, as a missing one does.
+    if (!uses.shows(row.use) || (text && !text->empty())) continue;
     if (row.required)
       out.push_back({file, 0, std::string("no text for ") + row.key});
     else

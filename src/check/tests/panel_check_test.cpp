@@ -210,49 +210,55 @@ void append(PanelFixture& p, const std::string& file, const std::string& text) {
 
 INSTANTIATE_TEST_SUITE_P(
     Features, FeatureTextsTest,
-    ::testing::Values(
-        FeatureTexts{"None", [](auto&) {}, {}},
-        FeatureTexts{"Header",
-                     [](auto& p) { replaceIn(p, "Language/de.ini", "[Header]\n1=Panel\n", ""); },
-                     {"Header.1", "Header.2"}},
-        FeatureTexts{"Controller",
-                     [](auto& p) {
-                       p.write("Parameter/Modbus.ini",
-                               disk_test::readFile(std::string(ORLENTA_SOURCE_DIR) +
-                                                   "/panel/Parameter/Modbus.ini.example"));
-                     },
-                     {"Controller.1", "Controller.2", "Controller.3", "Controller.4",
-                      "Controller.5", "Controller.6"}},
-        FeatureTexts{"KeypadVariable",
-                     [](auto& p) {
-                       append(p, "Parameter/Variables.txt",
-                              "Boolean Ch-1.param_client<.tastenfeld> = True\n");
-                     },
-                     {"Keypad.1"}},
-        FeatureTexts{"KeypadVariableOff",
-                     [](auto& p) {
-                       append(p, "Parameter/Variables.txt",
-                              "Boolean Ch-1.param_client<.tastenfeld> = False\n");
-                     },
-                     {}},
-        FeatureTexts{
-            "KeypadLayout",
-            [](auto& p) { append(p, "Orlenta/Orlenta.ini", "[Keypad]\nLayout=numeric\n"); },
-            {"Keypad.1"}},
-        FeatureTexts{
-            "MinLength",
-            [](auto& p) { append(p, "Orlenta/Orlenta.ini", "[Passwords]\nMinLength=6\n"); },
-            {"Passwords.1"}},
-        FeatureTexts{
-            "MinLengthZero",
-            [](auto& p) { append(p, "Orlenta/Orlenta.ini", "[Passwords]\nMinLength=0\n"); },
-            {}},
-        FeatureTexts{"DistinctAndConfirm",
-                     [](auto& p) {
-                       append(p, "Orlenta/Orlenta.ini",
-                              "[Passwords]\nDistinct=TRUE\nConfirm=TRUE\n");
-                     },
-                     {"Passwords.2", "Passwords.3", "Passwords.4"}}),
+    ::testing::Values(FeatureTexts{"None", [](auto&) {}, {}},
+                      FeatureTexts{"HeaderMissingOrEmpty",
+                                   [](auto& p) {
+                                     replaceIn(p, "Language/de.ini",
+                                               "[Header]\n1=Panel\n2=Machine\n", "[Header]\n2=\n");
+                                   },
+                                   {"Header.1", "Header.2"}},
+                      FeatureTexts{"Controller",
+                                   [](auto& p) {
+                                     p.write("Parameter/Modbus.ini",
+                                             disk_test::readFile(
+                                                 std::string(ORLENTA_SOURCE_DIR) +
+                                                 "/panel/Parameter/Modbus.ini.example"));
+                                   },
+                                   {"Controller.1", "Controller.2", "Controller.3", "Controller.4",
+                                    "Controller.5", "Controller.6"}},
+                      FeatureTexts{"KeypadVariable",
+                                   [](auto& p) {
+                                     append(p, "Parameter/Variables.txt",
+                                            "Boolean Ch-1.param_client<.tastenfeld> = True\n");
+                                   },
+                                   {"Keypad.1"}},
+                      FeatureTexts{"KeypadVariableOff",
+                                   [](auto& p) {
+                                     append(p, "Parameter/Variables.txt",
+                                            "Boolean Ch-1.param_client<.tastenfeld> = False\n");
+                                   },
+                                   {}},
+                      FeatureTexts{"KeypadLayout",
+                                   [](auto& p) {
+                                     append(p, "Orlenta/Orlenta.ini", "[Keypad]\nLayout=numeric\n");
+                                   },
+                                   {"Keypad.1"}},
+                      FeatureTexts{"MinLength",
+                                   [](auto& p) {
+                                     append(p, "Orlenta/Orlenta.ini", "[Passwords]\nMinLength=6\n");
+                                   },
+                                   {"Passwords.1"}},
+                      FeatureTexts{"MinLengthZero",
+                                   [](auto& p) {
+                                     append(p, "Orlenta/Orlenta.ini", "[Passwords]\nMinLength=0\n");
+                                   },
+                                   {}},
+                      FeatureTexts{"DistinctAndConfirm",
+                                   [](auto& p) {
+                                     append(p, "Orlenta/Orlenta.ini",
+                                            "[Passwords]\nDistinct=TRUE\nConfirm=TRUE\n");
+                                   },
+                                   {"Passwords.2", "Passwords.3", "Passwords.4"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PanelFixture, NamesEveryMalformedLineOfTheVariableFile) {
