@@ -60,7 +60,7 @@ TEST_P(ControllerBehaviour, WholeSessionSavesAndReadsBack) {
   EXPECT_FALSE(panel.rt.controllerOffline());
   // A refused block's levels were not read: OK says it kept them, and nothing more.
   EXPECT_EQ(panel.mp.messages.shown.size(), b.reported ? 1u : 0u);
-  EXPECT_FALSE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerNotSavedText)));
+  EXPECT_FALSE(has(panel.mp.messages.shown, text(panel.rt, texts::kControllerNotSaved)));
   const auto logHolds = [&] {
     if (!b.reported) return f.errorLog().empty();
     return f.errorLog().find(b.reported) != std::string::npos &&
@@ -99,7 +99,7 @@ TEST_P(ControllerBehaviour, WholeSessionSavesAndReadsBack) {
   EXPECT_TRUE(panel.ok());
   EXPECT_EQ(client.password(2), "zweite");
   EXPECT_EQ(client.flags(2), 0b0111);
-  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerOverwroteText)));
+  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, texts::kControllerOverwrote)));
   EXPECT_EQ(panel.session.levelMarks()(2), session::LevelMark::None);
   EXPECT_TRUE(logHolds()) << f.errorLog();
 }
@@ -179,7 +179,7 @@ TEST_F(ControllerRefusals, TooManyRegistersIsReportedAndNothingUnreadIsWritten) 
   EXPECT_FALSE(panel.ok());
   EXPECT_FALSE(panel.rt.controllerOffline());
   EXPECT_EQ(Client(controller.port()).flags(1), 0b0001);
-  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerNotSavedText)));
+  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, texts::kControllerNotSaved)));
 }
 
 }  // namespace

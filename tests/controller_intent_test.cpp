@@ -115,7 +115,7 @@ TEST(ControllerReadBack, AValueChangedAtTheSameMomentReachesProgramIniAndIsTold)
                      "Key3=true\r\n"),
             std::string::npos)
       << ini;
-  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerOverwroteText)));
+  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, texts::kControllerOverwrote)));
   EXPECT_NE(f.audit().find("parameter<.pass_2_tast>"), std::string::npos);
   EXPECT_EQ(f.audit().find("parameter<.pass_2_schl_3>"), std::string::npos);
   EXPECT_EQ(panel.state().Schluessel3Freigabe(2), kTrue) << "the screen shows what it holds";

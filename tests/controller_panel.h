@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_keys.h"
 #include "control/shell/orlenta.h"
 #include "hosts/memory/memory_platform.h"
 #include "runtime/tests/test_folders.h"
@@ -168,8 +169,8 @@ inline std::string text(const runtime::PanelRuntime& rt, const char* key) {
   return rt.folder.resolve("Language/de.ini")
              ? runtime::LanguageTexts::read(const_cast<runtime::PanelRuntime&>(rt).disk,
                                             *rt.folder.resolve("Language/de.ini"))
-                   .textOr(key)
-             : key;
+                   .shown(key)
+             : texts::builtInText(key);
 }
 
 inline bool has(const std::vector<std::string>& shown, const std::string& message) {

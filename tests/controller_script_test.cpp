@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "base/text_keys.h"
 #include "tests/controller_panel.h"
 #include "tests/panel_process.h"
 #include "tests/serial_line.h"
@@ -62,6 +63,47 @@ TEST_F(ControllerScript, AnUnreadBlockIsDumpedWithWhy) {
       << r.out;
   EXPECT_NE(r.err.find("line 2: set parameter<.pass_1>: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("exception 02"), std::string::npos) << r.err;
+}
+
+// A language file made before the panel had a controller, beside a map whose controller cannot
+// be reached: --check warns of each of the controller's texts it lacks (and still checks
+// clean), and on both hosts the box says the built-in text where the raw key stood.
+TEST_F(ControllerScript, TheControllersTextsALanguageLacksAreWarnedAndBuiltInOnBothHosts) {
+  disk_test::writeFile(panel / "Parameter/Modbus.ini", mapFor(unusedPort()));
+  const std::string german = disk_test::readFile(panel / "Language/de.ini");
+  const size_t from = german.find("[Controller]"), to = german.find("[Keypad]");
+  ASSERT_LT(from, to);
+  disk_test::writeFile(panel / "Language/de.ini", german.substr(0, from) + german.substr(to));
+  const auto checked = process_test::runPanel({"--check", "--panel", panel.string()}, {}, work);
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  for (const char* key :
+       {texts::kControllerNotSaved, texts::kControllerOverwrote, texts::kControllerOffline,
+        texts::kControllerReading, texts::kControllerMoved, texts::kControllerUnread})
+    EXPECT_NE(checked.out.find(std::string("Language/de.ini: warning: no text for ") + key + ": "),
+              std::string::npos)
+        << key << "\n"
+        << checked.out;
+  EXPECT_NE(checked.out.find("the header while the controller is offline shows the built-in "
+                             "text \"Controller offline\""),
+            std::string::npos)
+      << checked.out;
+
+  disk_test::writeFile(work / "session.txt",
+                       "set Ch-1.intern<.passwort> = 3\npermit yes\nstart\nshow\n"
+                       "touch Tastatur 1\ntouch Fußzeile 10\n"
+                       "expect messages messages.1 = \"" +
+                           texts::builtInText(texts::kControllerNotSaved) + "\"\ndump messages\n");
+  std::string dumps[2];
+  const char* hosts[2] = {"memory", "qt"};
+  for (int i = 0; i < 2; ++i) {
+    const auto r = process_test::runPanel({"--panel", panel.string(), "--script",
+                                           (work / "session.txt").string(), "--host", hosts[i]},
+                                          {}, work);
+    EXPECT_EQ(r.status, 0) << hosts[i] << "\n" << r.err;
+    dumps[i] = r.out;
+  }
+  EXPECT_NE(dumps[0].find("Die Einstellungen dieser Stufen"), std::string::npos) << dumps[0];
+  EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 // The live screen in a script, on both hosts alike: a value another client writes appears

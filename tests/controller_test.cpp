@@ -69,7 +69,7 @@ TEST_F(ControllerTest, UnreachableAtStartReportsKeepsValuesAndNeverSaysSaved) {
 
   panel.toggle("Tastatur", 1);
   EXPECT_FALSE(panel.ok());
-  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerNotSavedText)));
+  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, texts::kControllerNotSaved)));
   EXPECT_NE(f.errorLog().find("controller not saved"), std::string::npos);
   EXPECT_EQ(f.audit().find("pass_1_tast"), std::string::npos);
   // Nothing listens there: the timer's attempt fails too and it stays offline.
@@ -97,7 +97,7 @@ TEST_F(ControllerTest, KilledMidSessionThenRestartedReconnectsAndReadsWhatItHold
   controller.kill();
   EXPECT_FALSE(panel.ok());
   EXPECT_TRUE(panel.rt.controllerOffline());
-  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerNotSavedText)));
+  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, texts::kControllerNotSaved)));
   EXPECT_EQ(f.audit().find("pass_2"), std::string::npos);
 
   // While offline a show fails at once and keeps the table as it was.
@@ -147,7 +147,7 @@ TEST_F(ControllerTest, PasswordTooLongForItsRegistersIsRefusedAndNothingIsWritte
   Client client(controller.port());
   EXPECT_EQ(client.password(2), "2222");  // never cut to "gehe"
   EXPECT_EQ(client.flags(2), 0b0011);     // and nothing else of that save either
-  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerNotSavedText)));
+  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, texts::kControllerNotSaved)));
 }
 
 TEST_F(ControllerTest, TwoPanelsSavingDifferentLevelsAtOnceKeepBothChanges) {
@@ -192,7 +192,7 @@ TEST_F(ControllerTest, ValueChangedElsewhereBetweenShowAndOkIsOverwrittenAndTold
   // Nothing waits any more: the screen has what the controller holds.
   EXPECT_EQ(panel.state().Schluessel1Freigabe(3), kFalse);
   EXPECT_EQ(panel.session.levelMarks()(3), session::LevelMark::None);
-  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerOverwroteText)));
+  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, texts::kControllerOverwrote)));
   EXPECT_NE(f.audit().find("parameter<.pass_2>\tchanged\toverwrote a change made elsewhere"),
             std::string::npos);
   EXPECT_EQ(f.audit().find("fremd"), std::string::npos);
@@ -270,7 +270,7 @@ TEST(ControllerAway, AShowWithoutItReportsOnceAndOkWritesNothingUnread) {
   EXPECT_EQ(panel.mp.messages.shown,
             (std::vector<std::string>{"The settings of these levels were not saved because they "
                                       "could not be read: 1, 2, 3, 4, 5",
-                                      text(panel.rt, runtime::kControllerNotSavedText)}));
+                                      text(panel.rt, texts::kControllerNotSaved)}));
 
   // It comes up: its values reach the screen at the first scan, and then an OK saves.
   const int port = panel.rt.controller->map().connection.port;
@@ -299,7 +299,7 @@ TEST(ControllerAway, OneThatKeepsNothingGetsNoProgramIniAheadOfIt) {
   EXPECT_FALSE(panel.ok());
   EXPECT_FALSE(fs::exists(f.folder / "Parameter/Program.ini"));
   EXPECT_EQ(panel.mp.messages.shown,
-            std::vector<std::string>{text(panel.rt, runtime::kControllerNotSavedText)});
+            std::vector<std::string>{text(panel.rt, texts::kControllerNotSaved)});
   EXPECT_NE(f.errorLog().find("does not hold what was written"), std::string::npos);
   EXPECT_NE(f.errorLog().find("Program.ini is not written"), std::string::npos);
   EXPECT_EQ(f.audit().find("pass_2"), std::string::npos);

@@ -27,7 +27,7 @@
 #include <set>
 #include <thread>
 
-#include "runtime/reports/not_saved_text.h"
+#include "base/text_keys.h"
 #include "runtime/tests/test_folders.h"
 #include "session/panel_runtime.h"
 #include "tests/disk_panel.h"
@@ -221,7 +221,7 @@ std::string saveMustFailKeepingOldContents(const Folder& f, const std::function<
   if (reported != 1) problems += std::to_string(reported) + " reports under WerteSchreiben; ";
   const std::vector<std::string> told(panel.mp.messages.shown.begin() + shownBefore,
                                       panel.mp.messages.shown.end());
-  if (told != std::vector<std::string>{runtime::kNotSavedFallback}) {
+  if (told != std::vector<std::string>{texts::builtInText(texts::kNotSaved)}) {
     problems += "the operator was not told once:";
     for (const std::string& m : panel.mp.messages.shown) problems += " [" + m + "]";
     problems += "; ";

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "base/text_keys.h"
 #include "control/settings/settings.h"
 #include "tests/panel_session.h"
 
@@ -150,8 +151,8 @@ Expected expectFor(const Target& t, int permissionTouches) {
     // which level it did not save. (ESC's reading is read again before the next save.)
     e.reports = {{innermost(c), true}};
     e.messages = {
-        std::string(kNotReadFallback)
-            .replace(std::string(kNotReadFallback).find("%1"), 2, c.argument.substr(16, 1))};
+        texts::builtInText(texts::kNotRead)
+            .replace(texts::builtInText(texts::kNotRead).find("%1"), 2, c.argument.substr(16, 1))};
     e.rule = "reported, the save leaves it and tells";
   } else if (op == "TwipsPerPixelX" || op == "TwipsPerPixelY") {
     // Twips per pixel stay 0, so every scaled placement divides by a zero pixel step.

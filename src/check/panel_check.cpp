@@ -98,7 +98,7 @@ CheckResult checkPanel(const std::string& root, PictureLoader& pictures, const s
   for (const PictureUse& use : screenPictures(config, configFile, ocx))
     checkPicture(folder, use, pictures, out);
   const runtime::VariableMap variables = checkVariables(folder, out);
-  checkLanguages(folder, variables, out);
+  checkLanguages(folder, variables, config, out);
   checkFolderSafety(folder, out);
   checkControllerMap(folder, out);
   return result;

@@ -293,11 +293,10 @@ std::vector<KeypadKey> KeypadModel::pathTo(std::string_view name) const {
   return {};
 }
 
-std::string keypadTitle(int level, const std::optional<std::string>& text) {
-  std::string title = text && !text->empty() ? *text : kKeypadTitleFallback;
-  const size_t at = title.find("%1");
-  if (at != std::string::npos) title.replace(at, 2, std::to_string(level));
-  return title;
+std::string keypadTitle(int level, std::string text) {
+  const size_t at = text.find("%1");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(level));
+  return text;
 }
 
 }  // namespace orlenta::runtime

@@ -85,11 +85,7 @@ class KeypadModel {
   bool shift_ = false;
 };
 
-// The language text of the keypad's title, its "%1" the level, and what it says where the
-// panel has none.
-inline constexpr const char* kKeypadTitleText = "Keypad.1";
-inline constexpr const char* kKeypadTitleFallback = "Password of level %1";
-// The title from the language's text (nullopt or empty: the fallback).
-std::string keypadTitle(int level, const std::optional<std::string>& text);
+// The keypad's title from the language text texts::kKeypadTitle as shown: its "%1" the level.
+std::string keypadTitle(int level, std::string text);
 
 }  // namespace orlenta::runtime

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "base/cp1252.h"
+#include "base/text_keys.h"
 #include "control/layout/design_layout.h"
 #include "control/shell/identity.h"
 #include "model/appearance.h"
@@ -76,6 +77,8 @@ void MemoryDriver::start() {
     site_->reset();
   else
     site_ = std::make_unique<memory::MemorySite>(rt_.faults);
+  // The language is the one the variables name when the control starts, as on the Qt host.
+  site_->language->texts = rt_.languageTexts();
   if (!keypad_) {
     const auto setting = rt_.variables->find(runtime::kKeypadVariable);
     bool wanted = false;
@@ -210,8 +213,7 @@ KeypadInspection MemoryDriver::keypad() {
   in.shown = keypadShown_;
   in.level = keypadLevel_;
   in.layout = std::string(runtime::keypadLayoutName(keypad_->layout()));
-  in.title =
-      runtime::keypadTitle(keypadLevel_, rt_.languageTexts().text(runtime::kKeypadTitleText));
+  in.title = runtime::keypadTitle(keypadLevel_, rt_.languageTexts().shown(texts::kKeypadTitle));
   in.page = keypad_->page();
   in.shift = keypad_->shift();
   in.keys = keypad_->allTexts();

@@ -11,6 +11,7 @@
 
 #include "base/cp1252.h"
 #include "base/failure.h"
+#include "base/text_keys.h"
 #include "control/support/procedure.h"
 #include "model/display_config_entry.h"
 #include "runtime/reports/report_stream.h"
@@ -404,22 +405,20 @@ void PanelRuntime::reportAuditFailure(const Failure& f) noexcept {
 
 void PanelRuntime::tellController() noexcept {
   if (ctx_ == nullptr && operatorMessages == nullptr) return;
-  if (std::exchange(tellOverwritten_, false))
-    tellOperator(kControllerOverwroteText, kControllerOverwroteText);
+  if (std::exchange(tellOverwritten_, false)) tellOperator(texts::kControllerOverwrote);
   if (std::exchange(tellNotSavedInController_, false)) {
-    tellOperator(kControllerNotSavedText, kControllerNotSavedText);
+    tellOperator(texts::kControllerNotSaved);
     announce(false, "controller not saved: " + controllerFailure_);
   }
 }
 
-// The operator's message box shows the language text, or `fallback` where the panel has none;
-// a box that cannot be shown leaves the error log and standard error to tell it.
-void PanelRuntime::tellOperator(const char* textKey, const char* fallback) noexcept {
+// The operator's message box shows the language text, or its built-in text where the panel has
+// none; a box that cannot be shown leaves the error log and standard error to tell it.
+void PanelRuntime::tellOperator(const char* textKey) noexcept {
   try {
     MessageBoxes* boxes = ctx_ != nullptr ? &ctx_->messages() : operatorMessages;
     if (boxes == nullptr) return;
-    const std::optional<std::string> text = languageTexts().text(textKey);
-    boxes->showMessage(text && !text->empty() ? *text : fallback);
+    boxes->showMessage(languageTexts().shown(textKey));
   } catch (...) {
   }
 }

@@ -24,7 +24,6 @@
 #include "runtime/files/panel_lock.h"
 #include "runtime/reports/audit_log.h"
 #include "runtime/reports/error_log.h"
-#include "runtime/reports/not_saved_text.h"
 #include "runtime/reports/system_journal.h"
 #include "runtime/saving/control_files.h"
 #include "runtime/saving/saver.h"
@@ -177,7 +176,7 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   // Saver::Owner.
   void reportFailure(const Failure& f, const std::string& procedure) noexcept override;
   void reportAuditFailure(const Failure& f) noexcept override;
-  void tellOperator(const char* textKey, const char* fallback) noexcept override;
+  void tellOperator(const char* textKey) noexcept override;
   void announce(bool saved, const std::optional<std::string>& failure) noexcept override;
   void wake() noexcept override;
 

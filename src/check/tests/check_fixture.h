@@ -55,7 +55,11 @@ inline constexpr const char* kGoodVariables =
 inline constexpr const char* kGoodTexts =
     "[Orlenta]\n0=Passwords\n1=Password\n"
     "[Brevane]\n1=Keyboard\n2=Key switch 1\n3=Key switch 2\n4=Key switch 3\n"
-    "[Standard]\n15000=Not permitted\n15001=Not saved\n";
+    "[Standard]\n15000=Not permitted\n15001=Not saved\n15002=Not read: %1\n"
+    "[Header]\n1=Panel\n2=Machine\n"
+    "[Controller]\n1=Not saved there\n2=Overwritten\n3=Offline\n4=Reading\n5=Moved\n6=Unread\n"
+    "[Keypad]\n1=Level %1\n"
+    "[Passwords]\n1=Too short\n2=Not distinct\n3=Again\n4=Mismatch\n";
 
 class PanelFixture : public ::testing::Test {
  public:

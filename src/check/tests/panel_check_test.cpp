@@ -176,6 +176,91 @@ TEST_F(PanelFixture, AFolderWithoutTheFailedSaveTextIsOnlyWarned) {
   EXPECT_EQ(exitStatus(check()), 0);
 }
 
+// What a feature of the folder shows has a text of its own in every language: a language file
+// without it is warned about, key by key, for the features configured and no other.
+struct FeatureTexts {
+  const char* name;
+  std::function<void(PanelFixture&)> configure;
+  std::vector<std::string> warned;  // the keys, in the order of the table of texts
+};
+
+class FeatureTextsTest : public ::testing::TestWithParam<FeatureTexts> {};
+
+TEST_P(FeatureTextsTest, WarnsOfEachTextTheFeatureShowsAndTheLanguageLacks) {
+  BrokenPanel panel;
+  panel.SetUp();
+  const std::string screenOnly =
+      std::string(kGoodTexts).substr(0, std::string(kGoodTexts).find("[Controller]"));
+  panel.write("Language/de.ini", screenOnly);
+  GetParam().configure(panel);
+  std::vector<std::string> warned;
+  for (const Finding& f : panel.check().findings) {
+    EXPECT_TRUE(f.warning) << formatFinding(f);
+    EXPECT_EQ(f.file, "Language/de.ini") << formatFinding(f);
+    const size_t colon = f.message.find(':');
+    warned.push_back(f.message.substr(std::string("no text for ").size(),
+                                      colon - std::string("no text for ").size()));
+  }
+  EXPECT_EQ(warned, GetParam().warned) << panel.printed();
+}
+
+void append(PanelFixture& p, const std::string& file, const std::string& text) {
+  p.write(file, disk_test::readFile(p.folder / file) + text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Features, FeatureTextsTest,
+    ::testing::Values(FeatureTexts{"None", [](auto&) {}, {}},
+                      FeatureTexts{"HeaderMissingOrEmpty",
+                                   [](auto& p) {
+                                     replaceIn(p, "Language/de.ini",
+                                               "[Header]\n1=Panel\n2=Machine\n", "[Header]\n2=\n");
+                                   },
+                                   {"Header.1", "Header.2"}},
+                      FeatureTexts{"Controller",
+                                   [](auto& p) {
+                                     p.write("Parameter/Modbus.ini",
+                                             disk_test::readFile(
+                                                 std::string(ORLENTA_SOURCE_DIR) +
+                                                 "/panel/Parameter/Modbus.ini.example"));
+                                   },
+                                   {"Controller.1", "Controller.2", "Controller.3", "Controller.4",
+                                    "Controller.5", "Controller.6"}},
+                      FeatureTexts{"KeypadVariable",
+                                   [](auto& p) {
+                                     append(p, "Parameter/Variables.txt",
+                                            "Boolean Ch-1.param_client<.tastenfeld> = True\n");
+                                   },
+                                   {"Keypad.1"}},
+                      FeatureTexts{"KeypadVariableOff",
+                                   [](auto& p) {
+                                     append(p, "Parameter/Variables.txt",
+                                            "Boolean Ch-1.param_client<.tastenfeld> = False\n");
+                                   },
+                                   {}},
+                      FeatureTexts{"KeypadLayout",
+                                   [](auto& p) {
+                                     append(p, "Orlenta/Orlenta.ini", "[Keypad]\nLayout=numeric\n");
+                                   },
+                                   {"Keypad.1"}},
+                      FeatureTexts{"MinLength",
+                                   [](auto& p) {
+                                     append(p, "Orlenta/Orlenta.ini", "[Passwords]\nMinLength=6\n");
+                                   },
+                                   {"Passwords.1"}},
+                      FeatureTexts{"MinLengthZero",
+                                   [](auto& p) {
+                                     append(p, "Orlenta/Orlenta.ini", "[Passwords]\nMinLength=0\n");
+                                   },
+                                   {}},
+                      FeatureTexts{"DistinctAndConfirm",
+                                   [](auto& p) {
+                                     append(p, "Orlenta/Orlenta.ini",
+                                            "[Passwords]\nDistinct=TRUE\nConfirm=TRUE\n");
+                                   },
+                                   {"Passwords.2", "Passwords.3", "Passwords.4"}}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(PanelFixture, NamesEveryMalformedLineOfTheVariableFile) {
   std::string text = disk_test::readFile(folder / "Parameter/Variables.txt");
   write("Parameter/Variables.txt", "Integer = 4\n" + text + "Booleen x = True\n");

@@ -1,6 +1,8 @@
 #include <algorithm>
 
+#include "base/text_keys.h"
 #include "control/editing/editing.h"
+#include "control/support/language_text.h"
 
 namespace orlenta {
 
@@ -10,10 +12,8 @@ bool isOperableLevel(const InstanceState& s, int16_t Index) {
 
 // A text that cannot be fetched is reported by the step and no box is shown.
 void tellEditingRefused(Instance& in, Procedure& p) {
-  p.step([&] {
-    const std::string text = toText(element(in.el.VWLanguage).text("Standard.15000"));
-    in.ctx.messages().showMessage(text);
-  });
+  const std::optional<std::string> text = fetchText(in.el.VWLanguage, p, texts::kEditingRefused);
+  if (text) p.step([&] { in.ctx.messages().showMessage(*text); });
 }
 
 }  // namespace orlenta

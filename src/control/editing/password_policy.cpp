@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "base/text.h"
+#include "base/text_keys.h"
 #include "control/layout/design_layout.h"
+#include "control/support/language_text.h"
 
 namespace orlenta {
 
@@ -34,22 +36,18 @@ PasswordPolicy passwordPolicyOf(const std::optional<std::string>& minLength,
   return policy;
 }
 
-std::string policyTextKey(PolicyText text) {
-  return "Passwords." + std::to_string(static_cast<int>(text));
-}
-
-std::string policyFallback(PolicyText text) {
+const char* policyTextKey(PolicyText text) {
   switch (text) {
     case PolicyText::TooShort:
-      return "The password is too short: it needs at least %1 characters. The old password stays.";
+      return texts::kPolicyTooShort;
     case PolicyText::NotDistinct:
-      return "Another level already has this password. The old password stays.";
+      return texts::kPolicyNotDistinct;
     case PolicyText::Repeat:
-      return "Repeat the password";
+      return texts::kPolicyRepeat;
     case PolicyText::Mismatch:
-      return "The passwords do not match. The old password stays.";
+      return texts::kPolicyMismatch;
   }
-  return {};
+  return texts::kPolicyTooShort;
 }
 
 std::optional<PolicyText> refusal(const InstanceState& s, int16_t level, const std::string& text) {
@@ -60,12 +58,9 @@ std::optional<PolicyText> refusal(const InstanceState& s, int16_t level, const s
   return std::nullopt;
 }
 
-// The language returns the key itself for a text it does not have.
 std::string policyMessage(Instance& in, Procedure& p, PolicyText which) {
-  const std::string key = policyTextKey(which);
-  std::string text;
-  p.step([&] { text = toText(element(in.el.VWLanguage).text(key)); });
-  if (text.empty() || text == key || text == "@" + key) text = policyFallback(which);
+  const char* key = policyTextKey(which);
+  std::string text = fetchText(in.el.VWLanguage, p, key).value_or(texts::builtInText(key));
   const size_t at = text.find("%1");
   if (at != std::string::npos) text.replace(at, 2, std::to_string(in.s.policy.minLength));
   return text;

@@ -22,11 +22,10 @@ PasswordPolicy passwordPolicyOf(const std::optional<std::string>& minLength,
 // A value of MinLength the policy takes: a whole number 0 to 10, the longest password.
 std::optional<int> minLengthOf(std::string_view value);
 
-// The language texts (group Passwords) and what they say where the panel has none; "%1" in
-// the first is the least length.
+// The policy's language texts (group Passwords, base/text_keys.h); "%1" in the first is the
+// least length.
 enum class PolicyText { TooShort = 1, NotDistinct = 2, Repeat = 3, Mismatch = 4 };
-std::string policyTextKey(PolicyText text);
-std::string policyFallback(PolicyText text);
+const char* policyTextKey(PolicyText text);
 
 // Why the policy refuses `text` as the password of `level`; nullopt when it takes it.
 std::optional<PolicyText> refusal(const InstanceState& s, int16_t level, const std::string& text);

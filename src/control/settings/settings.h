@@ -9,12 +9,6 @@
 
 namespace orlenta {
 
-// The message after a save that left values out because they could not be read: "%1" stands
-// for the levels ("1, 3"). The built-in text where the panel has none.
-inline constexpr const char* kNotReadText = "Standard.15002";
-inline constexpr const char* kNotReadFallback =
-    "The settings of these levels were not saved because they could not be read: %1";
-
 // Fills the table from the process variables and brings the screen into the viewing state.
 void WerteLesen(Instance& in);
 // Writes the values of the table that were read or entered to the process variables and to

@@ -1,6 +1,8 @@
+#include "base/text_keys.h"
 #include "base/variable_names.h"
 #include "control/ini/ini_service.h"
 #include "control/settings/settings.h"
+#include "control/support/language_text.h"
 
 namespace orlenta {
 
@@ -62,9 +64,8 @@ std::string unknownLevels(const InstanceState& s) {
 void tellUnknownLevels(Instance& in, Procedure& p) {
   const std::string levels = unknownLevels(in.s);
   if (levels.empty()) return;
-  std::string text;
-  p.step([&] { text = toText(element(in.el.VWLanguage).text(kNotReadText)); });
-  if (text.empty() || text == kNotReadText) text = kNotReadFallback;
+  std::string text =
+      fetchText(in.el.VWLanguage, p, texts::kNotRead).value_or(texts::builtInText(texts::kNotRead));
   const size_t at = text.find("%1");
   if (at != std::string::npos)
     text.replace(at, 2, levels);

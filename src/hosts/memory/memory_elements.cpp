@@ -65,8 +65,7 @@ void MemoryFooter::raiseTasteClick(int16_t key) {
 
 Variant MemoryLanguage::text(const std::string& key) {
   faults_.check("text", key);
-  auto it = texts.find(key);
-  return Variant(it == texts.end() ? key : it->second);
+  return Variant(texts.shown(key));
 }
 
 void MemorySurface::repaint() {

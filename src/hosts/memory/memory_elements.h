@@ -16,6 +16,7 @@
 #include "model/key_controls.h"
 #include "model/surface_model.h"
 #include "platform/elements.h"
+#include "runtime/files/language_texts.h"
 
 namespace orlenta::memory {
 
@@ -96,9 +97,11 @@ class MemoryFooter : public MemoryElement, public runtime::FooterModel {
 class MemoryLanguage : public MemoryElement, public LanguageSelector {
  public:
   using MemoryElement::MemoryElement;
-  // Fault operation "text", argument the key. A key without a text gives the key itself.
+  // Fault operation "text", argument the key. A key without a text gives its built-in text,
+  // as on every host.
   Variant text(const std::string& key) override;
-  std::map<std::string, std::string> texts{{"Standard.15000", "Editing is not permitted"}};
+  // The language file's texts: none unless a test or the headless host gives them.
+  runtime::LanguageTexts texts;
 };
 
 class MemorySurface : public runtime::SurfaceModel {

@@ -187,7 +187,7 @@ QtText::QtText(HostEnv& env, const design::Element& d, QWidget* parent)
 
 void QtText::apply(std::string_view member) {
   if (member == "Text")
-    label_->setText(QString::fromStdString(env_.texts.textOr(toText(property("Text")))));
+    label_->setText(QString::fromStdString(env_.texts.shown(toText(property("Text")))));
   else if (member == "Alignment")
     showAlignment(*label_, property("Alignment"));
   else
@@ -244,7 +244,7 @@ QtVarInput::QtVarInput(HostEnv& env, const design::Element& d, QWidget* parent)
 
 Variant QtLanguage::text(const std::string& key) {
   faults_.check("text", key);
-  return Variant(env_.texts.textOr(key));
+  return Variant(env_.texts.shown(key));
 }
 
 }  // namespace orlenta::qt

@@ -10,6 +10,7 @@
 
 #include "base/cp1252.h"
 #include "base/failure.h"
+#include "base/text_keys.h"
 #include "hosts/qt/key_translation.h"
 #include "model/display_config_entry.h"
 
@@ -221,8 +222,8 @@ void Keypad::open() {
   if (layout != model_.layout()) model_ = runtime::KeypadModel(layout, host_.runtime().language());
   model_.reset();
   level_ = host_.control() != nullptr ? host_.control()->state().GewaehlteStufe : 0;
-  title_->setText(QString::fromStdString(runtime::displayText(runtime::keypadTitle(
-      level_, host_.runtime().languageTexts().text(runtime::kKeypadTitleText)))));
+  title_->setText(QString::fromStdString(runtime::displayText(
+      runtime::keypadTitle(level_, host_.runtime().languageTexts().shown(texts::kKeypadTitle)))));
   place();
   refresh();
   show();

@@ -3,8 +3,8 @@
 #include <QFontMetrics>
 #include <algorithm>
 
+#include "base/text_keys.h"
 #include "hosts/qt/host_env.h"
-#include "runtime/controller/modbus_variables.h"
 
 namespace orlenta::qt {
 
@@ -26,8 +26,7 @@ void paintWarning(QWidget& w) {
 constexpr int kLeastPixels = 8;
 
 const char* textKeyOf(session::LevelMark mark) {
-  return mark == session::LevelMark::Moved ? runtime::kControllerMovedText
-                                           : runtime::kControllerUnreadText;
+  return mark == session::LevelMark::Moved ? texts::kControllerMoved : texts::kControllerUnread;
 }
 
 }  // namespace
@@ -89,7 +88,7 @@ void LevelMarkPainter::placeTab(Level& l, const runtime::LanguageTexts& texts) {
   const QRect h = l.heading->geometry();
   const int height = std::max(10, h.height() * 7 / 16);
   l.tab->setGeometry(h.x(), std::max(0, h.y() - height), h.width(), height);
-  const QString text = QString::fromStdString(texts.textOr(textKeyOf(l.shown)));
+  const QString text = QString::fromStdString(texts.shown(textKeyOf(l.shown)));
   // As large as the tab's height allows, smaller for a long text; cut only below the least.
   const int room = std::max(0, h.width() - 4);
   QFont font = panelFont("Lucida Sans Unicode", 8, true);

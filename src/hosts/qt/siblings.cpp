@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "base/text_keys.h"
 #include "base/variable_names.h"
 #include "hosts/qt/qt_system.h"
 
@@ -177,7 +178,7 @@ QtHeader::QtHeader(HostEnv& env, const design::Element& d, QWidget* parent)
   palette.setColor(QPalette::WindowText, Qt::white);
   frame->setPalette(palette);
   auto* layout = new QHBoxLayout(frame);
-  title_ = new QLabel(QString::fromStdString(env.texts.textOr("Header.1")), frame);
+  title_ = new QLabel(QString::fromStdString(env.texts.shown(texts::kHeaderTitle)), frame);
   machine_ = new QLabel(frame);
   clock_ = new QLabel(frame);
   machine_->setAlignment(Qt::AlignCenter);
@@ -209,19 +210,20 @@ void QtHeader::showMachine() {
     } catch (const Failure&) {
     }
   }
-  QString shownText = QString::fromStdString(env_.texts.textOr("Header.2")) + " " + machine;
+  QString shownText =
+      QString::fromStdString(env_.texts.shown(texts::kHeaderMachine)) + " " + machine;
   // Offline says more than being read: the controller's values cannot come then.
-  const char* note = env_.rt.controllerOffline()   ? runtime::kControllerOfflineText
-                     : env_.rt.controllerReading() ? runtime::kControllerReadingText
+  const char* note = env_.rt.controllerOffline()   ? texts::kControllerOffline
+                     : env_.rt.controllerReading() ? texts::kControllerReading
                                                    : nullptr;
-  if (note != nullptr) shownText += " · " + QString::fromStdString(env_.texts.textOr(note));
+  if (note != nullptr) shownText += " · " + QString::fromStdString(env_.texts.shown(note));
   machine_->setText(shownText);
 }
 
 void QtHeader::apply(std::string_view member) {
   QtElement::apply(member);
   if (member == "Text") {
-    title_->setText(QString::fromStdString(env_.texts.textOr("Header.1")));
+    title_->setText(QString::fromStdString(env_.texts.shown(texts::kHeaderTitle)));
     tick();
   }
   if (member == "Height" || member == "Left") {

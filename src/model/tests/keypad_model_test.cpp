@@ -102,8 +102,7 @@ TEST(KeypadModel, TheDisplayConfigurationChoosesTheLayout) {
 
 TEST(KeypadModel, TheTitleNamesTheLevel) {
   EXPECT_EQ(keypadTitle(2, std::string("Passwort für Stufe %1")), "Passwort für Stufe 2");
-  EXPECT_EQ(keypadTitle(4, std::nullopt), "Password of level 4");
-  EXPECT_EQ(keypadTitle(4, std::string()), "Password of level 4");
+  EXPECT_EQ(keypadTitle(4, "Passwort"), "Passwort");
 }
 
 }  // namespace

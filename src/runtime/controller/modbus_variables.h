@@ -31,17 +31,6 @@
 
 namespace orlenta::runtime {
 
-// The language texts the hosts show for the controller: a save it did not take, a change made
-// elsewhere that a save overwrote, the header's notes while it is offline and while its values
-// are being read, and the notes of a level whose values moved in the controller while the
-// operator's changes wait, or were not read yet.
-inline constexpr const char* kControllerNotSavedText = "Controller.1";
-inline constexpr const char* kControllerOverwroteText = "Controller.2";
-inline constexpr const char* kControllerOfflineText = "Controller.3";
-inline constexpr const char* kControllerReadingText = "Controller.4";
-inline constexpr const char* kControllerMovedText = "Controller.5";
-inline constexpr const char* kControllerUnreadText = "Controller.6";
-
 class ModbusVariables : public VariableAccess {
  public:
   ModbusVariables(ModbusMap map, std::shared_ptr<VariableAccess> rest, Faults& faults);

@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "base/line_splitter.h"
 #include "base/text.h"
+#include "base/text_keys.h"
 #include "runtime/files/panel_folder.h"
 
 namespace orlenta::runtime {
@@ -41,9 +42,9 @@ std::optional<std::string> LanguageTexts::text(std::string_view key) const {
   return it->second;
 }
 
-std::string LanguageTexts::textOr(std::string_view key) const {
+std::string LanguageTexts::shown(std::string_view key) const {
   auto t = text(key);
-  return t ? *t : std::string(key);
+  return t && !t->empty() ? *t : texts::builtInText(key);
 }
 
 std::string languageCode(const Variant* value) {

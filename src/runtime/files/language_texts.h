@@ -5,7 +5,8 @@
 //   [Brevane]
 //   1=Tastatur
 //
-// gives the text of the key "Brevane.1"; the screen's elements name it "@Brevane.1".
+// gives the text of the key "Brevane.1"; the screen's elements name it "@Brevane.1". Where a
+// file has no text for a key, the panel shows the key's built-in text (base/text_keys.h).
 
 #include <map>
 #include <optional>
@@ -25,8 +26,9 @@ class LanguageTexts {
 
   // The text of "Group.N" or "@Group.N" (the group without regard to case); nullopt if none.
   std::optional<std::string> text(std::string_view key) const;
-  // The text of the key, or the key itself when there is none.
-  std::string textOr(std::string_view key) const;
+  // The text of the key as the panel shows it: the file's, or the built-in text where the
+  // file has none or an empty one; a text that is no key stays as it is.
+  std::string shown(std::string_view key) const;
   bool empty() const { return texts_.empty(); }
 
  private:

@@ -4,11 +4,11 @@
 #include <chrono>
 
 #include "base/text.h"
+#include "base/text_keys.h"
 #include "base/variable_names.h"
 #include "control/ini/ini_value.h"
 
 #include "runtime/controller/modbus_variables.h"
-#include "runtime/reports/not_saved_text.h"
 #include "runtime/variables/variable_journal.h"
 
 namespace orlenta::runtime {
@@ -206,7 +206,7 @@ bool Saver::afterEvent() noexcept {
     if (std::optional<std::string> why = std::exchange(eventIniRefused_, std::nullopt)) {
       // The control has reported its refused write: the operator is told, and the
       // application.
-      owner_.tellOperator(kNotSavedText, kNotSavedFallback);
+      owner_.tellOperator(texts::kNotSaved);
       owner_.announce(false, *why);
     }
     if (save.empty() && !retry_) return lastSucceeded_;
@@ -426,7 +426,7 @@ void Saver::finishCopies(Save& saveRef, const WriteOutcome& out, bool tell) {
   if (out.iniFailure) {
     owner_.reportFailure(*out.iniFailure,
                          save->procedure.empty() ? kWriteProcedure : save->procedure);
-    if (tell) owner_.tellOperator(kNotSavedText, kNotSavedFallback);
+    if (tell) owner_.tellOperator(texts::kNotSaved);
     owner_.announce(false, out.iniFailure->description());
     return;
   }
@@ -442,7 +442,7 @@ void Saver::failed(Save& save, const Failure& f, bool tell) {
   failedBefore_ = true;
   if (!report) return;
   owner_.reportFailure(f, save.procedure);
-  if (tell) owner_.tellOperator(kNotSavedText, kNotSavedFallback);
+  if (tell) owner_.tellOperator(texts::kNotSaved);
   owner_.announce(false, store_.path() + ": " + f.description());
 }
 

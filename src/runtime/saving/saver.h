@@ -40,7 +40,8 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
     virtual void reportFailure(const Failure& f, const std::string& procedure) noexcept = 0;
     // A failure of the audit file's copy, once for each cause.
     virtual void reportAuditFailure(const Failure& f) noexcept = 0;
-    virtual void tellOperator(const char* textKey, const char* fallback) noexcept = 0;
+    // A message box with the language text of `textKey` (base/text_keys.h).
+    virtual void tellOperator(const char* textKey) noexcept = 0;
     // For the application: a save committed with its Program.ini keys (then, should its copy
     // fail, that failure as well), or a failure told.
     virtual void announce(bool saved, const std::optional<std::string>& failure) noexcept = 0;

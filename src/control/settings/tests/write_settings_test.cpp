@@ -144,7 +144,8 @@ TEST_F(WerteSchreibenTest, AValueNeitherReadNorEnteredIsNotWritten) {
 // the panel's own text.
 TEST_F(WerteSchreibenTest, BeforeAnyReadingNothingIsWrittenAndThePanelsTextNamesTheLevels) {
   in.s.known.fill(0);
-  site->language->texts["Standard.15002"] = "Nicht gespeichert, Stufe %1.";
+  site->language->texts =
+      runtime::LanguageTexts::parse("[Standard]\n15002=Nicht gespeichert, Stufe %1.\n");
   WerteSchreiben(in);
   EXPECT_TRUE(mp.variables->writes.empty());
   EXPECT_EQ(mp.files.files.count(kProgramIni), 0u);

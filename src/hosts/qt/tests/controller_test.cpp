@@ -4,9 +4,11 @@
 // headings follow its image between events, woken by the controller's thread.
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 #include <regex>
 
+#include "base/text_keys.h"
 #include "hosts/qt/tests/panel_fixture.h"
 #include "hosts/qt/tests/wait_until.h"
 #include "tests/controller_panel.h"
@@ -45,6 +47,32 @@ TEST_F(PanelTest, AnUnreachableControllerIsToldInAMessageBoxAndInTheHeader) {
   EXPECT_TRUE(offlineShown());
 }
 
+// A language file without a single text, beside a controller that cannot be reached: every
+// text on the screen, in the header and in the boxes is the panel's built-in one, never a key.
+TEST_F(PanelTest, NoRawTextKeyShowsWhereTheLanguageFileHasNoTexts) {
+  const std::string map = disk_test::readFile(folder / "Parameter/Modbus.ini.example");
+  disk_test::writeFile(folder / "Parameter/Modbus.ini",
+                       std::regex_replace(map, std::regex("Port=5020"),
+                                          "Port=" + std::to_string(proof::unusedPort())));
+  disk_test::writeFile(folder / "Language/de.ini", "; no texts yet\n");
+  run();
+  touch("Tastatur", 1);
+  touch("Fußzeile", 10);
+  EXPECT_EQ(host->messages(),
+            (std::vector<std::string>{
+                texts::builtInText(texts::kNotRead)
+                    .replace(texts::builtInText(texts::kNotRead).find("%1"), 2, "1, 2, 3, 4, 5"),
+                texts::builtInText(texts::kControllerNotSaved)}));
+  QStringList shown;
+  for (QLabel* label : host->window()->findChildren<QLabel*>()) shown << label->text();
+  for (const std::string& message : host->messages()) shown << QString::fromStdString(message);
+  const QRegularExpression key(
+      R"((Orlenta|Brevane|Standard|Header|Controller|Keypad|Passwords)\.\d)");
+  for (const QString& text : shown) EXPECT_FALSE(key.match(text).hasMatch()) << text.toStdString();
+  EXPECT_TRUE(shown.contains("Passwords and access rights")) << shown.join(" | ").toStdString();
+  EXPECT_TRUE(shown.contains("Machine 1 · Controller offline")) << shown.join(" | ").toStdString();
+}
+
 // A controller slow to answer: the header says that it is being read and every heading that
 // its level was not read yet; once read, nothing is marked. A change made elsewhere to a level
 // whose change waits on the screen marks that heading, and only that one. No event brings
@@ -74,16 +102,16 @@ TEST_F(PanelTest, TheHeaderAndTheHeadingsFollowTheControllersImage) {
   };
   auto tab = [&](int level) { return host->levelMarks().tab(level); };
 
-  EXPECT_TRUE(headerSays(runtime::kControllerReadingText));
+  EXPECT_TRUE(headerSays(texts::kControllerReading));
   for (int level = 1; level <= 5; ++level) {
     EXPECT_TRUE(marked(level)) << level;
     ASSERT_NE(tab(level), nullptr);
     EXPECT_TRUE(tab(level)->isVisible()) << level;
-    EXPECT_EQ(tab(level)->text(), text(runtime::kControllerUnreadText)) << level;
+    EXPECT_EQ(tab(level)->text(), text(texts::kControllerUnread)) << level;
   }
 
-  ASSERT_TRUE(waitUntil([&] { return !headerSays(runtime::kControllerReadingText); }, 30000));
-  EXPECT_FALSE(headerSays(runtime::kControllerOfflineText));
+  ASSERT_TRUE(waitUntil([&] { return !headerSays(texts::kControllerReading); }, 30000));
+  EXPECT_FALSE(headerSays(texts::kControllerOffline));
   for (int level = 1; level <= 5; ++level) {
     EXPECT_FALSE(marked(level)) << level;
     EXPECT_FALSE(tab(level)->isVisible()) << level;
@@ -94,7 +122,7 @@ TEST_F(PanelTest, TheHeaderAndTheHeadingsFollowTheControllersImage) {
   proof::Client(controller.port()).setFlags(1, 0b1110);
   ASSERT_TRUE(waitUntil([&] { return marked(1); }, 30000));
   EXPECT_TRUE(tab(1)->isVisible());
-  EXPECT_EQ(tab(1)->text(), text(runtime::kControllerMovedText));
+  EXPECT_EQ(tab(1)->text(), text(texts::kControllerMoved));
   for (int level = 2; level <= 5; ++level) EXPECT_FALSE(marked(level)) << level;
 }
 
