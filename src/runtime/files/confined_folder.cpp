@@ -149,6 +149,10 @@ bool ConfinedFolder::holds(const std::string& path) const {
          path[root_.size()] == '/';
 }
 
+std::string ConfinedFolder::below(const std::string& path) const {
+  return root_ != "/" && holds(path) ? path.substr(root_.size() + 1) : path;
+}
+
 std::vector<std::string> ConfinedFolder::partsBelowRoot(const std::string& path) const {
   if (!holds(path)) refuse(EXDEV, true);
   const std::deque<std::string> parts = split(path.substr(root_ == "/" ? 1 : root_.size() + 1));

@@ -33,6 +33,9 @@ class ConfinedFolder {
   const std::string& root() const { return root_; }
   // True for a full path below the root (as "root/...": the form the panel folder gives).
   bool holds(const std::string& path) const;
+  // A full path as it is named below the root ("Parameter/Program.ini"); a path that is not
+  // below it, or one below "/", as it is.
+  std::string below(const std::string& path) const;
 
   // Where a name stands once every link on the way is followed: its folder, open, and its
   // own name in it (itself no link). The entry need not exist.
