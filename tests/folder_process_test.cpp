@@ -167,6 +167,68 @@ TEST_P(LockedFolder, ASecondPanelIsRefusedWhateverHappensToALockFile) {
 INSTANTIATE_TEST_SUITE_P(Attacks, LockedFolder, ::testing::ValuesIn(kLockAttacks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A folder whose entries are links into another panel folder below it (Parameter ->
+// sub/Parameter) once was a second root with a lock of its own: a panel on each folder, at
+// once, wrote the same journal and Program.ini. Each folder a panel writes in is locked too,
+// however the links lead to it, whichever panel starts first.
+struct LinkedPanels {
+  const char* name;
+  std::function<void(const fs::path& outer)> link;  // its links into outer/sub
+  bool outerFirst;
+};
+
+void PrintTo(const LinkedPanels& l, std::ostream* os) {
+  *os << l.name;
+}
+
+void linkParameterFolder(const fs::path& outer) {
+  fs::remove_all(outer / "Parameter");
+  fs::create_directory_symlink("sub/Parameter", outer / "Parameter");
+}
+
+const LinkedPanels kLinkedPanels[] = {
+    {"FolderLinkOuterFirst", linkParameterFolder, true},
+    {"FolderLinkInnerFirst", linkParameterFolder, false},
+    {"FileLinkOuterFirst",
+     [](const fs::path& outer) {
+       fs::create_symlink("../sub/Parameter/Program.ini", outer / "Parameter/Program.ini");
+     },
+     true},
+};
+
+class LinkedPanelFolders : public FolderProcess,
+                           public ::testing::WithParamInterface<LinkedPanels> {};
+
+TEST_P(LinkedPanelFolders, TheSecondPanelIsRefusedNamingTheFirst) {
+  const fs::path inner = panel / "sub";
+  fs::copy(ORLENTA_SOURCE_DIR "/panel", inner, fs::copy_options::recursive);
+  GetParam().link(panel);
+  const bool outerFirst = GetParam().outerFirst;
+  const fs::path first = outerFirst ? panel : inner, second = outerFirst ? inner : panel;
+  RunningPanel running({"--panel", first.string(), "--level", "1"}, {}, work);
+  ASSERT_TRUE(running.waitFor(kRunningInPlace)) << running.err();
+  const std::string journal = readFile(inner / "Parameter/Variables.journal");
+
+  const ProcessRun refused = runPanel({"--panel", second.string(), "--level", "2", "--screenshot",
+                                       (work / "shot.png").string()},
+                                      {}, work);
+  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_NE(refused.err.find("The panel folder " + second.string() + " is in use by another panel: "
+                             "Parameter/"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find(" is written by the panel on " + fs::canonical(first).string() + "\n"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(readFile(inner / "Parameter/Variables.journal"), journal) << "the second wrote";
+  EXPECT_FALSE(fs::exists(work / "shot.png"));
+  running.signal(SIGTERM);
+  EXPECT_EQ(running.end().status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedPanelFolders, ::testing::ValuesIn(kLinkedPanels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FolderProcess, AScriptRefusesAFolderWithLinksOutAndKeepsLinksInside) {
   fs::create_symlink("Standard", panel / "Inside");
   const std::string script = "expect file \"Inside\\F_Exit_1280.gif\" exists = true\n";
