@@ -209,11 +209,12 @@ TEST_P(LinkedPanelFolders, TheSecondPanelIsRefusedNamingTheFirst) {
   ASSERT_TRUE(running.waitFor(kRunningInPlace)) << running.err();
   const std::string journal = readFile(inner / "Parameter/Variables.journal");
 
-  const ProcessRun refused = runPanel({"--panel", second.string(), "--level", "2", "--screenshot",
-                                       (work / "shot.png").string()},
-                                      {}, work);
+  const ProcessRun refused = runPanel(
+      {"--panel", second.string(), "--level", "2", "--screenshot", (work / "shot.png").string()},
+      {}, work);
   EXPECT_EQ(refused.status, 2) << refused.err;
-  EXPECT_NE(refused.err.find("The panel folder " + second.string() + " is in use by another panel: "
+  EXPECT_NE(refused.err.find("The panel folder " + second.string() +
+                             " is in use by another panel: "
                              "Parameter/"),
             std::string::npos)
       << refused.err;

@@ -25,13 +25,13 @@ class WriteFailureProcess : public PanelCopyTest {};
 // The options' save at the start fails to commit: the journal cannot take its record.
 TEST_F(WriteFailureProcess, AFullDiskIsReportedWithTheFileAndTheCause) {
   const fs::path disk = work / "disk", folder = disk / "panel";
-  RunningPanel running({"--panel", folder.string(), "--level", "1", "--screenshot",
-                        (work / "shot.png").string()},
-                       {}, work, [&] {
-                         if (!disk_test::mountSmallTmpfs(disk, "16m")) _exit(kNoMount);
-                         fs::copy(panel, folder, fs::copy_options::recursive);
-                         disk_test::fillUp(folder);
-                       });
+  RunningPanel running(
+      {"--panel", folder.string(), "--level", "1", "--screenshot", (work / "shot.png").string()},
+      {}, work, [&] {
+        if (!disk_test::mountSmallTmpfs(disk, "16m")) _exit(kNoMount);
+        fs::copy(panel, folder, fs::copy_options::recursive);
+        disk_test::fillUp(folder);
+      });
   const ProcessRun r = running.end();
   if (r.status == kNoMount) GTEST_SKIP() << "no file system of its own can be mounted here";
   EXPECT_EQ(r.status, 0) << r.err;
@@ -71,8 +71,9 @@ TEST_F(WriteFailureProcess, AReadOnlyProgramIniIsReportedWithTheFileAndTheCause)
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string& out = r.out;
   // The dump of the reports, and the log's line.
-  EXPECT_NE(out.find("\"number\":70.0,\"description\":\"Parameter/Program.ini: Permission denied\""),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("\"number\":70.0,\"description\":\"Parameter/Program.ini: Permission denied\""),
+      std::string::npos)
       << out;
   EXPECT_NE(out.find("description=\\\"Parameter/Program.ini: Permission denied\\\""),
             std::string::npos)

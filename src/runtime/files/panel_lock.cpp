@@ -28,7 +28,8 @@ bool locked(const ConfinedFolder& folder, int fd) {
 }
 
 bool same(int a, int b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
@@ -44,8 +45,7 @@ PanelLock::PanelLock(const ConfinedFolder& folder, const std::vector<std::string
   }
   if (!locked(folder, fd_.get()))
     throw Failure(err::kPermissionDenied,
-                  "The panel folder " + folder.root() + " is in use by another panel",
-                  "PanelLock");
+                  "The panel folder " + folder.root() + " is in use by another panel", "PanelLock");
   for (const std::string& path : written) lockWritten(folder, path);
 }
 
@@ -58,8 +58,8 @@ void PanelLock::lockWritten(const ConfinedFolder& folder, const std::string& pat
   if (!locked(folder, dir.get())) {
     const std::optional<std::string> holder = lockHoldersPanel(dir.get());
     throw Failure(err::kPermissionDenied,
-                  "The panel folder " + folder.root() + " is in use by another panel: " +
-                      folder.below(path) + " is written by " +
+                  "The panel folder " + folder.root() +
+                      " is in use by another panel: " + folder.below(path) + " is written by " +
                       (holder ? "the panel on " + *holder : std::string("it")),
                   "PanelLock");
   }
