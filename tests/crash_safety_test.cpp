@@ -308,7 +308,8 @@ TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
       return std::string(kSkipped) + "root ignores modes, and no tmpfs of its own can be mounted";
     }
     return saveMustFailKeepingOldContents(f, [&] {
-      if (ownMount) return umount(parameter.c_str()) == 0;
+      // Lazily: the panel holds the folder open, locked as the folder it writes in.
+      if (ownMount) return umount2(parameter.c_str(), MNT_DETACH) == 0;
       fs::permissions(parameter, fs::perms::owner_all);
       return true;
     });

@@ -3,7 +3,6 @@
 // "XOrlenta": no word of which file. Now it names the file below the panel folder and the
 // system's reason, in the log as on standard error, and never a value.
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,7 +16,6 @@ namespace {
 
 using disk_test::writeFile;
 
-constexpr uid_t kNobody = 65534;
 constexpr int kNoMount = 77;
 
 class WriteFailureProcess : public PanelCopyTest {};
@@ -50,22 +48,13 @@ TEST_F(WriteFailureProcess, AReadOnlyProgramIniIsReportedWithTheFileAndTheCause)
   const fs::path temporary = work / "tmp";
   fs::create_directory(temporary);
   const bool root = ::geteuid() == 0;
-  if (root) {
-    fs::permissions(work, fs::perms::owner_all | fs::perms::others_exec);
-    for (const fs::path& p : {panel, temporary}) {
-      ASSERT_EQ(::lchown(p.c_str(), kNobody, kNobody), 0);
-      for (auto& e : fs::recursive_directory_iterator(p))
-        ASSERT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0);
-    }
-  }
+  if (root) handToNobody(work, {panel, temporary});
   writeFile(work / "session.txt",
             "set Ch-1.intern<.passwort> = 3\npermit yes\nstart\nshow\ntouch Tastatur 1\n"
             "touch Fußzeile 10\ndump reports\ndump file \"Log\\ErrMessages.log\"\n");
   RunningPanel running({"--panel", panel.string(), "--script", (work / "session.txt").string()},
                        {"TMPDIR=" + temporary.string()}, work, [root] {
-                         if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
-                                      ::setuid(kNobody) != 0))
-                           _exit(97);
+                         if (root) becomeNobody()();
                        });
   const ProcessRun r = running.end();
   EXPECT_EQ(r.status, 0) << r.err;
