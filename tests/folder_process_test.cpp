@@ -200,6 +200,9 @@ const LinkedPanels kLinkedPanels[] = {
        fs::create_symlink("../sub/Parameter/Program.ini", outer / "Parameter/Program.ini");
      },
      true},
+    // Log/ is made at the first report, through the link: the folder it would be made in.
+    {"LinkToAMissingFolderOuterFirst",
+     [](const fs::path& outer) { fs::create_directory_symlink("sub/Log", outer / "Log"); }, true},
 };
 
 class LinkedPanelFolders : public FolderProcess,
@@ -218,13 +221,10 @@ TEST_P(LinkedPanelFolders, TheSecondPanelIsRefusedNamingTheFirst) {
       {"--panel", second.string(), "--level", "2", "--screenshot", (work / "shot.png").string()},
       {}, work);
   EXPECT_EQ(refused.status, 2) << refused.err;
-  EXPECT_NE(refused.err.find("The panel folder " + second.string() +
-                             " is in use by another panel: "
-                             "Parameter/"),
+  EXPECT_NE(refused.err.find("The panel folder " + second.string() + " is in use by another panel"),
             std::string::npos)
       << refused.err;
-  EXPECT_NE(refused.err.find(" is written by the panel on " + fs::canonical(first).string() + "\n"),
-            std::string::npos)
+  EXPECT_NE(refused.err.find("the panel on " + fs::canonical(first).string()), std::string::npos)
       << refused.err;
   EXPECT_FALSE(fs::exists(work / "shot.png"));
   running.signal(SIGTERM);

@@ -1,5 +1,6 @@
 #include "runtime/files/panel_lock.h"
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -43,9 +44,16 @@ PanelLock::PanelLock(const ConfinedFolder& folder, const std::vector<std::string
   } catch (const Failure& f) {
     throw lockFailure(folder, f);
   }
-  if (!locked(folder, fd_.get()))
+  if (!locked(folder, fd_.get())) {
+    // A panel on a folder around this one, whose links lead into it, holds it as its own.
+    const std::optional<std::string> holder = lockHoldersPanel(fd_.get());
+    const Descriptor held(holder ? ::open(holder->c_str(), O_PATH | O_CLOEXEC) : -1);
+    const bool elsewhere = held.valid() && !same(held.get(), fd_.get());
     throw Failure(err::kPermissionDenied,
-                  "The panel folder " + folder.root() + " is in use by another panel", "PanelLock");
+                  "The panel folder " + folder.root() + " is in use by another panel" +
+                      (elsewhere ? " (the panel on " + *holder + ")" : std::string()),
+                  "PanelLock");
+  }
   for (const std::string& path : written) lockWritten(folder, path);
 }
 
