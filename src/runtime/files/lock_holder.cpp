@@ -10,7 +10,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <vector>
 
 namespace orlenta::runtime {
 
