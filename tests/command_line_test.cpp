@@ -4,6 +4,7 @@
 // without a display, which leaves the folder it renders as it was.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,10 @@
 #include <filesystem>
 #include <map>
 
+#include "base/variable_names.h"
+#include "runtime/files/disk_files.h"
 #include "runtime/tests/test_folders.h"
+#include "runtime/variables/variable_store.h"
 #include "tests/panel_process.h"
 
 namespace orlenta::process_test {
@@ -124,6 +128,23 @@ TEST_F(CommandLine, RunPanelWithoutADisplayRendersACopyOfTheFolder) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "out.txt", "panel", "shots"}))
       << "the copy stays behind";
+}
+
+// Every start once audited "Ch-1.intern<.ocxname>: (none) -> "Orlenta"", a save credited to
+// the operator, while --level was not audited at all. What the application sets at start, its
+// options and the control's name, is saved and never audited.
+TEST_F(CommandLine, WhatTheApplicationSetsAtStartIsSavedAndNotAudited) {
+  RunningPanel running({"--panel", panel.string(), "--level", "1", "--machine", "2"}, {}, work);
+  ASSERT_TRUE(running.waitFor(kRunningInPlace)) << running.err();
+  running.signal(SIGTERM);
+  const ProcessRun r = running.end();
+  EXPECT_EQ(r.status, 0) << r.err;
+  runtime::DiskFiles disk;
+  const runtime::VariableMap saved =
+      runtime::storedVariables(disk, (panel / "Parameter/Variables.txt").string());
+  EXPECT_EQ(saved.at(vars::kOcxName), Variant("Orlenta"));
+  EXPECT_EQ(saved.at(vars::kPasswortStufe), Variant(int16_t{1}));
+  EXPECT_EQ(disk_test::readFile(panel / "Log/Audit.log"), "");
 }
 
 }  // namespace

@@ -33,12 +33,15 @@
 #include "tests/disk_panel.h"
 #include "tests/panel_session.h"
 #include "tests/save_agreement.h"
+#include "tests/small_tmpfs.h"
 
 namespace orlenta::proof {
 namespace {
 
 namespace fs = std::filesystem;
 
+using disk_test::fillUp;
+using disk_test::mountSmallTmpfs;
 using disk_test::readFile;
 using namespace agreement;
 
@@ -187,22 +190,6 @@ std::string inChild(const std::function<std::string()>& body) {
   return result;
 }
 
-// A private mount namespace with a small tmpfs at `at`: as root directly, otherwise in a user
-// namespace of our own. False where the system allows neither.
-bool mountSmallTmpfs(const fs::path& at, const char* size) {
-  const uid_t uid = getuid();
-  const gid_t gid = getgid();
-  if (unshare(CLONE_NEWNS) != 0) {
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    writeFile("/proc/self/setgroups", "deny");
-    writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-    writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-  }
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-  fs::create_directories(at);
-  return mount("tmpfs", at.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
-}
-
 // One change saved with OK on the prepared folder: the old contents must stay, the failure be
 // reported once under WerteSchreiben (Program.ini is not written when the master cannot be),
 // the operator told once, and the audit record nothing. Once
@@ -217,7 +204,13 @@ std::string saveMustFailKeepingOldContents(const Folder& f, const std::function<
   const size_t shownBefore = panel.mp.messages.shown.size();
   if (changeAndSave(panel, 1)) problems += "the variable save claims success; ";
   int reported = 0;
-  for (const auto& r : panel.rt.received.reports) reported += r.text.ends_with("###WerteSchreiben");
+  for (const auto& r : panel.rt.received.reports) {
+    if (!r.text.ends_with("###WerteSchreiben")) continue;
+    ++reported;
+    // The file below the panel folder and the system's reason, not "Disk full" alone.
+    if (!r.description.starts_with("Parameter/Variables."))
+      problems += "the report does not name the file and the cause: " + r.description + "; ";
+  }
   if (reported != 1) problems += std::to_string(reported) + " reports under WerteSchreiben; ";
   const std::vector<std::string> told(panel.mp.messages.shown.begin() + shownBefore,
                                       panel.mp.messages.shown.end());
@@ -261,12 +254,6 @@ struct MountPoint {
   MountPoint& operator=(const MountPoint&) = delete;
   fs::path at;
 };
-
-void fillUp(const fs::path& folder) {
-  std::ofstream filler(folder / "filler", std::ios::binary);
-  const std::string block(512, 'f');
-  for (int i = 0; i < 100000 && filler; ++i) filler.write(block.data(), block.size());
-}
 
 TEST(CrashSafety, AFullDiskKeepsTheOldContentsAndReportsTheFailure) {
   const MountPoint mountPoint("orlenta-full-");
@@ -321,7 +308,8 @@ TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
       return std::string(kSkipped) + "root ignores modes, and no tmpfs of its own can be mounted";
     }
     return saveMustFailKeepingOldContents(f, [&] {
-      if (ownMount) return umount(parameter.c_str()) == 0;
+      // Lazily: the panel holds the folder open, locked as the folder it writes in.
+      if (ownMount) return umount2(parameter.c_str(), MNT_DETACH) == 0;
       fs::permissions(parameter, fs::perms::owner_all);
       return true;
     });

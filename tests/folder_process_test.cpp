@@ -1,15 +1,16 @@
 // orlenta-panel as a process on a panel folder that another panel holds, that has links out,
 // under a file-size limit and under umask 000; and --audit on a large audit.
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
+#include "runtime/saving/save_record.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_journal.h"
 #include "session/panel_runtime.h"
@@ -28,6 +29,18 @@ ProcessRun runScript(const fs::path& panel, const std::string& script, const fs:
   writeFile(work / "session.txt", script);
   return runPanel({"--panel", panel.string(), "--script", (work / "session.txt").string()}, {},
                   work);
+}
+
+// Nothing a start sets is audited: a journal holding a save whose audit line the audit file
+// lacks has the start write the audit all the same, as it brings the copies up to date.
+void journalAnAuditedSave(const fs::path& panel) {
+  runtime::SaveRecord save;
+  save.audit =
+      "2026-12-22T15:40:01.000001Z\t1\t3\tparameter<.pass_1_tast>\tBoolean True\tBoolean False\n";
+  fs::create_directories(panel / "Parameter");
+  std::ofstream(panel / "Parameter/Variables.journal", std::ios::binary | std::ios::app)
+      << runtime::journalRecord("Boolean parameter<.pass_1_tast> = False\n",
+                                runtime::saveRecordText(save));
 }
 
 class FolderProcess : public PanelCopyTest {
@@ -76,7 +89,6 @@ void PrintTo(const LockAttack& a, std::ostream* os) {
   *os << a.name;
 }
 
-constexpr uid_t kNobody = 65534;
 const char* const kOldLockFile = ".orlenta.lock";
 
 const LockAttack kLockAttacks[] = {
@@ -131,12 +143,6 @@ class OtherUserFolder : public FolderProcess {
 
 class LockedFolder : public OtherUserFolder, public ::testing::WithParamInterface<LockAttack> {};
 
-std::function<void()> becomeNobody() {
-  return [] {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(97);
-  };
-}
-
 TEST_P(LockedFolder, ASecondPanelIsRefusedWhateverHappensToALockFile) {
   const LockAttack& attack = GetParam();
   attack.before(panel);
@@ -165,6 +171,74 @@ TEST_P(LockedFolder, ASecondPanelIsRefusedWhateverHappensToALockFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, LockedFolder, ::testing::ValuesIn(kLockAttacks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A folder whose entries are links into another panel folder below it (Parameter ->
+// sub/Parameter) once was a second root with a lock of its own: a panel on each folder, at
+// once, wrote the same journal and Program.ini. Each folder a panel writes in is locked too,
+// however the links lead to it, whichever panel starts first.
+struct LinkedPanels {
+  const char* name;
+  std::function<void(const fs::path& outer)> link;  // its links into outer/sub
+  bool outerFirst;
+};
+
+void PrintTo(const LinkedPanels& l, std::ostream* os) {
+  *os << l.name;
+}
+
+void linkParameterFolder(const fs::path& outer) {
+  fs::remove_all(outer / "Parameter");
+  fs::create_directory_symlink("sub/Parameter", outer / "Parameter");
+}
+
+const LinkedPanels kLinkedPanels[] = {
+    {"FolderLinkOuterFirst", linkParameterFolder, true},
+    {"FolderLinkInnerFirst", linkParameterFolder, false},
+    {"FileLinkOuterFirst",
+     [](const fs::path& outer) {
+       fs::create_symlink("../sub/Parameter/Program.ini", outer / "Parameter/Program.ini");
+     },
+     true},
+    // Log/ is made at the first report, through the link: the folder it would be made in.
+    {"LinkToAMissingFolderOuterFirst",
+     [](const fs::path& outer) { fs::create_directory_symlink("sub/Log", outer / "Log"); }, true},
+};
+
+class LinkedPanelFolders : public FolderProcess,
+                           public ::testing::WithParamInterface<LinkedPanels> {};
+
+TEST_P(LinkedPanelFolders, TheSecondPanelIsRefusedNamingTheFirst) {
+  const fs::path inner = panel / "sub";
+  fs::copy(ORLENTA_SOURCE_DIR "/panel", inner, fs::copy_options::recursive);
+  GetParam().link(panel);
+  const bool outerFirst = GetParam().outerFirst;
+  const fs::path first = outerFirst ? panel : inner, second = outerFirst ? inner : panel;
+  RunningPanel running({"--panel", first.string(), "--level", "1"}, {}, work);
+  ASSERT_TRUE(running.waitFor(kRunningInPlace)) << running.err();
+
+  const ProcessRun refused = runPanel(
+      {"--panel", second.string(), "--level", "2", "--screenshot", (work / "shot.png").string()},
+      {}, work);
+  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_NE(refused.err.find("The panel folder " + second.string() + " is in use by another panel"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("the panel on " + fs::canonical(first).string()), std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(work / "shot.png"));
+  running.signal(SIGTERM);
+  EXPECT_EQ(running.end().status, 0);
+  // The second panel's level reached no journal, the first's holds its own.
+  const std::string journal = readFile(first / "Parameter/Variables.journal");
+  EXPECT_NE(journal.find("Ch-1.intern<.passwort> = 1"), std::string::npos) << journal;
+  for (const fs::path& p : {first, second})
+    EXPECT_EQ(readFile(p / "Parameter/Variables.journal").find("Ch-1.intern<.passwort> = 2"),
+              std::string::npos)
+        << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedPanelFolders, ::testing::ValuesIn(kLinkedPanels),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FolderProcess, AScriptRefusesAFolderWithLinksOutAndKeepsLinksInside) {
@@ -284,6 +358,12 @@ TEST_F(FolderProcess, WhatThePanelCreatesIsOwnerOnlyUnderUmask000) {
   EXPECT_EQ(r.status, 0) << r.err;
   // The settings' changes stand in the journal; the variable file is written at a fold.
   EXPECT_EQ(permissions(panel / "Parameter/Variables.journal"), 0600u);
+  // The next start makes Log/ and the audit, for a save the journal holds.
+  journalAnAuditedSave(panel);
+  ::umask(0);
+  const ProcessRun again = screenshot();
+  ::umask(old);
+  EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(permissions(panel / "Log"), 0700u);
   EXPECT_EQ(permissions(panel / "Log/Audit.log"), 0600u);
 }
@@ -302,14 +382,7 @@ TEST_F(FolderProcess, WhatThePanelCreatesHasItsModeUnderUmask0777AsAnyUser) {
   const fs::path temporary = work / "tmp";
   fs::create_directory(temporary);
   const bool root = ::geteuid() == 0;
-  if (root) {
-    fs::permissions(work, fs::perms::owner_all | fs::perms::others_exec);
-    for (const fs::path& p : {panel, temporary}) {
-      ASSERT_EQ(::lchown(p.c_str(), kNobody, kNobody), 0);
-      for (auto& e : fs::recursive_directory_iterator(p))
-        ASSERT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0);
-    }
-  }
+  if (root) handToNobody(work, {panel, temporary});
   RunningPanel running({"--panel", panel.string(), "--level", "1", "--screenshot",
                         (temporary / "shot.png").string()},
                        {"TMPDIR=" + temporary.string(), "XDG_RUNTIME_DIR"}, work, [root] {
@@ -403,8 +476,11 @@ void fifoAt(const fs::path& panel, const std::string& name) {
 
 const RefusedFile kRefusedFiles[] = {
     {"AuditFifoWhileRunning",
-     [](const fs::path& p, const fs::path&) { fifoAt(p, "Log/Audit.log"); }, false, 0, "AuditLog",
-     runtime::kNotRegular},
+     [](const fs::path& p, const fs::path&) {
+       fifoAt(p, "Log/Audit.log");
+       journalAnAuditedSave(p);
+     },
+     false, 0, "AuditLog", runtime::kNotRegular},
     {"VariablesLinkedOut",
      [](const fs::path& p, const fs::path& o) { linkOut(p, o, "Parameter/Variables.txt"); }, false,
      2, "Process-variable file cannot be read", runtime::kLeadsOut},
@@ -473,6 +549,7 @@ const ClosedErrorCase kClosedErrorCases[] = {
      [](const fs::path& p) {
        fs::create_directories(p / "Log");
        ASSERT_EQ(::mkfifo((p / "Log/Audit.log").c_str(), 0600), 0);
+       journalAnAuditedSave(p);
      },
      runtime::kNotRegular},
 };

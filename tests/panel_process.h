@@ -3,6 +3,7 @@
 // status, its output, its signals. Every run has a time limit: a hang counts as a failure.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,6 +156,26 @@ class RunningPanel {
   int fd_ = -1;
   std::string err_;
 };
+
+// The user that a test running as root hands a folder to: root may write any file.
+inline constexpr uid_t kNobody = 65534;
+
+// For RunningPanel's `inChild`: the child becomes nobody (exit status 97 where it cannot).
+inline std::function<void()> becomeNobody() {
+  return [] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(97);
+  };
+}
+
+// Hands the folders and everything in them to nobody, and lets nobody through `work` to them.
+inline void handToNobody(const fs::path& work, std::initializer_list<fs::path> folders) {
+  fs::permissions(work, fs::perms::owner_all | fs::perms::others_exec);
+  for (const fs::path& p : folders) {
+    ASSERT_EQ(::lchown(p.c_str(), kNobody, kNobody), 0) << p;
+    for (auto& e : fs::recursive_directory_iterator(p))
+      ASSERT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0) << e.path();
+  }
+}
 
 // orlenta-panel with these arguments, offscreen unless `env` says otherwise.
 inline ProcessRun runPanel(std::vector<std::string> arguments, Environment env,

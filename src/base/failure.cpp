@@ -1,6 +1,7 @@
 #include "base/failure.h"
 
 #include <cerrno>
+#include <system_error>
 
 namespace orlenta {
 
@@ -89,7 +90,12 @@ Failure fileFailure(int errnoValue, std::string source) {
     default:
       break;
   }
-  return Failure(number, standardDescription(number), std::move(source));
+  return Failure(number, standardDescription(number), std::move(source), errnoValue);
+}
+
+std::string systemReason(const Failure& f) {
+  if (f.systemError() == 0) return f.description();
+  return std::error_code(f.systemError(), std::generic_category()).message();
 }
 
 }  // namespace orlenta

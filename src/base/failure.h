@@ -11,13 +11,19 @@ namespace orlenta {
 
 class Failure : public std::exception {
  public:
-  Failure(int32_t number, std::string description, std::string source)
-      : number_(number), description_(std::move(description)), source_(std::move(source)) {}
+  Failure(int32_t number, std::string description, std::string source, int systemError = 0)
+      : number_(number),
+        description_(std::move(description)),
+        source_(std::move(source)),
+        systemError_(systemError) {}
 
   int32_t number() const noexcept { return number_; }
   const std::string& description() const noexcept { return description_; }
   const std::string& source() const noexcept { return source_; }
   const char* what() const noexcept override { return description_.c_str(); }
+  // The errno of the system call that failed, 0 for any other failure: where a report names
+  // the file, it gives the system's own reason ("No space left on device").
+  int systemError() const noexcept { return systemError_; }
 
   // The same failure, for a cause its source has had reported already in the handled event (a
   // controller that is offline fails every variable alike): it still fails its step, and the
@@ -33,6 +39,7 @@ class Failure : public std::exception {
   int32_t number_;
   std::string description_;
   std::string source_;
+  int systemError_ = 0;
   bool repeated_ = false;
 };
 
@@ -70,7 +77,11 @@ Failure failure(int32_t number);
 // What a caught exception says as a Failure: itself, or an internal one from `source`.
 Failure failureOf(const std::exception& e, std::string source);
 
-// The failure of an operating-system call, mapped from errno onto the file failure numbers.
+// The failure of an operating-system call, mapped from errno onto the file failure numbers;
+// it keeps the errno.
 Failure fileFailure(int errnoValue, std::string source);
+
+// The system's reason for a failure: the text of its errno, else its description.
+std::string systemReason(const Failure& f);
 
 }  // namespace orlenta

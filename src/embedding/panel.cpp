@@ -45,9 +45,10 @@ int Panel::level() const {
 bool Panel::setLevel(int level) {
   if (!state_ || level < kFirstLevel || level > kLastLevel) return false;
   try {
-    state_->rt.audited->SetValue(vars::kPasswortStufe, Variant(static_cast<int16_t>(level)));
-  } catch (const Failure& f) {
-    error_ = f.description();
+    // The application's setting, as --level is: saved, and no change of the operator's to audit.
+    state_->rt.variables->assign(vars::kPasswortStufe, Variant(static_cast<int16_t>(level)));
+  } catch (const std::exception& e) {
+    error_ = e.what();
     return false;
   }
   state_->rt.saveVariables();

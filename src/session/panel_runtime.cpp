@@ -43,6 +43,16 @@ std::string checkedFolder(const std::string& folder) {
   return folder;
 }
 
+// Every file the panel writes: its folder is locked with the panel folder's own.
+std::vector<std::string> writtenFiles(const PanelFolder& folder) {
+  std::vector<std::string> out;
+  for (const char* name : {kVariableFile, kProgramIniFile, kErrorLogFile, kAuditFile})
+    if (std::optional<std::string> path = folder.resolve(name)) out.push_back(*path);
+  if (std::optional<std::string> variables = folder.resolve(kVariableFile))
+    out.push_back(journalPathOf(*variables));
+  return out;
+}
+
 // The controller's variables when the folder holds a map for them; a map with findings
 // stops the panel as an unreadable variable file does.
 std::shared_ptr<ModbusVariables> controllerOf(const PanelFolder& folder, FileStore& files,
@@ -110,8 +120,8 @@ void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
 
 PanelRuntime::PanelRuntime(const std::string& root, std::FILE* errorStream)
     : disk(checkedFolder(root)),
-      lock(disk.folder()),
       folder(root),
+      lock(disk.folder(), writtenFiles(folder)),
       controlFiles(files, faults, *folder.resolve(kProgramIniFile), *this),
       variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
       controller(controllerOf(folder, disk, variables, faults)),

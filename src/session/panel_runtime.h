@@ -147,10 +147,10 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   Faults faults;
   // Every file of the panel, no name leading out of the folder.
   DiskFiles disk;
+  PanelFolder folder;
   // The folder's one writer, for as long as the runtime lives.
   PanelLock lock;
   CheckedFiles files{disk, faults};
-  PanelFolder folder;
   // What the control writes through: its write of Program.ini goes into the save under way.
   ControlFiles controlFiles;
   std::shared_ptr<VariableStore> variables;

@@ -43,7 +43,11 @@ void PanelSession::close() noexcept {
 bool PanelSession::start(ContainerSite site) {
   if (control_) return true;
   control_ = std::make_unique<Orlenta>(ctx_, site);
-  control_->Initialize();
+  {
+    // What the start-up sets is the application's, as the host's options are.
+    const runtime::AuditedVariables::ApplicationsOwn own(*rt_.audited);
+    control_->Initialize();
+  }
   return afterEvent();
 }
 

@@ -149,6 +149,10 @@ bool ConfinedFolder::holds(const std::string& path) const {
          path[root_.size()] == '/';
 }
 
+std::string ConfinedFolder::below(const std::string& path) const {
+  return root_ != "/" && holds(path) ? path.substr(root_.size() + 1) : path;
+}
+
 std::vector<std::string> ConfinedFolder::partsBelowRoot(const std::string& path) const {
   if (!holds(path)) refuse(EXDEV, true);
   const std::deque<std::string> parts = split(path.substr(root_ == "/" ? 1 : root_.size() + 1));
@@ -190,7 +194,7 @@ ConfinedFolder::Located ConfinedFolder::tryLocate(const std::string& path,
                                                   bool createFolders) const {
   Located out;
   try {
-    out.place = walk(path, createFolders);
+    out.place = walk(path, createFolders ? Missing::Create : Missing::Fail);
   } catch (const Refusal& r) {
     out.error = r.error;
     out.outside = r.outside;
@@ -200,13 +204,13 @@ ConfinedFolder::Located ConfinedFolder::tryLocate(const std::string& path,
 
 ConfinedFolder::Place ConfinedFolder::locate(const std::string& path, bool createFolders) const {
   try {
-    return walk(path, createFolders);
+    return walk(path, createFolders ? Missing::Create : Missing::Fail);
   } catch (const Refusal& r) {
     failFile(r.error, r.outside);
   }
 }
 
-ConfinedFolder::Place ConfinedFolder::walk(const std::string& path, bool createFolders) const {
+ConfinedFolder::Place ConfinedFolder::walk(const std::string& path, Missing missing) const {
   const std::vector<std::string> given = partsBelowRoot(path);
   std::deque<std::string> todo(given.begin(), given.end());
   std::vector<std::string> where;
@@ -242,7 +246,8 @@ ConfinedFolder::Place ConfinedFolder::walk(const std::string& path, bool createF
     if (todo.empty()) return {std::move(dir), std::move(part)};
     if (!found) {
       // A missing folder on the way: "path not found", not "file not found".
-      if (!createFolders) refuse(ENOTDIR);
+      if (missing == Missing::Stop) return {std::move(dir), std::move(part)};
+      if (missing == Missing::Fail) refuse(ENOTDIR);
       if (::mkdirat(dir.get(), part.c_str(), 0700) == 0) {
         keepMadeFolder(dir.get(), part);
         dir = openMadeFolder(dir.get(), part);
@@ -322,6 +327,14 @@ Descriptor ConfinedFolder::openIn(const Place& place, int flags, mode_t mode, bo
   if (!fd.valid()) failFile(errno);
   requireRegular(fd.get(), st);
   return fd;
+}
+
+Descriptor ConfinedFolder::writtenFolder(const std::string& path) const {
+  try {
+    return readableFolder(walk(path, Missing::Stop).folder.get());
+  } catch (const Refusal&) {
+    return Descriptor();
+  }
 }
 
 Descriptor ConfinedFolder::openRoot() const {

@@ -33,6 +33,9 @@ class ConfinedFolder {
   const std::string& root() const { return root_; }
   // True for a full path below the root (as "root/...": the form the panel folder gives).
   bool holds(const std::string& path) const;
+  // A full path as it is named below the root ("Parameter/Program.ini"); a path that is not
+  // below it, or one below "/", as it is.
+  std::string below(const std::string& path) const;
 
   // Where a name stands once every link on the way is followed: its folder, open, and its
   // own name in it (itself no link). The entry need not exist.
@@ -69,10 +72,18 @@ class ConfinedFolder {
   // The folder itself, open for reading (to list or sync it).
   Descriptor openRoot() const;
 
+  // The folder a write of `path` goes to, open for reading: the one that holds the file once
+  // every link on the way is followed, or, where folders on the way are missing, the last one
+  // that exists, in which the write would make them. Invalid where the name leads out or
+  // cannot be followed.
+  Descriptor writtenFolder(const std::string& path) const;
+
  private:
   Descriptor openBeneath(const std::string& path, int flags, struct stat* st) const;
   std::vector<std::string> partsBelowRoot(const std::string& path) const;
-  Place walk(const std::string& path, bool createFolders) const;
+  // What the walk does at a folder on the way that is missing.
+  enum class Missing { Fail, Create, Stop };
+  Place walk(const std::string& path, Missing missing) const;
   Descriptor reopen(const std::vector<std::string>& where) const;
   bool absoluteInside(const std::string& target, std::string& rest) const;
 

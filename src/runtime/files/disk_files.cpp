@@ -223,6 +223,11 @@ void applyKept(int fd, const Keep& keep) {
 
 DiskFiles::DiskFiles(std::string root) : folder_(std::move(root)) {}
 
+Failure DiskFiles::naming(const Failure& f, const std::string& path) const {
+  return Failure(f.number(), folder_.below(path) + ": " + systemReason(f), f.source(),
+                 f.systemError());
+}
+
 Descriptor DiskFiles::openWithin(const std::string& path, uint64_t limit, off_t& size) const {
   struct stat st {};
   Descriptor fd = folder_.openFile(path, O_RDONLY, 0600, &st);
@@ -289,7 +294,7 @@ std::optional<std::string> DiskFiles::readContents(const std::string& path) {
   return contents;
 }
 
-void DiskFiles::appendDurably(const std::string& path, const std::string& bytes) {
+void DiskFiles::appendDurably(const std::string& path, const std::string& bytes) try {
   if (!usableName(path)) fail(path.empty() ? ENOENT : EINVAL);
   const ConfinedFolder::Place place = folder_.locate(path);
   const Descriptor dir = readableFolder(place.folder.get());
@@ -310,6 +315,8 @@ void DiskFiles::appendDurably(const std::string& path, const std::string& bytes)
   }
   // A new file survives a power cut only once its folder holds its name.
   if (created && ::fsync(dir.get()) != 0) fail(errno);
+} catch (const Failure& f) {
+  throw naming(f, path);
 }
 
 void DiskFiles::replaceContents(const std::string& path, const std::string& contents) {
@@ -317,7 +324,7 @@ void DiskFiles::replaceContents(const std::string& path, const std::string& cont
 }
 
 void DiskFiles::replace(const std::string& path, const std::string& contents,
-                        Durability durability) {
+                        Durability durability) try {
   const bool durable = durability == Durability::Durable;
   if (!usableName(path)) fail(path.empty() ? ENOENT : EINVAL);
   const ConfinedFolder::Place place = folder_.locate(path);
@@ -333,9 +340,11 @@ void DiskFiles::replace(const std::string& path, const std::string& contents,
   temporary.renamedTo(place.name);
   if (durable && ::fsync(dir.get()) != 0) fail(errno);
   removeLeftovers(dir.get(), place.name);
+} catch (const Failure& f) {
+  throw naming(f, path);
 }
 
-void DiskFiles::syncCopy(const std::string& path) {
+void DiskFiles::syncCopy(const std::string& path) try {
   if (!usableName(path)) fail(path.empty() ? ENOENT : EINVAL);
   if (!exists(path)) return;
   const ConfinedFolder::Located at = folder_.tryLocate(path);
@@ -350,6 +359,8 @@ void DiskFiles::syncCopy(const std::string& path) {
   }
   if (::fsync(fd.get()) != 0) fail(errno);
   if (::fsync(dir.get()) != 0) fail(errno);
+} catch (const Failure& f) {
+  throw naming(f, path);
 }
 
 bool DiskFiles::exists(const std::string& path) {

@@ -55,6 +55,10 @@ class DiskFiles : public FileStore {
   // it is read-only to this process; a new file gets owner-only permissions. A symbolic link
   // inside the folder stays: the file it points to is replaced; one that leads out fails.
   // Failures map errno onto the file failures.
+  //
+  // A write that fails (replace, syncCopy and the appends) throws its failure described as the
+  // file below the folder and the system's reason: "Parameter/Variables.journal: No space left
+  // on device", never a value.
   void replaceContents(const std::string& path, const std::string& contents) override;
   // The same replace, without any fsync for a Copy.
   void replace(const std::string& path, const std::string& contents, Durability durability);
@@ -90,6 +94,8 @@ class DiskFiles : public FileStore {
  private:
   // The file open for reading, its size checked against `limit` and its kind's limit.
   Descriptor openWithin(const std::string& path, uint64_t limit, off_t& size) const;
+  // A write's failure as it is thrown: the file named, and why.
+  Failure naming(const Failure& f, const std::string& path) const;
 
   ConfinedFolder folder_;
 };

@@ -80,7 +80,7 @@ void shiftAside(int folder, const std::string& name, int keep) {
 }  // namespace
 
 void DiskFiles::append(const std::string& path, const std::string& text, const Rotation& rotation,
-                       Durability durability) {
+                       Durability durability) try {
   if (path.empty() || path.find('\0') != std::string::npos) failFile(EINVAL);
   const ConfinedFolder::Place place = folder_.locate(path, true);
   const Descriptor dir = readableFolder(place.folder.get());
@@ -109,6 +109,8 @@ void DiskFiles::append(const std::string& path, const std::string& text, const R
   // A new file survives a power cut only once its folder holds its name. The text is in the
   // file by now, so a folder that cannot be synced is not retried: that would write it twice.
   if (created && durable) ::fsync(dir.get());
+} catch (const Failure& f) {
+  throw naming(f, path);
 }
 
 std::vector<std::string> DiskFiles::numberedLogs(const std::string& path) {

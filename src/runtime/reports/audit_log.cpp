@@ -95,7 +95,9 @@ bool same(const std::optional<Variant>& a, const Variant& b) {
 }  // namespace
 
 void AuditedVariables::SetValue(const std::string& name, const Variant& value) {
+  // A failure of the save is reported under the procedure that made it, the application's too.
   if (procedure) procedure_ = procedure();
+  if (applications_ > 0) return inner_->SetValue(name, value);
   std::optional<Variant> before = current_(name);
   inner_->SetValue(name, value);
   std::optional<Variant> after = current_(name);

@@ -80,6 +80,20 @@ class AuditedVariables : public VariableAccess {
   void SetValue(const std::string& name, const Variant& value) override;
   Variant GetValue(const std::string& name) override { return inner_->GetValue(name); }
 
+  // While one lives, the changes made are the application's, not an operator's (the control's
+  // start-up publishing its name in "Ch-1.intern<.ocxname>"): they reach the store and are
+  // saved, and the audit records none of them, as none of the options the host sets.
+  class ApplicationsOwn {
+   public:
+    explicit ApplicationsOwn(AuditedVariables& audit) : audit_(audit) { ++audit_.applications_; }
+    ~ApplicationsOwn() { --audit_.applications_; }
+    ApplicationsOwn(const ApplicationsOwn&) = delete;
+    ApplicationsOwn& operator=(const ApplicationsOwn&) = delete;
+
+   private:
+    AuditedVariables& audit_;
+  };
+
   // The changes made since the last call, which are then no longer kept; and a group of
   // them, stamped now with the machine, the level and the operator as they stand.
   std::vector<AuditChange> takeChanges();
@@ -108,6 +122,7 @@ class AuditedVariables : public VariableAccess {
   AuditReporter report_;
   std::vector<AuditChange> pending_;
   std::string procedure_;
+  int applications_ = 0;
 };
 
 }  // namespace orlenta::runtime

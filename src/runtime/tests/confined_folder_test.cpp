@@ -86,7 +86,8 @@ TEST_P(LinksOut, NothingOutsideIsReadWrittenOrRemoved) {
     disk.replaceContents(path, "[Password1]\r\nWord=secret\r\n");
     ADD_FAILURE() << "replaced through a link that leads out";
   } catch (const Failure& f) {
-    EXPECT_EQ(f.description(), kLeadsOut);
+    // A write names its file below the folder.
+    EXPECT_EQ(f.description(), std::string(GetParam().path) + ": " + kLeadsOut);
   }
   EXPECT_THROW(disk.append(path, "appended\n"), Failure);
   EXPECT_TRUE(disk.exists(path)) << "a link stands there, although it is never followed";

@@ -124,7 +124,7 @@ TEST_P(HardLink, AnAppendedFileWithASecondNameIsRefusedAndNeitherNameChanges) {
     GetParam().append(files, folder / "Log/Audit.log");
     FAIL() << "appended through a hard link";
   } catch (const Failure& f) {
-    EXPECT_EQ(f.description(), kHardLinked);
+    EXPECT_EQ(f.description(), std::string("Log/Audit.log: ") + kHardLinked);
   }
   EXPECT_EQ(readFile(outside / "target.log"), "outside\n");
 

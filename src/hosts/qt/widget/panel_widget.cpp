@@ -326,7 +326,8 @@ void PanelWidget::applyLevel() {
   const int level = std::exchange(s.wantedLevel, 0);
   qt::PanelHost& host = *s.host;
   ++s.inNotice;
-  host.runtime().audited->SetValue(vars::kPasswortStufe, Variant(static_cast<int16_t>(level)));
+  // The application's setting, as --level is: saved, and no change of the operator's to audit.
+  host.variables().assign(vars::kPasswortStufe, Variant(static_cast<int16_t>(level)));
   // Not started yet: the start reads it.
   if (!host.started()) {
     --s.inNotice;

@@ -330,6 +330,12 @@ TEST_F(PanelWidgetTest, ANewLevelWaitsForThePendingChanges) {
   ASSERT_TRUE(qt::testing::waitUntil([&] { return panel->level() == 5; }, 20000));
   EXPECT_EQ(toText(savedVariables().at(vars::passwort(2))), "2468");
   EXPECT_EQ(levels.count(), 2);
+  // The level and the control's name are the application's; the operator's password alone
+  // is audited. setLevel once was, and so was every start's name.
+  const std::string audit = disk_test::readFile(folder / "Log/Audit.log");
+  EXPECT_NE(audit.find("parameter<.pass_2>\tchanged"), std::string::npos) << audit;
+  EXPECT_EQ(audit.find(vars::kPasswortStufe), std::string::npos) << audit;
+  EXPECT_EQ(audit.find(vars::kOcxName), std::string::npos) << audit;
 }
 
 TEST_F(PanelWidgetTest, AFolderThatCannotBeOpenedGivesAnInvalidWidgetThatSaysWhy) {
