@@ -58,7 +58,7 @@ TEST(OverASerialLine, AWholeSessionWithAChangeElsewhereAndAControllerThatGoesAnd
   EXPECT_NE(f.errorLog().find("no answer from unit 1 at " + line.device() + " within 1500 ms"),
             std::string::npos)
       << f.errorLog();
-  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, runtime::kControllerNotSavedText)));
+  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, texts::kControllerNotSaved)));
 
   // It comes back, with its start values: the panel reads them and saves again.
   controller.restart();
