@@ -4,6 +4,7 @@
 #include <map>
 
 #include "runtime/controller/modbus_codec.h"
+#include "runtime/controller/modbus_context.h"
 
 namespace orlenta::runtime {
 
@@ -93,8 +94,8 @@ void ControllerImage::giveUpQueued() {
     s.job = id;
     for (const SaveChange& c : job.changes) notSaved(s, c);
     s.failure = Failure(err::kDeviceIo,
-                        "The panel stopped before the controller " + map_.connection.host + ":" +
-                            std::to_string(map_.connection.port) + " confirmed the save",
+                        "The panel stopped before the controller " +
+                            controllerName(map_.connection) + " confirmed the save",
                         kSource);
     done_.push_back(std::move(s));
   }
@@ -302,9 +303,7 @@ template <class Request>
 void ControllerImage::request(Request&& r) {
   if (state_ == LinkState::Offline)
     throw Failure(err::kDeviceIo,
-                  "The controller " + map_.connection.host + ":" +
-                      std::to_string(map_.connection.port) + " is offline",
-                  kSource);
+                  "The controller " + controllerName(map_.connection) + " is offline", kSource);
   try {
     if (!link_.connected()) link_.connect();
     state_ = LinkState::Online;

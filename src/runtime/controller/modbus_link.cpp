@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "runtime/controller/modbus_context.h"
+
 namespace orlenta::runtime {
 
 namespace {
@@ -52,7 +54,7 @@ void ModbusLink::close() noexcept {
 
 void ModbusLink::fail(const char* what) {
   const int e = errno;
-  const std::string controller = connection_.host + ":" + std::to_string(connection_.port);
+  const std::string controller = controllerName(connection_);
   timedOut_ = false;
   if (isException(e))
     throw ModbusRefusal(e - MODBUS_ENOBASE,
@@ -78,18 +80,9 @@ void ModbusLink::fail(const char* what) {
       kSource);
 }
 
-void ModbusLink::connect() {
+void ModbusLink::connect(std::chrono::milliseconds within) {
   close();
-  ctx_ = modbus_new_tcp_pi(connection_.host.c_str(), std::to_string(connection_.port).c_str());
-  if (!ctx_) fail("Connecting to");
-  // The timeout bounds a whole answer: without a byte timeout libmodbus waits for all of it
-  // within the response timeout. A byte timeout would start again at every byte, so that a
-  // controller dripping its answer byte by byte held the panel for as long as it liked.
-  const auto seconds = static_cast<uint32_t>(connection_.timeoutMs / 1000);
-  const auto micros = static_cast<uint32_t>(connection_.timeoutMs % 1000) * 1000;
-  modbus_set_response_timeout(ctx_, seconds, micros);
-  modbus_set_byte_timeout(ctx_, 0, 0);
-  modbus_set_slave(ctx_, connection_.unit);
+  ctx_ = newModbusContext(connection_, within);
   bool aborted;
   {
     std::lock_guard lock(socketMutex_);
@@ -104,6 +97,19 @@ void ModbusLink::connect() {
     if (aborted_) ::shutdown(socket_, SHUT_RDWR);
   }
   connected_ = true;
+  lastRequest_ = Clock::now();
+}
+
+bool ModbusLink::idleTooLong() const {
+  return connection_.idleMs > 0 &&
+         Clock::now() - lastRequest_ > std::chrono::milliseconds(connection_.idleMs);
+}
+
+// A close, a reset or a broken pipe that the controller's side made; never the stop's abort.
+bool ModbusLink::endedByTheController(int e) {
+  if (e != ECONNRESET && e != EPIPE && e != ECONNABORTED && e != ENOTCONN) return false;
+  std::lock_guard lock(socketMutex_);
+  return !aborted_;
 }
 
 void ModbusLink::abort() noexcept {
@@ -115,9 +121,25 @@ void ModbusLink::abort() noexcept {
 // One request; `call` says whether it was answered as asked.
 template <class Call>
 void ModbusLink::send(const char* what, Call&& call) {
+  const Clock::time_point deadline = Clock::now() + timeout();
+  if (connected_ && idleTooLong()) close();
   if (!connected_) connect();
   ++requests;
-  if (!call()) fail(what);
+  lastRequest_ = Clock::now();
+  if (!call()) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (!endedByTheController(errno) || left.count() <= 0) fail(what);
+    // Once more on a new connection, within what is left of the request's deadline.
+    connect(left);
+    ++requests;
+    lastRequest_ = Clock::now();
+    const bool answered = call();
+    const int e = errno;
+    setAnswerDeadline(ctx_, timeout());
+    errno = e;
+    if (!answered) fail(what);
+  }
   // Answered after a function went unanswered: the link is up, the silence was the function's.
   if (combined_ == Use::Unanswered) combined_ = Use::Dropped;
   if (mask_ == Use::Unanswered) mask_ = Use::Dropped;

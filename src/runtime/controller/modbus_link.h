@@ -5,11 +5,20 @@
 // a timeout or any other failure closes it, so that a late answer can never be taken for the
 // answer to the next request. Failures name the controller, never a value.
 //
+// A connection the controller ended (a close, a reset, a broken pipe: many PLCs end one left
+// idle for a few seconds) is opened again once, and the request goes once more within what is
+// left of its TimeoutMs; only then does it fail. Every request may go twice: a read asks again,
+// a write writes the same values again, and a mask write sets the same bits to the same values
+// again, which leaves the register as one write would. With [Connection] IdleMs a link idle
+// longer is opened again before the request, for a controller that drops a connection without
+// telling (its answer would never come).
+//
 // The functions it sends: 1, 2, 3 and 4 to read, 15 and 16 to write, 23 to write and read
 // back in one request and 22 to write bits of a register. Where [Connection] leaves 23 or 22
 // on auto, a controller that refuses one (exception 01) or does not answer it in time gets
 // the plain functions from then on, the rest of the same save included.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -41,7 +50,7 @@ class ModbusLink {
   ModbusLink& operator=(const ModbusLink&) = delete;
 
   // Throws a Failure when the controller cannot be reached within the timeout.
-  void connect();
+  void connect() { connect(timeout()); }
   bool connected() const { return connected_; }
   void close() noexcept;
   // From another thread: the request waiting now fails at once, as a lost link, and so does
@@ -74,6 +83,13 @@ class ModbusLink {
   // after it is answered (silence may have been a lost link), or dropped.
   enum class Use { InUse, Unanswered, Dropped };
 
+  using Clock = std::chrono::steady_clock;
+  std::chrono::milliseconds timeout() const {
+    return std::chrono::milliseconds(connection_.timeoutMs);
+  }
+  void connect(std::chrono::milliseconds within);
+  bool idleTooLong() const;
+  bool endedByTheController(int e);
   template <class Call>
   void send(const char* what, Call&& call);
   [[noreturn]] void fail(const char* what);
@@ -85,7 +101,8 @@ class ModbusLink {
   int socket_ = -1;
   bool aborted_ = false;
   bool connected_ = false;
-  bool timedOut_ = false;  // the last failure was a timeout
+  bool timedOut_ = false;            // the last failure was a timeout
+  Clock::time_point lastRequest_{};  // or the connect, for IdleMs
   Use combined_;
   Use mask_;
 };

@@ -168,6 +168,7 @@ ModbusConnection connectionOf(const Section& s, std::vector<MapFinding>& finding
   c.unit = r.integer("UNIT", "Unit", 0, 255).value_or(c.unit);
   c.timeoutMs = r.integer("TIMEOUTMS", "TimeoutMs", 1, 60000).value_or(c.timeoutMs);
   c.scanMs = r.integer("SCANMS", "ScanMs", 10, 3600000).value_or(c.scanMs);
+  c.idleMs = r.integer("IDLEMS", "IdleMs", 0, 3600000).value_or(c.idleMs);
   c.maxRegisters =
       r.integer("MAXREGISTERS", "MaxRegisters", 1, kProtocolReadRegisters).value_or(c.maxRegisters);
   c.maxBits = r.integer("MAXBITS", "MaxBits", 1, kProtocolReadBits).value_or(c.maxBits);

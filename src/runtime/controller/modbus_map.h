@@ -5,6 +5,7 @@
 //   [Connection]
 //   Host=192.168.0.10        the controller; Port (502), Unit (1) and TimeoutMs (500) optional
 //   ScanMs=1000              how often every mapped block is read (10 to 3600000)
+//   IdleMs=4000              optional: a link idle longer is opened again before a request
 //   MaxRegisters=120         registers a read request carries (1 to 125)
 //   MaxBits=2000             bits a read request carries (1 to 2000)
 //   Function23=auto          auto: write and read back in one request until the controller
@@ -55,6 +56,7 @@ struct ModbusConnection {
   int unit = 1;
   int timeoutMs = 500;
   int scanMs = 1000;       // how often the mapped blocks are read
+  int idleMs = 0;          // 0: a link is used however long it was idle
   int maxRegisters = 120;  // per read; writes take the protocol's limits below it too
   int maxBits = 2000;
   bool function23 = true;  // auto

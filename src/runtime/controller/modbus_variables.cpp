@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/controller/modbus_codec.h"
+#include "runtime/controller/modbus_context.h"
 
 namespace orlenta::runtime {
 
@@ -44,10 +45,10 @@ void ModbusVariables::start(std::function<void()> wake) {
 // Why the block's variables cannot be read now.
 std::optional<Failure> ModbusVariables::whyUnreadable(size_t block) const {
   if (state_ == LinkState::Offline)
-    return Failure(err::kDeviceIo,
-                   "The controller " + map_.connection.host + ":" +
-                       std::to_string(map_.connection.port) + " is offline: " + offlineWhy_,
-                   kSource);
+    return Failure(
+        err::kDeviceIo,
+        "The controller " + controllerName(map_.connection) + " is offline: " + offlineWhy_,
+        kSource);
   const BlockImage& b = blocks_[block];
   if (b.status == BlockImage::Status::Refused) return b.refusal;
   if (b.status == BlockImage::Status::Unread)
