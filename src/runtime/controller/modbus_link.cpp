@@ -52,15 +52,19 @@ void ModbusLink::close() noexcept {
   connected_ = false;
 }
 
-void ModbusLink::fail(const char* what) {
+std::string ModbusRefusal::describe(const char* what, const ModbusConnection& connection, int code,
+                                    const std::string& cells) {
+  return std::string(what) + " the controller " + controllerName(connection) + ": exception " +
+         twoDigits(code) + " (" + modbus_strerror(MODBUS_ENOBASE + code) + ") for " + cells;
+}
+
+void ModbusLink::fail(const char* what, const std::string& cells) {
   const int e = errno;
   const std::string controller = controllerName(connection_);
   timedOut_ = false;
   if (isException(e))
     throw ModbusRefusal(e - MODBUS_ENOBASE,
-                        std::string(what) + " the controller " + controller +
-                            " was refused with exception " + twoDigits(e - MODBUS_ENOBASE) + ": " +
-                            modbus_strerror(e),
+                        ModbusRefusal::describe(what, connection_, e - MODBUS_ENOBASE, cells),
                         kSource);
   close();
   // Silence that a plain request met as well was a lost link, not the function's.
@@ -120,7 +124,7 @@ void ModbusLink::abort() noexcept {
 
 // One request; `call` says whether it was answered as asked.
 template <class Call>
-void ModbusLink::send(const char* what, Call&& call) {
+void ModbusLink::send(const char* what, const std::string& cells, Call&& call) {
   const Clock::time_point deadline = Clock::now() + timeout();
   if (connected_ && idleTooLong()) close();
   if (!connected_) connect();
@@ -129,7 +133,7 @@ void ModbusLink::send(const char* what, Call&& call) {
   if (!call()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (!endedByTheController(errno) || left.count() <= 0) fail(what);
+    if (!endedByTheController(errno) || left.count() <= 0) fail(what, cells);
     // Once more on a new connection, within what is left of the request's deadline.
     connect(left);
     ++requests;
@@ -138,7 +142,7 @@ void ModbusLink::send(const char* what, Call&& call) {
     const int e = errno;
     setAnswerDeadline(ctx_, timeout());
     errno = e;
-    if (!answered) fail(what);
+    if (!answered) fail(what, cells);
   }
   // Answered after a function went unanswered: the link is up, the silence was the function's.
   if (combined_ == Use::Unanswered) combined_ = Use::Dropped;
@@ -146,7 +150,7 @@ void ModbusLink::send(const char* what, Call&& call) {
 }
 
 void ModbusLink::read(ModbusTable table, int address, int count, uint16_t* cells) {
-  send("Reading from", [&] {
+  send("Reading from", cellsName(table, address, count), [&] {
     if (!bitTable(table))
       return (table == ModbusTable::Holding
                   ? modbus_read_registers(ctx_, address, count, cells)
@@ -170,7 +174,7 @@ void ModbusLink::write(ModbusTable table, int address, int count, const uint16_t
                          : std::min(kProtocolWriteRegisters, connection_.maxRegisters);
   for (int done = 0; done < count; done += limit) {
     const int n = std::min(limit, count - done);
-    send("Writing to", [&] {
+    send("Writing to", cellsName(table, address + done, n), [&] {
       return (bits ? modbus_write_bits(ctx_, address + done, n, bitsOf(cells + done, n).data())
                    : modbus_write_registers(ctx_, address + done, n, cells + done)) == n;
     });
@@ -182,7 +186,10 @@ void ModbusLink::writeAndRead(ModbusTable table, int address, int count, const u
   const int limit = std::min(kProtocolCombinedWrite, connection_.maxRegisters);
   if (table == ModbusTable::Holding && combined_ == Use::InUse && count <= limit) {
     try {
-      send("Writing to", [&] {
+      const std::string cellsAsked = cellsName(table, address, count) + " (reading back " +
+                                     std::to_string(readAddress) + " to " +
+                                     std::to_string(readAddress + readCount - 1) + ")";
+      send("Writing to", cellsAsked, [&] {
         return modbus_write_and_read_registers(ctx_, address, count, cells, readAddress, readCount,
                                                readCells) == readCount;
       });
@@ -205,7 +212,7 @@ void ModbusLink::writeAndRead(ModbusTable table, int address, int count, const u
 bool ModbusLink::writeBits(int address, uint16_t mask, uint16_t bits) {
   if (mask_ != Use::InUse) return false;
   try {
-    send("Writing to", [&] {
+    send("Writing to", cellsName(ModbusTable::Holding, address, 1), [&] {
       return modbus_mask_write_register(ctx_, address, static_cast<uint16_t>(~mask),
                                         static_cast<uint16_t>(bits & mask)) != -1;
     });

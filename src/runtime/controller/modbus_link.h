@@ -38,6 +38,11 @@ class ModbusRefusal : public Failure {
       : Failure(err::kDeviceIo, std::move(description), std::move(source)), code_(code) {}
   int code() const noexcept { return code_; }
 
+  // "Reading from the controller 192.0.2.10:502: exception 02 (Illegal data address) for
+  // holding registers 24 to 29": the exception's number and name, and the cells refused.
+  static std::string describe(const char* what, const ModbusConnection& connection, int code,
+                              const std::string& cells);
+
  private:
   int code_;
 };
@@ -91,8 +96,9 @@ class ModbusLink {
   bool idleTooLong() const;
   bool endedByTheController(int e);
   template <class Call>
-  void send(const char* what, Call&& call);
-  [[noreturn]] void fail(const char* what);
+  void send(const char* what, const std::string& cells, Call&& call);
+  // `cells` names what a request asked for, for a refusal; empty for a connect.
+  [[noreturn]] void fail(const char* what, const std::string& cells = {});
 
   ModbusConnection connection_;
   modbus_t* ctx_ = nullptr;

@@ -304,6 +304,15 @@ const char* tableName(ModbusTable table) {
   return kTables[int(table)].name;
 }
 
+std::string cellsName(ModbusTable table, int first, int count) {
+  const char* cells = table == ModbusTable::Holding ? "holding registers"
+                      : table == ModbusTable::Input ? "input registers"
+                      : table == ModbusTable::Coil  ? "coils"
+                                                    : "discrete inputs";
+  return std::string(cells) + " " + std::to_string(first) + " to " +
+         std::to_string(first + count - 1);
+}
+
 ParsedMap parseModbusMap(std::string_view text) {
   ParsedMap out;
   const std::vector<Section> sections = sectionsOf(text, out.findings);

@@ -101,5 +101,7 @@ bool writable(ModbusTable table);
 // Bit tables (coils, discrete inputs) hold one bit an address.
 bool bitTable(ModbusTable table);
 const char* tableName(ModbusTable table);
+// "holding registers 24 to 29", "coils 3 to 3": cells of a table for reports, first to last.
+std::string cellsName(ModbusTable table, int first, int count);
 
 }  // namespace orlenta::runtime
