@@ -5,6 +5,7 @@
 
 #include "base/failure.h"
 #include "base/variable_names.h"
+#include "check/controller_map_hints.h"
 #include "check/folder_files.h"
 #include "model/input_line_model.h"
 #include "runtime/controller/modbus_map.h"
@@ -64,6 +65,7 @@ void checkControllerMap(const runtime::PanelFolder& folder, Findings& out) {
   const runtime::ParsedMap parsed = runtime::parseModbusMap(text);
   for (const runtime::MapFinding& f : parsed.findings) out.push_back({file, f.line, f.message});
   checkSettings(parsed.map, file, out);
+  warnOfManualNumbering(parsed.map, file, out);
 }
 
 }  // namespace orlenta::check

@@ -160,6 +160,7 @@ class EntryReader {
 ModbusConnection connectionOf(const Section& s, std::vector<MapFinding>& findings) {
   EntryReader r(s, findings);
   ModbusConnection c;
+  c.line = s.line;
   if (const std::string* host = r.text("HOST"); host && !host->empty())
     c.host = *host;
   else

@@ -62,6 +62,7 @@ struct ModbusConnection {
   bool function23 = true;  // auto
   bool maskWrite = true;   // auto
   bool stringsLowByteFirst = false;
+  int line = 0;  // of [Connection] in the map file
 };
 
 struct ModbusVariable {
