@@ -27,13 +27,6 @@ void PrintTo(const Behaviour& b, std::ostream* os) {
   *os << b.name;
 }
 
-// The example map with more lines in [Connection].
-std::string mapWith(int port, const std::string& lines) {
-  std::string map = mapFor(port);
-  const std::string after = "TimeoutMs=1500\n";
-  return map.insert(map.find(after) + after.size(), lines);
-}
-
 size_t count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

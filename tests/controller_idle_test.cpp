@@ -28,12 +28,6 @@ void PrintTo(const Idle& i, std::ostream* os) {
   *os << i.name;
 }
 
-std::string mapWith(int port, const std::string& lines) {
-  std::string map = mapFor(port);
-  const std::string after = "TimeoutMs=1500\n";
-  return map.insert(map.find(after) + after.size(), lines);
-}
-
 class ControllerIdle : public ::testing::TestWithParam<Idle> {
  protected:
   ControllerIdle()
