@@ -19,6 +19,16 @@ ControllerSave refusedSave(uint64_t handOver, const std::vector<std::string>& na
   return s;
 }
 
+// The variable goes with the failed save of its refusal: one save for each refusal.
+void refuseFor(std::vector<ControllerSave>& refused, uint64_t handOver, const std::string& name,
+               const Failure& why) {
+  auto same = std::find_if(refused.begin(), refused.end(), [&](const ControllerSave& s) {
+    return s.failure->description() == why.description();
+  });
+  if (same == refused.end()) same = refused.insert(same, refusedSave(handOver, {}, why));
+  same->unconfirmed.push_back(name);
+}
+
 }  // namespace
 
 ModbusVariables::ModbusVariables(ModbusMap map, std::shared_ptr<VariableAccess> rest,
@@ -146,6 +156,7 @@ bool ModbusVariables::handOver() noexcept {
     } else {
       SaveJob job;
       std::vector<std::string> neverRead;
+      std::vector<ControllerSave> refused;  // one for each refusal its values meet
       for (const auto& [name, value] : pending_) {
         const ModbusPlace* p = layout_.place(name);
         const ModbusVariable& v = *p->variable;
@@ -154,9 +165,8 @@ bool ModbusVariables::handOver() noexcept {
         // never got (a show while the controller was away): writing them would wipe it. Nor is
         // anything written into cells the controller refused.
         const BlockImage& image = blocks_[p->block];
-        const RefusedCells* refused = image.refusal(p->offset, v.registers);
-        if (refused) {
-          held_.saves.push_back(refusedSave(number, {name}, refused->why));
+        if (const RefusedCells* r = image.refusal(p->offset, v.registers)) {
+          refuseFor(refused, number, name, r->why);
           continue;
         }
         const std::vector<uint16_t>* base = seenVariable_[indexOf(v)] ? &seen_[p->block]
@@ -169,6 +179,7 @@ bool ModbusVariables::handOver() noexcept {
         }
         job.changes.push_back({&v, value, {base->begin() + at, base->begin() + at + v.registers}});
       }
+      for (ControllerSave& r : refused) held_.saves.push_back(std::move(r));
       if (!neverRead.empty())
         held_.saves.push_back(
             refusedSave(number, neverRead,
