@@ -1,8 +1,9 @@
 // The panel against controllers that behave as PLCs in the field do, each the simulated one
 // (python3-pymodbus) on loopback with the options that make it so: the whole session (start,
 // show, edit, OK, read back, a change elsewhere reaching the screen, a conflict) saves and reads
-// back with each; an exception for one
-// block fails only that block, reported once, and leaves the controller online.
+// back with each. A controller that lacks some registers, or takes fewer at once than the map
+// asks for, has its blocks read in pieces: what it lacks fails alone, reported once an event
+// with its exception and addresses, and the controller stays online.
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,6 @@ struct Behaviour {
 
 void PrintTo(const Behaviour& b, std::ostream* os) {
   *os << b.name;
-}
-
-// The example map with more lines in [Connection].
-std::string mapWith(int port, const std::string& lines) {
-  std::string map = mapFor(port);
-  const std::string after = "TimeoutMs=1500\n";
-  return map.insert(map.find(after) + after.size(), lines);
 }
 
 size_t count(const std::string& text, const std::string& what) {
@@ -133,7 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "MaxRegisters=6\n",
                       true,
                       true,
-                      "exception 02"}),
+                      "exception 02 (Illegal data address) for holding registers 18 to 23"},
+            // Level 5 is missing from the one block of all five: the block is read in pieces.
+            Behaviour{"level_5_missing",
+                      {"--missing", "24-29"},
+                      "",
+                      true,
+                      true,
+                      "exception 02 (Illegal data address) for holding registers 24 to 29"},
+            // A controller that takes fewer registers a request than the map's MaxRegisters.
+            Behaviour{"capped_below_max_registers", {"--max-registers", "10"}, "", true, true}),
         ::testing::Values(Way::Tcp, Way::SerialLine)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "_" + nameOf(std::get<1>(info.param));
@@ -167,19 +170,118 @@ TEST_F(ControllerRefusals, AMissingBlockFailsOnlyItsVariablesReportedOnce) {
   EXPECT_FALSE(panel.rt.controllerOffline());
 }
 
-// A controller that takes fewer registers than the map asks for answers exception 03: every
-// read is refused, reported once a show; MaxRegisters mends it.
-TEST_F(ControllerRefusals, TooManyRegistersIsReportedAndNothingUnreadIsWritten) {
+// Level 5 is missing from the one block of all five levels (exception 02 for the block): the
+// block is read in halves and those again, levels 1 to 4 are read and saved, and level 5 is
+// marked and reported, by its addresses. What was found holds: a scan asks only for the pieces
+// the controller has.
+TEST_F(ControllerRefusals, ALevelMissingFromTheBlockIsSplitOffAndTheOthersAreReadAndSaved) {
+  ControllerProcess controller(kExampleMap, kSampleValues, 0, {"--missing", "24-29"});
+  ControllerFolder f(mapFor(controller.port()));
+  // An operator of level 5, who may change levels 4 and 5.
+  const fs::path variables = f.folder / "Parameter/Variables.txt";
+  writeFile(variables,
+            std::regex_replace(readFile(variables), std::regex("intern<\\.passwort> = 3"),
+                               "intern<.passwort> = 5"));
+  ControllerPanel panel(f.folder.path());
+  EXPECT_FALSE(panel.rt.controllerOffline());
+  const std::string refusal = "exception 02 (Illegal data address) for holding registers 24 to 29";
+  EXPECT_EQ(count(f.errorLog(), refusal), 1u) << f.errorLog();
+  EXPECT_EQ(panel.state().Passwort(4), "4444");
+  EXPECT_EQ(panel.state().Schluessel1Freigabe(4), kTrue);
+  EXPECT_EQ(panel.session.levelMarks()(5), session::LevelMark::Unread);
+  EXPECT_EQ(panel.session.levelMarks()(4), session::LevelMark::None);
+  // Holding registers 0 to 16, 17 to 22 and 23, none of 24 to 29.
+  for (int scan = 0; scan < 2; ++scan) {
+    const long before = panel.rt.controller->requests();
+    panel.settle();
+    EXPECT_EQ(panel.rt.controller->requests() - before, 3) << "scan " << scan;
+  }
+
+  panel.changePassword(4, "vier");
+  panel.toggle("Tastatur", 4);
+  EXPECT_TRUE(panel.ok());
+  Client client(controller.port());
+  EXPECT_EQ(client.password(4), "vier");
+  EXPECT_EQ(client.flags(4), 0b1111);
+  EXPECT_FALSE(has(panel.mp.messages.shown, text(panel.rt, texts::kControllerNotSaved)));
+  // A password entered for level 5 is not saved, and not sent: nothing is written into cells
+  // the controller refused (it would refuse the write too, "Writing to the controller ...").
+  panel.changePassword(5, "fuenf");
+  EXPECT_FALSE(panel.ok());
+  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, texts::kControllerNotSaved)));
+  EXPECT_NE(f.errorLog().find("text=\"controller not saved\""), std::string::npos);
+  EXPECT_EQ(count(f.errorLog(), refusal), 2u) << f.errorLog();
+  EXPECT_EQ(f.errorLog().find("Writing to"), std::string::npos) << f.errorLog();
+  EXPECT_FALSE(panel.rt.controllerOffline());
+}
+
+// A controller that takes fewer registers a request than the map asks for answers exception
+// 03: its blocks are read in pieces it takes, and a save's writes are cut to them, so that
+// nothing is refused and nothing reported.
+TEST_F(ControllerRefusals, ACappedControllerIsReadAndWrittenInPiecesItTakes) {
   ControllerProcess controller(kExampleMap, kSampleValues, 0, {"--max-registers", "10"});
+  ControllerFolder f(mapWith(controller.port(), "MaskWrite=off\n"));
+  ControllerPanel panel(f.folder.path());
+  EXPECT_EQ(panel.state().Passwort(5), "");
+  EXPECT_EQ(panel.state().Passwort(1), "1111");
+  // Registers 0 to 10 change: one run, more than one request of 10 takes.
+  panel.changePassword(1, "eins");
+  panel.toggle("Tastatur", 1);
+  panel.changePassword(2, "zwei");
+  EXPECT_TRUE(panel.ok());
+  EXPECT_TRUE(panel.mp.messages.shown.empty());
+  EXPECT_EQ(f.errorLog(), "");
+  Client client(controller.port());
+  EXPECT_EQ(client.password(1), "eins");
+  EXPECT_EQ(client.flags(1), 0b0000);
+  EXPECT_EQ(client.password(2), "zwei");
+}
+
+// A controller that takes fewer registers at once than a password has: each password is
+// refused on its own (exception 03), each reported once an event by its addresses, and the
+// flags beside them are read.
+TEST_F(ControllerRefusals, EachRefusedVariableIsReportedOnceAnEventByItsAddresses) {
+  ControllerProcess controller(kExampleMap, kSampleValues, 0, {"--max-registers", "4"});
   ControllerFolder f(mapFor(controller.port()));
   ControllerPanel panel(f.folder.path());
   EXPECT_FALSE(panel.rt.controllerOffline());
-  EXPECT_EQ(count(f.errorLog(), "exception 03"), 1u) << f.errorLog();
-  panel.toggle("Tastatur", 1);
-  EXPECT_FALSE(panel.ok());
-  EXPECT_FALSE(panel.rt.controllerOffline());
-  EXPECT_EQ(Client(controller.port()).flags(1), 0b0001);
-  EXPECT_TRUE(has(panel.mp.messages.shown, text(panel.rt, texts::kControllerNotSaved)));
+  for (int show = 1; show <= 2; ++show) {
+    for (int level = 1; level <= 5; ++level) {
+      const int first = (level - 1) * 6;
+      const std::string refusal = "exception 03 (Illegal data value) for holding registers " +
+                                  std::to_string(first) + " to " + std::to_string(first + 4);
+      EXPECT_EQ(count(f.errorLog(), refusal), static_cast<size_t>(show)) << f.errorLog();
+    }
+    if (show == 1) panel.show();
+  }
+  const auto flag = panel.rt.controller->image("parameter<.pass_3_schl_1>");
+  ASSERT_TRUE(flag.value) << flag.unread;
+  EXPECT_EQ(toBoolean(*flag.value), kTrue);
+}
+
+// The panel: its show comes before the first scan's answer, which refuses the block
+// (exception 02). The log still says why, once, as soon as the scan has brought it, also when
+// nothing else of the block could be read.
+TEST_F(ControllerRefusals, ARefusalFoundAfterTheShowIsReportedOnce) {
+  const std::pair<const char*, const char*> cases[] = {{"24-29", "24 to 29"}, {"0-29", "0 to 29"}};
+  for (const auto& [missing, cells] : cases) {
+    ControllerProcess controller(kExampleMap, kSampleValues, 0, {"--missing", missing});
+    ControllerFolder f(mapFor(controller.port()));
+    controller.freeze();  // the first scan waits for its answer
+    ControllerPanel panel(f.folder.path(), false);
+    panel.session.start(panel.site->container());
+    panel.control = panel.session.control();
+    panel.session.event([&] { panel.control->Show(); });
+    controller.thaw();
+    panel.settle();
+    EXPECT_FALSE(panel.rt.controllerOffline()) << missing;
+    EXPECT_EQ(
+        count(f.errorLog(),
+              std::string("exception 02 (Illegal data address) for holding registers ") + cells),
+        1u)
+        << f.errorLog();
+    EXPECT_EQ(panel.session.levelMarks()(5), session::LevelMark::Unread) << missing;
+  }
 }
 
 }  // namespace

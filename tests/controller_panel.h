@@ -47,6 +47,13 @@ inline std::string mapFor(int port) {
   return map;
 }
 
+// The same with more lines in [Connection].
+inline std::string mapWith(int port, const std::string& lines) {
+  std::string map = mapFor(port);
+  const std::string after = "TimeoutMs=1500\n";
+  return map.insert(map.find(after) + after.size(), lines);
+}
+
 // A copy of the sample panel folder with a controller map.
 struct ControllerFolder {
   explicit ControllerFolder(const std::string& map) {

@@ -48,7 +48,7 @@ TEST_F(ControllerScript, SetWritesToTheControllerAndTheDumpsShowIt) {
       << r.out;
 }
 
-TEST_F(ControllerScript, AnUnreadBlockIsDumpedWithWhy) {
+TEST_F(ControllerScript, AVariableTheControllerLacksIsDumpedWithWhy) {
   ControllerProcess controller(kExampleMap, kSampleValues, 0, {"--missing", "0-0"});
   disk_test::writeFile(panel / "Parameter/Modbus.ini", mapFor(controller.port()));
   disk_test::writeFile(work / "session.txt",
@@ -57,8 +57,9 @@ TEST_F(ControllerScript, AnUnreadBlockIsDumpedWithWhy) {
   const auto r = process_test::runPanel(
       {"--panel", panel.string(), "--script", (work / "session.txt").string()}, {}, work);
   EXPECT_EQ(r.status, 1);  // the set could not run
-  EXPECT_NE(r.out.find(R"("unread":"Reading holding registers 0 to 29: Reading from the )"
-                       R"(controller 127.0.0.1:)"),
+  EXPECT_NE(r.out.find(R"("unread":"Reading from the controller 127.0.0.1:)"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("exception 02 (Illegal data address) for holding registers 0 to 4"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.err.find("line 2: set parameter<.pass_1>: "), std::string::npos) << r.err;

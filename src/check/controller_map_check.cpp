@@ -5,6 +5,7 @@
 
 #include "base/failure.h"
 #include "base/variable_names.h"
+#include "check/controller_map_hints.h"
 #include "check/folder_files.h"
 #include "check/serial_line_check.h"
 #include "model/input_line_model.h"
@@ -66,6 +67,7 @@ void checkControllerMap(const runtime::PanelFolder& folder, Findings& out) {
   for (const runtime::MapFinding& f : parsed.findings) out.push_back({file, f.line, f.message});
   checkSettings(parsed.map, file, out);
   checkSerialDevice(parsed.map.connection, file, out);
+  warnOfManualNumbering(parsed.map, file, out);
 }
 
 }  // namespace orlenta::check

@@ -78,7 +78,30 @@ INSTANTIATE_TEST_SUITE_P(
                 "38400, 57600, 115200, 230400, 460800, 500000, 921600"},
         MapEdit{"SerialUnitOutOfRange", "Host=127.0.0.1\nPort=5020\nUnit=1",
                 "Device=/dev/null\nUnit=248",
-                "Parameter/Modbus.ini:7: Unit must be a number from 1 to 247"}),
+                "Parameter/Modbus.ini:7: Unit must be a number from 1 to 247"},
+        // Copied from a manual: the warnings name what was probably meant, and why.
+        MapEdit{"HoldingRegisterNumberOfAManual", "Address=0", "Address=40001",
+                "Parameter/Modbus.ini:11: warning: Address=40001 in the holding table looks "
+                "like a manual's register number: Address counts from 0, so that register is "
+                "Address=0"},
+        MapEdit{"InputRegisterNumberOfAManual", "Table=holding\nAddress=0\n",
+                "Table=input\nAddress=30101\n",
+                "Parameter/Modbus.ini:11: parameter<.pass_1> is in the read-only input table: "
+                "OK cannot save it\n"
+                "Parameter/Modbus.ini:11: warning: Address=30101 in the input table looks like "
+                "a manual's register number: Address counts from 0, so that register is "
+                "Address=100"},
+        MapEdit{"RegisterZeroInABlockMaxRegistersCuts", "TimeoutMs=500\n",
+                "TimeoutMs=500\nMaxRegisters=10\n",
+                "Parameter/Modbus.ini:12: warning: Address=0 with MaxRegisters=10 below its "
+                "block of 30 registers: if MaxRegisters was lowered because the controller "
+                "refused the block, it may have no register 0 instead (compare the manual's "
+                "first register number); the panel reads a refused block in pieces by itself "
+                "and reports the addresses it lacks"},
+        MapEdit{"TimeoutAboveTheScan", "TimeoutMs=500\n", "TimeoutMs=500\nScanMs=200\n",
+                "Parameter/Modbus.ini:5: warning: TimeoutMs=500 is above ScanMs=200: a "
+                "controller that does not answer holds each scan for TimeoutMs, so the screen's "
+                "values come no more often than that"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "runtime/controller/modbus_codec.h"
+#include "runtime/controller/modbus_context.h"
 
 namespace orlenta::runtime {
 
@@ -31,7 +32,21 @@ std::vector<Run> joined(std::vector<Run> cells) {
 
 bool sameImage(const BlockImage& a, const BlockImage& b) {
   return a.status == b.status && a.cells == b.cells &&
-         (a.refusal ? a.refusal->description() : "") == (b.refusal ? b.refusal->description() : "");
+         std::equal(a.refused.begin(), a.refused.end(), b.refused.begin(), b.refused.end(),
+                    [](const RefusedCells& x, const RefusedCells& y) {
+                      return x.first == y.first && x.count == y.count &&
+                             x.why.description() == y.why.description();
+                    });
+}
+
+// Runs cut at the bounds of a piece, and what of them lies inside it.
+std::vector<Run> inside(const std::vector<Run>& runs, const BlockPieces::Piece& p) {
+  std::vector<Run> in;
+  for (const Run& r : runs) {
+    const Run cut{std::max(r.first, p.first), std::min(r.end, p.first + p.count)};
+    if (cut.first < cut.end) in.push_back(cut);
+  }
+  return in;
 }
 
 void notSaved(ControllerSave& out, const SaveChange& c) {
@@ -43,6 +58,12 @@ void notSaved(ControllerSave& out, const SaveChange& c) {
 
 }  // namespace
 
+const RefusedCells* BlockImage::refusal(int first, int count) const {
+  for (const RefusedCells& r : refused)
+    if (r.first < first + count && first < r.first + r.count) return &r;
+  return nullptr;
+}
+
 ControllerImage::ControllerImage(const ModbusMap& map, const ModbusLayout& layout)
     : map_(map),
       layout_(layout),
@@ -52,8 +73,10 @@ ControllerImage::ControllerImage(const ModbusMap& map, const ModbusLayout& layou
       changed_(layout.blocks().size(), false),
       combinedInUse_(map.connection.function23),
       maskWriteInUse_(map.connection.maskWrite) {
-  for (size_t i = 0; i < read_.size(); ++i)
+  for (size_t i = 0; i < read_.size(); ++i) {
     read_[i].cells.assign(static_cast<size_t>(layout.blocks()[i].count), 0);
+    pieces_.emplace_back(layout.blocks()[i]);
+  }
   shared_ = read_;
 }
 
@@ -246,7 +269,8 @@ void ControllerImage::run() {
   }
 }
 
-// While offline a scan only tries to connect once the wait is over.
+// While offline a scan only tries to connect once the wait is over; a new link finds the
+// pieces of the blocks anew.
 void ControllerImage::scan() {
   if (state_ == LinkState::Offline) {
     if (Clock::now() < retryAt_) return;
@@ -254,28 +278,41 @@ void ControllerImage::scan() {
       link_.connect();
       state_ = LinkState::Online;
       wait_ = std::chrono::milliseconds(0);
+      for (BlockPieces& p : pieces_) p.forget();
     } catch (const Failure& f) {
       goOffline(f);
       return;
     }
   }
   for (size_t i = 0; i < read_.size(); ++i) {
-    const ModbusBlock& b = layout_.blocks()[i];
     BlockImage image;
-    image.cells.assign(static_cast<size_t>(b.count), 0);
+    image.cells = read_[i].cells;
     try {
-      request([&] { link_.read(b.table, b.address, b.count, image.cells.data()); });
+      image.refused = readBlock(i, image.cells.data());
       image.status = BlockImage::Status::Read;
-    } catch (const ModbusRefusal& r) {
-      image = read_[i];
-      image.status = BlockImage::Status::Refused;
-      image.refusal =
-          Failure(r.number(), "Reading " + layout_.blockName(i) + ": " + r.description(), kSource);
     } catch (const Failure&) {
       return;  // offline: the blocks keep what they held
     }
     publish(i, std::move(image));
   }
+}
+
+// The block's cells that the controller has, in the pieces found on this link; the refused
+// ones keep what `cells` held and come back with their reports.
+std::vector<RefusedCells> ControllerImage::readBlock(size_t block, uint16_t* cells) {
+  const ModbusBlock& b = layout_.blocks()[block];
+  const auto one = [&](int first, int count, uint16_t* into) {
+    request([&] { link_.read(b.table, b.address + first, count, into); });
+  };
+  std::vector<RefusedCells> refused;
+  for (const RefusedPiece& r : pieces_[block].read(one, cells))
+    refused.push_back(
+        {r.first, r.count,
+         Failure(err::kDeviceIo,
+                 ModbusRefusal::describe("Reading from", map_.connection, r.code,
+                                         cellsName(b.table, b.address + r.first, r.count)),
+                 kSource)});
+  return refused;
 }
 
 void ControllerImage::publish(size_t block, BlockImage image) {
@@ -361,17 +398,26 @@ ControllerSave ControllerImage::save(const SaveJob& job, uint64_t id) {
 }
 
 // Reads the block as the controller holds it now, writes the variables whose new value differs
-// from what this panel last read, and reads them back.
+// from what this panel last read, and reads them back. Nothing is written into cells the
+// controller refused: their variables are not saved.
 void ControllerImage::saveBlock(size_t block, const std::vector<const SaveChange*>& changes,
                                 bool direct, ControllerSave& out) {
   const ModbusBlock& b = layout_.blocks()[block];
-  std::vector<uint16_t> now(static_cast<size_t>(b.count));
-  request([&] { link_.read(b.table, b.address, b.count, now.data()); });  // a refusal: not saved
+  std::vector<uint16_t> now = read_[block].cells;
+  const std::vector<RefusedCells> refused = readBlock(block, now.data());
   std::vector<uint16_t> wanted = now;
   std::vector<const ModbusVariable*> changed;
+  BlockImage image;
+  image.status = BlockImage::Status::Read;
+  image.refused = refused;
   for (const SaveChange* c : changes) {
     const ModbusVariable& v = *c->variable;
     const size_t at = static_cast<size_t>(layout_.place(v.name)->offset);
+    if (const RefusedCells* r = image.refusal(static_cast<int>(at), v.registers)) {
+      if (!out.failure) out.failure = r->why;
+      notSaved(out, *c);
+      continue;
+    }
     if (!direct) {
       std::vector<uint16_t> mine = c->seen;
       encodeValue(v, c->value, mine.data());
@@ -383,16 +429,14 @@ void ControllerImage::saveBlock(size_t block, const std::vector<const SaveChange
       out.overwritten.emplace_back(v.name, decodeValue(v, &now[at]));
     changed.push_back(&v);
   }
-  BlockImage image;
-  image.status = BlockImage::Status::Read;
   if (changed.empty()) {
     if (!direct) noteHeld(block, changes, {}, now, out);
     image.cells = std::move(now);
     return publish(block, std::move(image));
   }
   for (const ModbusVariable* v : changed) out.unconfirmed.push_back(v->name);
-  std::vector<uint16_t> back(now.size());
-  request([&] { writeChanges(block, changed, wanted, back); });
+  std::vector<uint16_t> back = now;
+  request([&] { writeChanges(block, changed, wanted, refused, back); });
   for (const ModbusVariable* v : changed) {
     const size_t at = static_cast<size_t>(v->address - b.address);
     // Read back as it was before: the controller did not take it. As neither: another client
@@ -436,9 +480,11 @@ void ControllerImage::noteHeld(size_t block, const std::vector<const SaveChange*
 
 // Bits of holding registers go as mask writes where the controller takes them, so that a bit
 // it changed since the read stays; everything else, and the bits of a register whose mask
-// write it did not take, as runs of whole registers. The block is read back after the last.
+// write it did not take, as runs of whole registers, cut where the block's pieces are. Each
+// piece is read back after its last write; a refused piece is neither written nor read.
 void ControllerImage::writeChanges(size_t block, const std::vector<const ModbusVariable*>& changed,
                                    const std::vector<uint16_t>& wanted,
+                                   const std::vector<RefusedCells>& refused,
                                    std::vector<uint16_t>& back) {
   const ModbusBlock& b = layout_.blocks()[block];
   std::map<int, uint16_t> masks;  // by the register's offset in the block
@@ -454,13 +500,25 @@ void ControllerImage::writeChanges(size_t block, const std::vector<const ModbusV
     if (!link_.writeBits(b.address + at, mask, wanted[static_cast<size_t>(at)]))
       whole.push_back({at, at + 1});
   const std::vector<Run> runs = joined(std::move(whole));
-  if (runs.empty()) return link_.read(b.table, b.address, b.count, back.data());
-  for (size_t i = 0; i + 1 < runs.size(); ++i)
-    link_.write(b.table, b.address + runs[i].first, runs[i].end - runs[i].first,
-                &wanted[static_cast<size_t>(runs[i].first)]);
-  const Run& last = runs.back();
-  link_.writeAndRead(b.table, b.address + last.first, last.end - last.first,
-                     &wanted[static_cast<size_t>(last.first)], b.address, b.count, back.data());
+  for (const BlockPieces::Piece& p : pieces_[block].pieces()) {
+    if (std::any_of(refused.begin(), refused.end(), [&](const RefusedCells& r) {
+          return r.first < p.first + p.count && p.first < r.first + r.count;
+        }))
+      continue;
+    uint16_t* into = &back[static_cast<size_t>(p.first)];
+    const std::vector<Run> in = inside(runs, p);
+    if (in.empty()) {
+      link_.read(b.table, b.address + p.first, p.count, into);
+      continue;
+    }
+    for (size_t i = 0; i + 1 < in.size(); ++i)
+      link_.write(b.table, b.address + in[i].first, in[i].end - in[i].first,
+                  &wanted[static_cast<size_t>(in[i].first)]);
+    const Run& last = in.back();
+    link_.writeAndRead(b.table, b.address + last.first, last.end - last.first,
+                       &wanted[static_cast<size_t>(last.first)], b.address + p.first, p.count,
+                       into);
+  }
 }
 
 }  // namespace orlenta::runtime

@@ -7,7 +7,9 @@
 //
 // A timeout or a lost connection takes the controller offline: the saves handed over then
 // fail at once, and the thread connects again after a wait that doubles after each failed
-// attempt. An exception answered for one block fails that block only.
+// attempt. An exception answered for one block fails that block only; one that says the
+// controller lacks some of its addresses, or takes fewer at once, has the block read in pieces
+// (BlockPieces), so that only the variables it lacks fail.
 
 #include <chrono>
 #include <condition_variable>
@@ -23,16 +25,27 @@
 
 #include "base/failure.h"
 #include "base/variant.h"
+#include "runtime/controller/block_pieces.h"
 #include "runtime/controller/modbus_blocks.h"
 #include "runtime/controller/modbus_link.h"
 
 namespace orlenta::runtime {
 
+// Cells of a block that the controller refused, from an offset in the block, and why.
+struct RefusedCells {
+  int first = 0;
+  int count = 0;
+  Failure why;
+};
+
 struct BlockImage {
-  enum class Status { Unread, Read, Refused };
+  enum class Status { Unread, Read };
   Status status = Status::Unread;
   std::vector<uint16_t> cells;
-  std::optional<Failure> refusal;  // why, when refused
+  // Read but for these, which keep what they held.
+  std::vector<RefusedCells> refused;
+  // The refusal that covers any of `count` cells from the offset `first`; nullptr for none.
+  const RefusedCells* refusal(int first, int count) const;
 };
 
 // One variable of a save: the value wanted, and its cells as the panel last read them, which
@@ -122,6 +135,7 @@ class ControllerImage {
   void giveUpQueued();
   void noteLink();
   void scan();
+  std::vector<RefusedCells> readBlock(size_t block, uint16_t* cells);
   ControllerSave save(const SaveJob& job, uint64_t id);
   void saveBlock(size_t block, const std::vector<const SaveChange*>& changes, bool direct,
                  ControllerSave& out);
@@ -129,7 +143,8 @@ class ControllerImage {
                 const std::vector<const ModbusVariable*>& written,
                 const std::vector<uint16_t>& cells, ControllerSave& out);
   void writeChanges(size_t block, const std::vector<const ModbusVariable*>& changed,
-                    const std::vector<uint16_t>& wanted, std::vector<uint16_t>& back);
+                    const std::vector<uint16_t>& wanted, const std::vector<RefusedCells>& refused,
+                    std::vector<uint16_t>& back);
   template <class Request>
   void request(Request&& r);
   void goOffline(const Failure& why);
@@ -141,9 +156,11 @@ class ControllerImage {
   const ModbusMap& map_;
   const ModbusLayout& layout_;
 
-  // The thread's own: the connection and the blocks as it last read them.
+  // The thread's own: the connection, the blocks as it last read them, and the pieces they
+  // are read in on this link.
   ModbusLink link_;
   std::vector<BlockImage> read_;
+  std::vector<BlockPieces> pieces_;
   LinkState state_ = LinkState::Untried;
   std::string offlineWhy_;
   std::chrono::milliseconds wait_{0};

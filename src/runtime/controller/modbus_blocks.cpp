@@ -17,8 +17,10 @@ ModbusLayout::ModbusLayout(const ModbusMap& map) {
     if (blocks_.empty() || blocks_.back().table != v->table ||
         v->address > blocks_.back().address + blocks_.back().count ||
         end - blocks_.back().address > limit)
-      blocks_.push_back({v->table, v->address, 0});
+      blocks_.push_back({v->table, v->address, 0, {}});
     ModbusBlock& b = blocks_.back();
+    // A variable that begins where the block's others end: a request may begin there too.
+    if (b.count > 0 && v->address == b.address + b.count) b.cuts.push_back(b.count);
     b.count = std::max(b.count, end - b.address);
     places_[v->name] = {v, blocks_.size() - 1, v->address - b.address};
   }
@@ -31,12 +33,7 @@ const ModbusPlace* ModbusLayout::place(const std::string& name) const {
 
 std::string ModbusLayout::blockName(size_t block) const {
   const ModbusBlock& b = blocks_[block];
-  const char* cells = b.table == ModbusTable::Holding ? "holding registers"
-                      : b.table == ModbusTable::Input ? "input registers"
-                      : b.table == ModbusTable::Coil  ? "coils"
-                                                      : "discrete inputs";
-  return std::string(cells) + " " + std::to_string(b.address) + " to " +
-         std::to_string(b.address + b.count - 1);
+  return cellsName(b.table, b.address, b.count);
 }
 
 }  // namespace orlenta::runtime

@@ -17,6 +17,9 @@ struct ModbusBlock {
   ModbusTable table = ModbusTable::Holding;
   int address = 0;
   int count = 0;
+  // Offsets in the block, ascending, where a request of a part of it may begin: between
+  // variables, never inside one (nor inside a register whose bits several variables share).
+  std::vector<int> cuts;
 };
 
 // Where a variable is: its block, and its first cell in it.

@@ -1,6 +1,7 @@
 #include "runtime/controller/modbus_context.h"
 
 #include <modbus/modbus.h>
+
 #include <algorithm>
 #include <string>
 
@@ -14,16 +15,20 @@ bool serial(const ModbusConnection& c) {
 
 }  // namespace
 
-modbus_t* newModbusContext(const ModbusConnection& c) {
+modbus_t* newModbusContext(const ModbusConnection& c, std::chrono::milliseconds within) {
   modbus_t* ctx = serial(c) ? modbus_new_rtu(c.device.c_str(), c.baud, c.parity, 8, c.stopBits)
                             : modbus_new_tcp_pi(c.host.c_str(), std::to_string(c.port).c_str());
   if (!ctx) return nullptr;
-  const auto seconds = static_cast<uint32_t>(c.timeoutMs / 1000);
-  const auto micros = static_cast<uint32_t>(c.timeoutMs % 1000) * 1000;
-  modbus_set_response_timeout(ctx, seconds, micros);
-  modbus_set_byte_timeout(ctx, 0, 0);
+  setAnswerDeadline(ctx, within);
   modbus_set_slave(ctx, c.unit);
   return ctx;
+}
+
+void setAnswerDeadline(modbus_t* ctx, std::chrono::milliseconds within) {
+  const auto ms = std::max<long long>(within.count(), 1);
+  modbus_set_response_timeout(ctx, static_cast<uint32_t>(ms / 1000),
+                              static_cast<uint32_t>(ms % 1000) * 1000);
+  modbus_set_byte_timeout(ctx, 0, 0);
 }
 
 int connectModbusContext(modbus_t* ctx, const ModbusConnection& c) {

@@ -60,15 +60,19 @@ void ModbusLink::close() noexcept {
   connected_ = false;
 }
 
-void ModbusLink::fail(const char* what) {
+std::string ModbusRefusal::describe(const char* what, const ModbusConnection& connection, int code,
+                                    const std::string& cells) {
+  return std::string(what) + " the controller " + controllerName(connection) + ": exception " +
+         twoDigits(code) + " (" + modbus_strerror(MODBUS_ENOBASE + code) + ") for " + cells;
+}
+
+void ModbusLink::fail(const char* what, const std::string& cells) {
   const int e = errno;
   const std::string controller = controllerName(connection_);
   timedOut_ = false;
   if (isException(e))
     throw ModbusRefusal(e - MODBUS_ENOBASE,
-                        std::string(what) + " the controller " + controller +
-                            " was refused with exception " + twoDigits(e - MODBUS_ENOBASE) + ": " +
-                            modbus_strerror(e),
+                        ModbusRefusal::describe(what, connection_, e - MODBUS_ENOBASE, cells),
                         kSource);
   close();
   // Silence that a plain request met as well was a lost link, not the function's.
@@ -91,9 +95,9 @@ void ModbusLink::fail(const char* what) {
       kSource);
 }
 
-void ModbusLink::connect() {
+void ModbusLink::connect(std::chrono::milliseconds within) {
   close();
-  ctx_ = newModbusContext(connection_);
+  ctx_ = newModbusContext(connection_, within);
   if (!ctx_) fail("Connecting to");
   bool aborted;
   {
@@ -109,6 +113,19 @@ void ModbusLink::connect() {
     if (aborted_) ::shutdown(socket_, SHUT_RDWR);
   }
   connected_ = true;
+  lastRequest_ = Clock::now();
+}
+
+bool ModbusLink::idleTooLong() const {
+  return connection_.idleMs > 0 &&
+         Clock::now() - lastRequest_ > std::chrono::milliseconds(connection_.idleMs);
+}
+
+// A close, a reset or a broken pipe that the controller's side made; never the stop's abort.
+bool ModbusLink::endedByTheController(int e) {
+  if (e != ECONNRESET && e != EPIPE && e != ECONNABORTED && e != ENOTCONN) return false;
+  std::lock_guard lock(socketMutex_);
+  return !aborted_;
 }
 
 // A serial line's request waits for the silence Modbus puts between frames. A serial line
@@ -135,20 +152,38 @@ void ModbusLink::abort() noexcept {
 
 // One request; `call` says whether it was answered as asked.
 template <class Call>
-void ModbusLink::send(const char* what, Call&& call) {
+void ModbusLink::send(const char* what, const std::string& cells, Call&& call) {
+  const Clock::time_point deadline = Clock::now() + timeout();
+  if (connected_ && idleTooLong()) close();
   if (!connected_) connect();
   awaitLine();
   ++requests;
-  const bool answered = call();
-  lineQuietAt_ = std::chrono::steady_clock::now() + gap_;
-  if (!answered) fail(what);
+  lastRequest_ = Clock::now();
+  bool answered = call();
+  lineQuietAt_ = Clock::now() + gap_;
+  if (!answered) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (!endedByTheController(errno) || left.count() <= 0) fail(what, cells);
+    // Once more on a new connection, within what is left of the request's deadline.
+    connect(left);
+    awaitLine();
+    ++requests;
+    lastRequest_ = Clock::now();
+    answered = call();
+    lineQuietAt_ = Clock::now() + gap_;
+    const int e = errno;
+    setAnswerDeadline(ctx_, timeout());
+    errno = e;
+    if (!answered) fail(what, cells);
+  }
   // Answered after a function went unanswered: the link is up, the silence was the function's.
   if (combined_ == Use::Unanswered) combined_ = Use::Dropped;
   if (mask_ == Use::Unanswered) mask_ = Use::Dropped;
 }
 
 void ModbusLink::read(ModbusTable table, int address, int count, uint16_t* cells) {
-  send("Reading from", [&] {
+  send("Reading from", cellsName(table, address, count), [&] {
     if (!bitTable(table))
       return (table == ModbusTable::Holding
                   ? modbus_read_registers(ctx_, address, count, cells)
@@ -172,7 +207,7 @@ void ModbusLink::write(ModbusTable table, int address, int count, const uint16_t
                          : std::min(kProtocolWriteRegisters, connection_.maxRegisters);
   for (int done = 0; done < count; done += limit) {
     const int n = std::min(limit, count - done);
-    send("Writing to", [&] {
+    send("Writing to", cellsName(table, address + done, n), [&] {
       return (bits ? modbus_write_bits(ctx_, address + done, n, bitsOf(cells + done, n).data())
                    : modbus_write_registers(ctx_, address + done, n, cells + done)) == n;
     });
@@ -184,7 +219,10 @@ void ModbusLink::writeAndRead(ModbusTable table, int address, int count, const u
   const int limit = std::min(kProtocolCombinedWrite, connection_.maxRegisters);
   if (table == ModbusTable::Holding && combined_ == Use::InUse && count <= limit) {
     try {
-      send("Writing to", [&] {
+      const std::string cellsAsked = cellsName(table, address, count) + " (reading back " +
+                                     std::to_string(readAddress) + " to " +
+                                     std::to_string(readAddress + readCount - 1) + ")";
+      send("Writing to", cellsAsked, [&] {
         return modbus_write_and_read_registers(ctx_, address, count, cells, readAddress, readCount,
                                                readCells) == readCount;
       });
@@ -207,7 +245,7 @@ void ModbusLink::writeAndRead(ModbusTable table, int address, int count, const u
 bool ModbusLink::writeBits(int address, uint16_t mask, uint16_t bits) {
   if (mask_ != Use::InUse) return false;
   try {
-    send("Writing to", [&] {
+    send("Writing to", cellsName(ModbusTable::Holding, address, 1), [&] {
       return modbus_mask_write_register(ctx_, address, static_cast<uint16_t>(~mask),
                                         static_cast<uint16_t>(bits & mask)) != -1;
     });

@@ -6,6 +6,14 @@
 // a timeout or any other failure closes it, so that a late answer can never be taken for the
 // answer to the next request. Failures name the controller, never a value.
 //
+// A connection the controller ended (a close, a reset, a broken pipe: many PLCs end one left
+// idle for a few seconds) is opened again once, and the request goes once more within what is
+// left of its TimeoutMs; only then does it fail. Every request may go twice: a read asks again,
+// a write writes the same values again, and a mask write sets the same bits to the same values
+// again, which leaves the register as one write would. With [Connection] IdleMs a link idle
+// longer is opened again before the request, for a controller that drops a connection without
+// telling (its answer would never come).
+//
 // The functions it sends: 1, 2, 3 and 4 to read, 15 and 16 to write, 23 to write and read
 // back in one request and 22 to write bits of a register. Where [Connection] leaves 23 or 22
 // on auto, a controller that refuses one (exception 01) or does not answer it in time gets
@@ -31,6 +39,11 @@ class ModbusRefusal : public Failure {
       : Failure(err::kDeviceIo, std::move(description), std::move(source)), code_(code) {}
   int code() const noexcept { return code_; }
 
+  // "Reading from the controller 192.0.2.10:502: exception 02 (Illegal data address) for
+  // holding registers 24 to 29": the exception's number and name, and the cells refused.
+  static std::string describe(const char* what, const ModbusConnection& connection, int code,
+                              const std::string& cells);
+
  private:
   int code_;
 };
@@ -43,7 +56,7 @@ class ModbusLink {
   ModbusLink& operator=(const ModbusLink&) = delete;
 
   // Throws a Failure when the controller cannot be reached within the timeout.
-  void connect();
+  void connect() { connect(timeout()); }
   bool connected() const { return connected_; }
   void close() noexcept;
   // From another thread: the request waiting now fails at once, as a lost link, and so does
@@ -77,9 +90,17 @@ class ModbusLink {
   // after it is answered (silence may have been a lost link), or dropped.
   enum class Use { InUse, Unanswered, Dropped };
 
+  using Clock = std::chrono::steady_clock;
+  std::chrono::milliseconds timeout() const {
+    return std::chrono::milliseconds(connection_.timeoutMs);
+  }
+  void connect(std::chrono::milliseconds within);
+  bool idleTooLong() const;
+  bool endedByTheController(int e);
   template <class Call>
-  void send(const char* what, Call&& call);
-  [[noreturn]] void fail(const char* what);
+  void send(const char* what, const std::string& cells, Call&& call);
+  // `cells` names what a request asked for, for a refusal; empty for a connect.
+  [[noreturn]] void fail(const char* what, const std::string& cells = {});
   void awaitLine();
 
   ModbusConnection connection_;
@@ -92,7 +113,8 @@ class ModbusLink {
   int socket_ = -1;
   bool aborted_ = false;
   bool connected_ = false;
-  bool timedOut_ = false;  // the last failure was a timeout
+  bool timedOut_ = false;            // the last failure was a timeout
+  Clock::time_point lastRequest_{};  // or the connect, for IdleMs
   Use combined_;
   Use mask_;
 };

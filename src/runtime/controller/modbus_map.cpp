@@ -220,9 +220,11 @@ void endpointOf(EntryReader& r, ModbusConnection& c) {
 ModbusConnection connectionOf(const Section& s, std::vector<MapFinding>& findings) {
   EntryReader r(s, findings);
   ModbusConnection c;
+  c.line = s.line;
   endpointOf(r, c);
   c.timeoutMs = r.integer("TIMEOUTMS", "TimeoutMs", 1, 60000).value_or(c.timeoutMs);
   c.scanMs = r.integer("SCANMS", "ScanMs", 10, 3600000).value_or(c.scanMs);
+  c.idleMs = r.integer("IDLEMS", "IdleMs", 0, 3600000).value_or(c.idleMs);
   c.maxRegisters =
       r.integer("MAXREGISTERS", "MaxRegisters", 1, kProtocolReadRegisters).value_or(c.maxRegisters);
   c.maxBits = r.integer("MAXBITS", "MaxBits", 1, kProtocolReadBits).value_or(c.maxBits);
@@ -361,6 +363,15 @@ std::string controllerName(const ModbusConnection& connection) {
 
 const char* tableName(ModbusTable table) {
   return kTables[int(table)].name;
+}
+
+std::string cellsName(ModbusTable table, int first, int count) {
+  const char* cells = table == ModbusTable::Holding ? "holding registers"
+                      : table == ModbusTable::Input ? "input registers"
+                      : table == ModbusTable::Coil  ? "coils"
+                                                    : "discrete inputs";
+  return std::string(cells) + " " + std::to_string(first) + " to " +
+         std::to_string(first + count - 1);
 }
 
 ParsedMap parseModbusMap(std::string_view text) {

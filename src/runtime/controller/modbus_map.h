@@ -9,6 +9,7 @@
 //                            StopBits (1 or 2: 1), Mode (RS232 or RS485: RS232) and Rts (none,
 //                            up or down: none, else RTS is raised or lowered while sending)
 //   ScanMs=1000              how often every mapped block is read (10 to 3600000)
+//   IdleMs=4000              optional: a link idle longer is opened again before a request
 //   MaxRegisters=120         registers a read request carries (1 to 125)
 //   MaxBits=2000             bits a read request carries (1 to 2000)
 //   Function23=auto          auto: write and read back in one request until the controller
@@ -70,11 +71,13 @@ struct ModbusConnection {
   int unit = 1;
   int timeoutMs = 500;
   int scanMs = 1000;       // how often the mapped blocks are read
+  int idleMs = 0;          // 0: a link is used however long it was idle
   int maxRegisters = 120;  // per read; writes take the protocol's limits below it too
   int maxBits = 2000;
   bool function23 = true;  // auto
   bool maskWrite = true;   // auto
   bool stringsLowByteFirst = false;
+  int line = 0;  // of [Connection] in the map file
 };
 
 struct ModbusVariable {
@@ -117,5 +120,7 @@ bool writable(ModbusTable table);
 // Bit tables (coils, discrete inputs) hold one bit an address.
 bool bitTable(ModbusTable table);
 const char* tableName(ModbusTable table);
+// "holding registers 24 to 29", "coils 3 to 3": cells of a table for reports, first to last.
+std::string cellsName(ModbusTable table, int first, int count);
 
 }  // namespace orlenta::runtime

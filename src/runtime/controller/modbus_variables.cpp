@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/controller/modbus_codec.h"
+#include "runtime/controller/modbus_context.h"
 
 namespace orlenta::runtime {
 
@@ -18,6 +19,16 @@ ControllerSave refusedSave(uint64_t handOver, const std::vector<std::string>& na
   return s;
 }
 
+// The variable goes with the failed save of its refusal: one save for each refusal.
+void refuseFor(std::vector<ControllerSave>& refused, uint64_t handOver, const std::string& name,
+               const Failure& why) {
+  auto same = std::find_if(refused.begin(), refused.end(), [&](const ControllerSave& s) {
+    return s.failure->description() == why.description();
+  });
+  if (same == refused.end()) same = refused.insert(same, refusedSave(handOver, {}, why));
+  same->unconfirmed.push_back(name);
+}
+
 }  // namespace
 
 ModbusVariables::ModbusVariables(ModbusMap map, std::shared_ptr<VariableAccess> rest,
@@ -28,7 +39,7 @@ ModbusVariables::ModbusVariables(ModbusMap map, std::shared_ptr<VariableAccess> 
       faults_(faults),
       image_(map_, layout_),
       seenVariable_(map_.variables.size(), false),
-      refusalTold_(layout_.blocks().size(), false) {
+      refusalMet_(map_.variables.size()) {
   for (const ModbusBlock& b : layout_.blocks()) {
     blocks_.push_back({BlockImage::Status::Unread, std::vector<uint16_t>(b.count, 0), {}});
     seen_.emplace_back(static_cast<size_t>(b.count), 0);
@@ -41,31 +52,33 @@ void ModbusVariables::start(std::function<void()> wake) {
   image_.start(std::move(wake));
 }
 
-// Why the block's variables cannot be read now.
-std::optional<Failure> ModbusVariables::whyUnreadable(size_t block) const {
+// Why the variable cannot be read now.
+std::optional<Failure> ModbusVariables::whyUnreadable(const ModbusPlace& place) const {
   if (state_ == LinkState::Offline)
     return Failure(
         err::kDeviceIo,
         "The controller " + controllerName(map_.connection) + " is offline: " + offlineWhy_,
         kSource);
-  const BlockImage& b = blocks_[block];
-  if (b.status == BlockImage::Status::Refused) return b.refusal;
+  const BlockImage& b = blocks_[place.block];
   if (b.status == BlockImage::Status::Unread)
     return Failure(err::kDeviceIo, "The controller's values are being read", kSource).repeated();
+  if (const RefusedCells* r = b.refusal(place.offset, place.variable->registers)) return r->why;
   return std::nullopt;
 }
 
-// The same for a read of the handled event: the offline controller and each refused block are
+// The same for a read of the handled event: the offline controller and each refusal are
 // reported with the first variable that meets them, the rest as repeats.
-std::optional<Failure> ModbusVariables::unreadableInEvent(size_t block) {
-  std::optional<Failure> why = whyUnreadable(block);
+std::optional<Failure> ModbusVariables::unreadableInEvent(const ModbusPlace& place) {
+  std::optional<Failure> why = whyUnreadable(place);
   if (!why || why->isRepeated()) return why;
   bool told = false;
   if (state_ == LinkState::Offline) {
     told = std::exchange(offlineTold_, true);
   } else {
-    told = refusalTold_[block];
-    refusalTold_[block] = true;
+    refusalMet_[indexOf(*place.variable)] = why->description();
+    told = std::find(refusalsTold_.begin(), refusalsTold_.end(), why->description()) !=
+           refusalsTold_.end();
+    if (!told) refusalsTold_.push_back(why->description());
   }
   if (told) return why->repeated();
   return why;
@@ -106,7 +119,7 @@ Variant ModbusVariables::GetValue(const std::string& name) {
   faults_.check("GetValue", name);
   for (const auto& [kept, value] : pending_)
     if (kept == name) return value;
-  if (auto why = unreadableInEvent(p->block)) throw *why;
+  if (auto why = unreadableInEvent(*p)) throw *why;
   const ModbusVariable& v = *p->variable;
   const auto at = static_cast<size_t>(p->offset);
   const std::vector<uint16_t>& cells = blocks_[p->block].cells;
@@ -123,7 +136,7 @@ Variant ModbusVariables::GetValue(const std::string& name) {
 }
 
 bool ModbusVariables::handOver() noexcept {
-  std::fill(refusalTold_.begin(), refusalTold_.end(), false);
+  refusalsTold_.clear();
   offlineTold_ = false;
   if (pending_.empty()) {
     refused_ = false;
@@ -143,15 +156,22 @@ bool ModbusVariables::handOver() noexcept {
     } else {
       SaveJob job;
       std::vector<std::string> neverRead;
+      std::vector<ControllerSave> refused;  // one for each refusal its values meet
       for (const auto& [name, value] : pending_) {
         const ModbusPlace* p = layout_.place(name);
         const ModbusVariable& v = *p->variable;
         const auto at = static_cast<long>(p->offset);
         // Without a read there is nothing to tell the operator's changes from values the screen
-        // never got (a show while the controller was away): writing them would wipe it.
+        // never got (a show while the controller was away): writing them would wipe it. Nor is
+        // anything written into cells the controller refused.
+        const BlockImage& image = blocks_[p->block];
+        if (const RefusedCells* r = image.refusal(p->offset, v.registers)) {
+          refuseFor(refused, number, name, r->why);
+          continue;
+        }
         const std::vector<uint16_t>* base = seenVariable_[indexOf(v)] ? &seen_[p->block]
-                                            : blocks_[p->block].status == BlockImage::Status::Read
-                                                ? &blocks_[p->block].cells
+                                            : image.status == BlockImage::Status::Read
+                                                ? &image.cells
                                                 : nullptr;
         if (!base) {
           neverRead.push_back(name);
@@ -159,6 +179,7 @@ bool ModbusVariables::handOver() noexcept {
         }
         job.changes.push_back({&v, value, {base->begin() + at, base->begin() + at + v.registers}});
       }
+      for (ControllerSave& r : refused) held_.saves.push_back(std::move(r));
       if (!neverRead.empty())
         held_.saves.push_back(
             refusedSave(number, neverRead,
@@ -265,6 +286,8 @@ bool ModbusVariables::moved(const std::string& name) const {
   if (!p || state_ == LinkState::Offline) return false;
   const BlockImage& b = blocks_[p->block];
   if (b.status != BlockImage::Status::Read) return false;
+  if (const RefusedCells* r = b.refusal(p->offset, p->variable->registers))
+    return refusalMet_[indexOf(*p->variable)] != r->why.description();
   if (!seenVariable_[indexOf(*p->variable)]) return true;
   const auto at = static_cast<size_t>(p->offset);
   return !sameValue(*p->variable, &b.cells[at], &seen_[p->block][at]);
@@ -272,7 +295,9 @@ bool ModbusVariables::moved(const std::string& name) const {
 
 bool ModbusVariables::unread(const std::string& name) const {
   const ModbusPlace* p = layout_.place(name);
-  return p && state_ != LinkState::Offline && blocks_[p->block].status != BlockImage::Status::Read;
+  if (!p || state_ == LinkState::Offline) return false;
+  const BlockImage& b = blocks_[p->block];
+  return b.status != BlockImage::Status::Read || b.refusal(p->offset, p->variable->registers);
 }
 
 bool ModbusVariables::reading() const {
@@ -285,7 +310,7 @@ bool ModbusVariables::reading() const {
 ModbusVariables::Reading ModbusVariables::image(const std::string& name) const {
   const ModbusPlace* p = layout_.place(name);
   if (!p) return {name, std::nullopt, name + " is not in the controller"};
-  if (auto why = whyUnreadable(p->block)) return {name, std::nullopt, why->description()};
+  if (auto why = whyUnreadable(*p)) return {name, std::nullopt, why->description()};
   return {name,
           decodeValue(*p->variable, &blocks_[p->block].cells[static_cast<size_t>(p->offset)]),
           {}};

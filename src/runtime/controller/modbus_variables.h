@@ -9,9 +9,11 @@
 // so that two panels that change different levels never overwrite each other; a block this
 // panel never read is never written.
 //
-// A block the controller refused fails its variables, and a controller that is offline fails
-// every mapped variable, reported once in each handled event; a block not read yet fails its
-// variables without a report, since the header says that the controller is being read.
+// Cells the controller refused fail their variables, and a controller that is offline fails
+// every mapped variable, each cause reported once in each handled event (a refusal names the
+// exception and the cells); a block not read yet fails its variables without a report, since
+// the header says that the controller is being read. A refusal this panel has not met yet
+// counts as a value that moved, so that the screen reads it (and reports it) when it comes.
 
 #include <chrono>
 #include <functional>
@@ -126,8 +128,8 @@ class ModbusVariables : public VariableAccess {
 
  private:
   void take(ImageNews news);
-  std::optional<Failure> whyUnreadable(size_t block) const;
-  std::optional<Failure> unreadableInEvent(size_t block);
+  std::optional<Failure> whyUnreadable(const ModbusPlace& place) const;
+  std::optional<Failure> unreadableInEvent(const ModbusPlace& place);
   size_t indexOf(const ModbusVariable& v) const;
 
   ModbusMap map_;
@@ -144,11 +146,13 @@ class ModbusVariables : public VariableAccess {
   // read it.
   std::vector<std::vector<uint16_t>> seen_;
   std::vector<bool> seenVariable_;
+  // Per variable of the map, the refusal this panel met when it last read it.
+  std::vector<std::string> refusalMet_;
 
   std::vector<std::pair<std::string, Variant>> pending_;  // in the order set
   bool refused_ = false;
-  // Reports of the handled event made already: a refusal per block, and the controller offline.
-  std::vector<bool> refusalTold_;
+  // Reports of the handled event made already: each refusal, and the controller offline.
+  std::vector<std::string> refusalsTold_;
   bool offlineTold_ = false;
   // The saves under way, with the values they carry.
   struct InFlight {

@@ -39,6 +39,7 @@ TEST(ModbusMap, ReadsConnectionDefaultsAndEveryKindOfVariable) {
   EXPECT_EQ(p.map.connection.maxRegisters, 120);
   EXPECT_EQ(p.map.connection.maxBits, 2000);
   EXPECT_EQ(p.map.connection.scanMs, 1000);
+  EXPECT_EQ(p.map.connection.idleMs, 0);  // a link is used however long it was idle
   EXPECT_TRUE(p.map.connection.function23);
   EXPECT_TRUE(p.map.connection.maskWrite);
   EXPECT_FALSE(pass->lowByteFirst);
@@ -51,12 +52,13 @@ TEST(ModbusMap, ReadsTheProtocolOptionsWhereverConnectionStands) {
       "[b]\nTable=holding\nAddress=2\nType=String\nRegisters=2\nByteOrder=HighFirst\n"
       "[c]\nTable=holding\nAddress=4\nType=Single\nWordOrder=dcba\n"
       "[Connection]\nHost=h\nMaxRegisters=125\nMaxBits=16\nFunction23=off\nMaskWrite=OFF\n"
-      "ByteOrder=LowFirst\nScanMs=250\n");
+      "ByteOrder=LowFirst\nScanMs=250\nIdleMs=4000\n");
   ASSERT_TRUE(p.findings.empty()) << p.findings.front().message;
   const ModbusConnection& c = p.map.connection;
   EXPECT_EQ(c.maxRegisters, 125);
   EXPECT_EQ(c.maxBits, 16);
   EXPECT_EQ(c.scanMs, 250);
+  EXPECT_EQ(c.idleMs, 4000);
   EXPECT_FALSE(c.function23);
   EXPECT_FALSE(c.maskWrite);
   EXPECT_TRUE(p.map.find("a")->lowByteFirst);
