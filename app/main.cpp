@@ -108,12 +108,7 @@ int run(const app::Options& options) {
   if (app::fullScreenPlatform(options.platform)) host.window()->showFullScreen();
   app::startDone();
   if (!copy) print("orlenta-panel: running on the panel folder " + folder);
-  // A stop that a message box of the start took in has ended that box's loop only.
-  const int status = stop.received() != 0 ? 0 : QApplication::exec();
-  host.terminate();
-  if (stop.received() != 0)
-    print("orlenta-panel: stopped by signal " + QString::number(stop.received()));
-  return status;
+  return app::runUntilStopped(host, stop);
 }
 
 int start(int argc, char** argv) {
