@@ -8,10 +8,8 @@
 #   boot_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
+# skip, skip_unless_root
+source "$(dirname "$0")/../tests/skip.sh"
 
 # The root's mounts, in the new namespaces; ends by becoming the root's systemd.
 if [ "${1:-}" = --inside ]; then
@@ -71,7 +69,7 @@ if [ "${1:-}" = --enter ]; then
 fi
 
 build="$1" source="$2"
-[ "$(id -u)" -eq 0 ] || skip "booting systemd in namespaces of its own needs root"
+skip_unless_root "booting systemd in namespaces of its own needs root"
 for tool in unshare nsenter chroot python3 deb-systemd-invoke adduser; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done

@@ -17,6 +17,7 @@
 
 #include "runtime/tests/test_folders.h"
 #include "tests/panel_process.h"
+#include "tests/skip_outside_ci.h"
 
 namespace orlenta::process_test {
 namespace {
@@ -41,7 +42,8 @@ TEST_F(CommandLine, AFolderWithoutPanelIsRefused) {
 TEST_F(CommandLine, AnUnreadableFolderIsNamedAsTheCause) {
   const bool root = ::geteuid() == 0;
   if (root && !fs::exists("/usr/bin/setpriv"))
-    GTEST_SKIP() << "running as root, which reads any folder, and setpriv to drop it is missing";
+    ORLENTA_SKIP_OUTSIDE_CI(
+        "running as root, which reads any folder, and setpriv to drop it is missing");
   // The user nobody, for whom the folder's modes count; the work folder is theirs to write.
   disk_test::writeFile(work / "session.txt", "start\n");
   std::vector<std::string> asUser;

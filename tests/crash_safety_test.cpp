@@ -33,6 +33,7 @@
 #include "tests/disk_panel.h"
 #include "tests/panel_session.h"
 #include "tests/save_agreement.h"
+#include "tests/skip_outside_ci.h"
 
 namespace orlenta::proof {
 namespace {
@@ -326,7 +327,7 @@ TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
       return true;
     });
   });
-  if (result.starts_with(kSkipped)) GTEST_SKIP() << result.substr(std::strlen(kSkipped));
+  if (result.starts_with(kSkipped)) ORLENTA_SKIP_OUTSIDE_CI(result.substr(std::strlen(kSkipped)));
   EXPECT_EQ(result, "");
 }
 
