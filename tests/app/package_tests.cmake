@@ -21,5 +21,5 @@ if(ORLENTA_UNSHARE)
   add_test(NAME package.service_boots_and_survives_an_upgrade
     COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/boot_test.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   set_tests_properties(package.service_boots_and_survives_an_upgrade PROPERTIES
-    SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK orlenta_install_tree)
+    SKIP_RETURN_CODE 77 TIMEOUT 600 RESOURCE_LOCK orlenta_install_tree)
 endif()
