@@ -11,7 +11,7 @@ if(ORLENTA_DPKG_DEB AND ORLENTA_DPKG_SHLIBDEPS)
       -P ${PROJECT_SOURCE_DIR}/packaging/package_test.cmake)
   # cpack installs the build as the embedding test does.
   set_tests_properties(package.deb_builds_installs_and_runs PROPERTIES
-    TIMEOUT 900 RESOURCE_LOCK orlenta_install_tree)
+    TIMEOUT 900 RESOURCE_LOCK orlenta_install_tree SKIP_REGULAR_EXPRESSION "SKIPPED:")
 endif()
 
 # The service under a systemd booted for the test, with the package's maintainer scripts
