@@ -11,6 +11,7 @@
 #include "app/check_mode.h"
 #include "app/last_resort.h"
 #include "app/options.h"
+#include "app/preview.h"
 #include "app/qt_start.h"
 #include "app/script_mode.h"
 #include "app/stop_signals.h"
@@ -59,18 +60,6 @@ std::unique_ptr<QTemporaryDir> copySample() {
   return copy;
 }
 
-Variant settingValue(const app::Setting& s) {
-  switch (s.kind) {
-    case app::Setting::Kind::Integer:
-      return Variant(static_cast<int16_t>(s.value.toInt()));
-    case app::Setting::Kind::Boolean:
-      return Variant::boolean(s.value == "1");
-    case app::Setting::Kind::Text:
-      break;
-  }
-  return Variant(s.value.toStdString());
-}
-
 int run(const app::Options& options) {
   if (!options.script.isEmpty()) {
     app::releaseStopSignals();
@@ -80,6 +69,16 @@ int run(const app::Options& options) {
   // Before anything is created, so that a stop at any moment unwinds all of it; a stop held
   // back since the start comes through now.
   app::StopSignals stop;
+  if (!options.screenshot.isEmpty() || !options.contactSheet.isEmpty()) {
+    // Rendered on a copy of their own: the sample folder needs none besides.
+    const QString shown = options.panel.isEmpty() ? sampleFolder() : options.panel;
+    if (const auto why = app::missingLanguage(options, shown)) {
+      print("orlenta-panel: " + *why);
+      return 2;
+    }
+    return options.screenshot.isEmpty() ? app::renderContactSheet(options, shown)
+                                        : app::renderScreenshot(options, shown);
+  }
   std::unique_ptr<QTemporaryDir> copy;
   QString folder = options.panel;
   if (folder.isEmpty()) {
@@ -93,46 +92,23 @@ int run(const app::Options& options) {
     print("orlenta-panel: " + *why);
     return 2;
   }
-  // A screenshot opens no box that would wait for an operator: its texts go to standard error.
   qt::PanelHost::Options hostOptions;
-  hostOptions.answerMessages = !options.screenshot.isEmpty();
   // Under systemd standard error is the journal, which gets each report with its fields.
   if (options.journal && runtime::SystemJournal::standardErrorIsJournal())
     hostOptions.errorStream = nullptr;
   qt::PanelHost host(folder.toStdString(), hostOptions);
   if (options.journal) host.runtime().systemJournal.enable(folder.toStdString());
   for (const app::Setting& s : options.settings)
-    host.variables().assign(s.variable, settingValue(s));
+    host.variables().assign(s.variable, app::settingValue(s));
   host.saveVariables();
   qt::attachKeypad(host, options.keypad);
   host.start();
   host.show();
-  // A picture of the screen shows the controller's values, once its thread has read them.
-  if (!options.screenshot.isEmpty()) host.session().settleController();
   if (options.entry != 0) qt::touchAtCentre(host.widget("PasswortAusgabe", options.entry));
-  if (!options.screenshot.isEmpty()) {
-    QCoreApplication::processEvents();
-    const QImage image = host.screenshot();
-    if (!image.save(options.screenshot, "PNG")) {
-      print("orlenta-panel: cannot write " + options.screenshot);
-      return 1;
-    }
-    for (const std::string& message : host.messages())
-      print("orlenta-panel: message: " + qt::shown(message));
-    print("orlenta-panel: screen written to " + options.screenshot + " (" +
-          QString::number(image.width()) + " x " + QString::number(image.height()) + ")");
-    host.terminate();
-    return 0;
-  }
   if (app::fullScreenPlatform(options.platform)) host.window()->showFullScreen();
   app::startDone();
   if (!copy) print("orlenta-panel: running on the panel folder " + folder);
-  // A stop that a message box of the start took in has ended that box's loop only.
-  const int status = stop.received() != 0 ? 0 : QApplication::exec();
-  host.terminate();
-  if (stop.received() != 0)
-    print("orlenta-panel: stopped by signal " + QString::number(stop.received()));
-  return status;
+  return app::runUntilStopped(host, stop);
 }
 
 int start(int argc, char** argv) {

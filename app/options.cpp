@@ -45,7 +45,11 @@ constexpr OptionText kOptions[] = {
     {"permit", "yes|no", "Whether the operator may edit: yes or no."},
     {"language", "CODE",
      "The panel's language: de, en or ar (ar lays the texts out right to left)."},
-    {"screenshot", "FILE", "Render the screen offscreen to a PNG file and exit."},
+    {"screenshot", "FILE",
+     "Render the screen offscreen to a PNG file and exit; the panel folder stays as it is."},
+    {"contact-sheet", "FILE",
+     "Render every machine, language and resolution of the panel folder, and the keypad, "
+     "offscreen into one labelled PNG file and exit; the folder stays as it is."},
     {"entry", "N",
      "Open the password entry of level N at start, as a touch on its field (with --keypad and "
      "--screenshot: the keypad in the picture)."},
@@ -79,6 +83,18 @@ void addOptions(QCommandLineParser& parser) {
 }
 
 }  // namespace
+
+Variant settingValue(const Setting& s) {
+  switch (s.kind) {
+    case Setting::Kind::Integer:
+      return Variant(static_cast<int16_t>(s.value.toInt()));
+    case Setting::Kind::Boolean:
+      return Variant::boolean(s.value == "1");
+    case Setting::Kind::Text:
+      break;
+  }
+  return Variant(s.value.toStdString());
+}
 
 void print(const QString& text) {
   runtime::standardErrorStream().write((text.toLocal8Bit() + '\n').toStdString());
@@ -123,6 +139,7 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
   }
   options.panel = parser.value("panel");
   options.screenshot = parser.value("screenshot");
+  options.contactSheet = parser.value("contact-sheet");
   options.platform = parser.value("platform");
   options.check = parser.isSet("check");
   options.audit = parser.isSet("audit");
@@ -204,7 +221,8 @@ bool fullScreenPlatform(const QString& platform) {
 }
 
 bool choosePlatform(Options& options) {
-  if (!options.screenshot.isEmpty() || !options.script.isEmpty()) {
+  if (!options.screenshot.isEmpty() || !options.contactSheet.isEmpty() ||
+      !options.script.isEmpty()) {
     options.platform = "offscreen";
   } else if (options.platform.isEmpty()) {
     options.platform = qEnvironmentVariable("QT_QPA_PLATFORM");

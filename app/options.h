@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/variant.h"
+
 namespace orlenta::app {
 
 // A process variable the command line sets before the control starts.
@@ -16,9 +18,13 @@ struct Setting {
   QString value;
 };
 
+// The value the setting gives its variable.
+Variant settingValue(const Setting& s);
+
 struct Options {
   QString panel;            // empty: a copy of the sample panel folder
   QString screenshot;       // render the screen to this PNG and exit
+  QString contactSheet;     // render every machine, language and resolution to this PNG
   QString platform;         // the Qt platform asked for ("" none)
   QString script;           // run this session script offscreen and exit ("-": standard input)
   bool memoryHost = false;  // run the script on the headless host instead of the Qt host

@@ -15,7 +15,6 @@
 #include "base/failure.h"
 #include "hosts/qt/panel_host.h"
 #include "hosts/qt/script_driver/script_driver_qt.h"
-#include "runtime/files/folder_links.h"
 #include "script/memory_driver.h"
 #include "script/runner.h"
 #include "session/panel_runtime.h"
@@ -41,25 +40,9 @@ std::optional<std::string> readScript(const QString& file) {
 
 // A fresh writable copy of the folder; the original is never written.
 std::unique_ptr<QTemporaryDir> copyFolder(const QString& folder) {
-  if (!QDir(folder).exists()) {
-    say("no panel folder " + folder.toStdString());
-    return nullptr;
-  }
-  // Copied as it stands it would pass for an empty folder.
-  if (const auto why = runtime::unreadablePanelFolder(folder.toStdString())) {
-    say(*why);
-    return nullptr;
-  }
-  auto copy = makeTemporaryFolder("orlenta-script");
-  if (!copy) {
-    say("cannot create a temporary folder");
-    return nullptr;
-  }
-  // Links stay links; a folder whose links lead out is refused, not copied through them.
-  if (auto why = runtime::copyPanelFolder(folder.toStdString(), copy->path().toStdString())) {
-    say(*why);
-    return nullptr;
-  }
+  std::string why;
+  auto copy = copyPanelFolderTemporarily(folder, "orlenta-script", why);
+  if (!copy) say(why);
   return copy;
 }
 

@@ -4,9 +4,14 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <cerrno>
+
+#include "app/options.h"
+#include "hosts/qt/panel_host.h"
 
 namespace orlenta::app {
 
@@ -68,8 +73,35 @@ StopSignals::~StopSignals() {
 void StopSignals::drain() {
   unsigned char byte = 0;
   while (::read(pipeEnds[0], &byte, 1) == 1) received_ = byte;
-  // Leaves every event loop, a message box's too.
+  // Qt's quit ends only the application's own loop, and only while it runs: a box of the start
+  // or of the Terminate would wait for someone to close it. Every box goes, now and later.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+      closeWhenItRuns(box);
+  qApp->installEventFilter(this);
   QCoreApplication::quit();
+}
+
+bool StopSignals::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show)
+    if (auto* box = qobject_cast<QMessageBox*>(watched)) closeWhenItRuns(box);
+  return false;
+}
+
+// Queued, so that it reaches the box's own loop, which a box just shown has not begun yet.
+void StopSignals::closeWhenItRuns(QMessageBox* box) {
+  print("orlenta-panel: message closed by the stop: " + box->text());
+  QMetaObject::invokeMethod(
+      box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+}
+
+int runUntilStopped(qt::PanelHost& host, const StopSignals& stop) {
+  // A stop that came during the start has closed its boxes, and Qt's loop would not end.
+  const int status = stop.received() != 0 ? 0 : QApplication::exec();
+  host.terminate();
+  if (stop.received() != 0)
+    print("orlenta-panel: stopped by signal " + QString::number(stop.received()));
+  return status;
 }
 
 }  // namespace orlenta::app

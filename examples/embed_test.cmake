@@ -3,6 +3,10 @@
 # folder: once where the operator's save succeeds, once where Program.ini is a folder and it
 # fails; each time the example says what its window heard. Then checks what the package
 # installs: ASCII public headers only, and find_package(Orlenta QUIET) without libmodbus.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ReadOnlyBuildTree.cmake)
+if(ORLENTA_BUILD_TREE_READ_ONLY)
+  return()
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 

@@ -2,6 +2,10 @@
 # (package_probe): both components; the core alone without looking for Qt; and QUIET where
 # libmodbus is missing, which must not fail, and finds nothing. No search leaves variables of
 # its own behind but the package's results.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ReadOnlyBuildTree.cmake)
+if(ORLENTA_BUILD_TREE_READ_ONLY)
+  return()
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 

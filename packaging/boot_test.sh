@@ -4,14 +4,13 @@
 # panel package installed under /opt/orlenta. There it runs the postinst (user and groups),
 # starts orlenta-panel@sample on the offscreen platform, runs the prerm and the postinst of an
 # upgrade and the prerm of a removal, and checks that status 2 stays final while status 75 is
-# tried again. Exit status 77 (skipped) with the reason where systemd cannot boot here.
+# tried again. Exit status 77 (skipped) with the reason where systemd cannot boot here; under
+# CI=true, where it can, that is a failure (tests/skip.sh).
 #   boot_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
+# skip, skip_unless_root
+source "$(dirname "$0")/../tests/skip.sh"
 
 # The root's mounts, in the new namespaces; ends by becoming the root's systemd.
 if [ "${1:-}" = --inside ]; then
@@ -71,7 +70,7 @@ if [ "${1:-}" = --enter ]; then
 fi
 
 build="$1" source="$2"
-[ "$(id -u)" -eq 0 ] || skip "booting systemd in namespaces of its own needs root"
+skip_unless_root "booting systemd in namespaces of its own needs root"
 for tool in unshare nsenter chroot python3 deb-systemd-invoke adduser; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
@@ -139,8 +138,10 @@ in_boot() {
   nsenter --target "$systemd" --mount --pid --uts --ipc --root \
     /usr/bin/env -i -C / PATH=/usr/sbin:/usr/bin "$@"
 }
+# Up to three minutes: a boot beside the rest of the suite on two cores is slow. Under CI=true
+# a boot that does not finish is a failure (tests/skip.sh), never a skip.
 state=""
-for _ in $(seq 1 600); do
+for _ in $(seq 1 1800); do
   state="$(in_boot systemctl is-system-running 2>/dev/null || true)"
   case "$state" in running | degraded) break ;; esac
   sleep 0.1
@@ -186,12 +187,19 @@ wait_for sample ActiveState active
 pid="$(show sample MainPID)"
 [ "$(in_boot stat -c %U "/proc/$pid")" = orlenta-panel ] || fail "the panel does not run as orlenta-panel"
 [ "$(in_boot readlink "/proc/$pid/fd/0")" = /dev/tty1 ] || fail "the panel's input is not its console"
-# The panel holds its folder's lock (flock on the folder itself) once it has started on it.
+# The panel holds its folder's lock (flock on the folder itself) once it has started on it. Read
+# in /proc/locks, never tried: a try takes the lock for a moment, and a panel that starts in
+# that moment is refused (status 2, for good), as it was on a loaded machine.
+holds_lock() {
+  in_boot cat /proc/locks | awk -v pid="$pid" -v inode=":$(in_boot stat -c %i /srv/panel/sample)" \
+    '$2 == "FLOCK" && $5 == pid && substr($6, length($6) - length(inode) + 1) == inode { held = 1 }
+     END { exit !held }'
+}
 for _ in $(seq 1 600); do
-  in_boot flock -n /srv/panel/sample true || break
+  holds_lock && break
   sleep 0.1
 done
-if in_boot flock -n /srv/panel/sample true; then fail "the panel did not start on its folder"; fi
+holds_lock || fail "the panel did not start on its folder"
 
 # An upgrade stops the running instance (cleanly: status 0) and starts it again afterwards.
 maintainer prerm upgrade 2.1.0

@@ -2,6 +2,10 @@
 # unpacks the application into a temporary root and runs it from there: the check of the
 # installed sample panel folder and a scripted session on it. Verifies the service unit where
 # systemd-analyze is at hand. Removes its work folder when everything held.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ReadOnlyBuildTree.cmake)
+if(ORLENTA_BUILD_TREE_READ_ONLY)
+  return()
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 

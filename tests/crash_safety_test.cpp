@@ -34,6 +34,7 @@
 #include "tests/panel_session.h"
 #include "tests/save_agreement.h"
 #include "tests/small_tmpfs.h"
+#include "tests/skip_outside_ci.h"
 
 namespace orlenta::proof {
 namespace {
@@ -314,7 +315,7 @@ TEST(CrashSafety, AReadOnlyFolderKeepsTheOldContentsAndReportsTheFailure) {
       return true;
     });
   });
-  if (result.starts_with(kSkipped)) GTEST_SKIP() << result.substr(std::strlen(kSkipped));
+  if (result.starts_with(kSkipped)) ORLENTA_SKIP_OUTSIDE_CI(result.substr(std::strlen(kSkipped)));
   EXPECT_EQ(result, "");
 }
 

@@ -29,12 +29,8 @@ bool holds(const std::string& text, const std::string& part) {
 class FileGuards : public PanelCopyTest {
  protected:
   ProcessRun check() { return runPanel({"--check", "--panel", panel.string()}, {}, work); }
-  // The panel in place: it starts, shows, writes a screenshot and ends.
-  ProcessRun start() {
-    return runPanel(
-        {"--panel", panel.string(), "--level", "4", "--screenshot", (work / "shot.png").string()},
-        {}, work);
-  }
+  // The panel in place: it starts, shows, saves the level and ends at SIGTERM.
+  ProcessRun start() { return runInPlace({"--panel", panel.string(), "--level", "4"}, {}, work); }
   // orlenta-panel run from `dir`, so that a relative --panel is relative to it.
   ProcessRun runFrom(const fs::path& dir, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), application().string());
@@ -71,7 +67,6 @@ TEST_P(HugeFile, IsAFindingOfTheCheckAndStopsTheStartWithItsCause) {
   const ProcessRun started = start();
   EXPECT_EQ(started.status, 2) << started.err;
   EXPECT_TRUE(holds(started.err, "File too large")) << started.err;
-  EXPECT_FALSE(fs::exists(work / "shot.png"));
   EXPECT_EQ(fs::file_size(file), static_cast<uintmax_t>(kHundredGigabytes)) << "left as it is";
 }
 

@@ -45,23 +45,21 @@ void journalAnAuditedSave(const fs::path& panel) {
 
 class FolderProcess : public PanelCopyTest {
  protected:
-  // The panel in place: it starts, shows, writes a screenshot and ends.
-  std::vector<std::string> screenshotArguments() const {
-    return {"--panel", panel.string(), "--level",
-            "4",       "--screenshot", (work / "shot.png").string()};
+  // The panel in place: it starts, shows, saves the level and ends at SIGTERM.
+  std::vector<std::string> inPlaceArguments() const {
+    return {"--panel", panel.string(), "--level", "4"};
   }
-  ProcessRun screenshot() { return runPanel(screenshotArguments(), {}, work); }
+  ProcessRun runOnce() { return runInPlace(inPlaceArguments(), {}, work); }
 };
 
 TEST_F(FolderProcess, ASecondPanelIsRefusedWhileTheFirstKeepsWorking) {
   auto first = std::make_unique<runtime::PanelRuntime>(panel.string());
   const std::string variables = readFile(panel / "Parameter/Variables.txt");
-  const ProcessRun second = screenshot();
+  const ProcessRun second = runOnce();
   EXPECT_EQ(second.status, 2) << second.err;
   EXPECT_NE(second.err.find(panel.string()), std::string::npos) << second.err;
   EXPECT_NE(second.err.find("in use"), std::string::npos) << second.err;
   EXPECT_EQ(readFile(panel / "Parameter/Variables.txt"), variables) << "the second changed it";
-  EXPECT_FALSE(fs::exists(work / "shot.png"));
 
   first->variables->assign("parameter<.pass_2>", Variant("first"));
   EXPECT_TRUE(disk_test::savedAndWritten(*first));
@@ -72,7 +70,7 @@ TEST_F(FolderProcess, ASecondPanelIsRefusedWhileTheFirstKeepsWorking) {
   // Two in one process are refused as well.
   EXPECT_THROW(runtime::PanelRuntime again(panel.string()), Failure);
   first.reset();
-  EXPECT_EQ(screenshot().status, 0) << "the lock goes with the first panel";
+  EXPECT_EQ(runOnce().status, 0) << "the lock goes with the first panel";
 }
 
 // The lock is the panel folder's own, so that nothing done to a file in it lets a second panel
@@ -153,13 +151,11 @@ TEST_P(LockedFolder, ASecondPanelIsRefusedWhateverHappensToALockFile) {
   ASSERT_TRUE(first.waitFor(kRunningInPlace)) << first.err();
   attack.during(panel);
 
-  RunningPanel second(screenshotArguments(), env, work, asUser);
-  const ProcessRun refused = second.end();
+  const ProcessRun refused = runInPlace(inPlaceArguments(), env, work, asUser);
   EXPECT_EQ(refused.status, 2) << refused.err << "\nthe first panel: " << first.err();
   EXPECT_NE(refused.err.find("The panel folder " + panel.string() + " is in use by another panel"),
             std::string::npos)
       << refused.err;
-  EXPECT_FALSE(fs::exists(work / "shot.png"));
 
   first.signal(SIGTERM);
   const ProcessRun ended = first.end();
@@ -323,15 +319,20 @@ TEST_F(FolderProcess, AnOversizedWriteIsReportedAndTheOldFileStays) {
   const std::string journal =
       runtime::journalRecord("String plant<.note> = \"" + std::string(2000, 'n') + "\"\n");
   writeFile(panel / "Parameter/Variables.journal", journal);
-  // The shell's limit is in blocks of 512 bytes (or of 1024): below the file's size either way.
-  std::vector<std::string> command = {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"",
-                                      application().string()};
-  for (std::string& a : screenshotArguments()) command.push_back(std::move(a));
-  command[command.size() - 3] = "1";  // another level, so that the variables are saved
-  const ProcessRun r = runProcess(command, {"QT_QPA_PLATFORM=offscreen"}, work);
+  // 512 bytes: below the file's size.
+  std::vector<std::string> arguments = inPlaceArguments();
+  arguments[3] = "1";  // another level, so that the variables are saved
+  RunningPanel running(arguments, {}, work, [] {
+    const rlimit limit{512, 512};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  // The operator's "not saved" box then waits in the start; the stop closes it.
+  if (running.waitFor("###F:0###saveVariables")) running.signal(SIGTERM);
+  const ProcessRun r = running.end();
   EXPECT_NE(r.status, -1) << "killed, by SIGXFSZ most likely: " << r.err;
   // The save of the options' variables is reported like every failure, under the host's save.
   EXPECT_NE(r.err.find("###F:0###saveVariables"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("message closed by the stop: "), std::string::npos) << r.err;
   EXPECT_EQ(readFile(panel / "Parameter/Variables.txt"), variables);
   EXPECT_EQ(readFile(panel / "Parameter/Variables.journal"), journal);
 }
@@ -343,7 +344,7 @@ TEST_F(FolderProcess, ADamagedJournalStopsThePanelAndIsLeftAsItIs) {
   journal.replace(journal.find(' ') + 1, journal.find('\n') - journal.find(' ') - 1, "500");
   journal += runtime::journalRecord("String plant<.note> = \"b\"\n");
   writeFile(panel / "Parameter/Variables.journal", journal);
-  const ProcessRun r = screenshot();
+  const ProcessRun r = runOnce();
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("journal, byte 0:"), std::string::npos) << r.err;
   EXPECT_EQ(readFile(panel / "Parameter/Variables.txt"), variables);
@@ -353,7 +354,7 @@ TEST_F(FolderProcess, ADamagedJournalStopsThePanelAndIsLeftAsItIs) {
 TEST_F(FolderProcess, WhatThePanelCreatesIsOwnerOnlyUnderUmask000) {
   fs::remove(panel / "Parameter/Variables.txt");
   const mode_t old = ::umask(0);
-  const ProcessRun r = screenshot();
+  const ProcessRun r = runOnce();
   ::umask(old);
   EXPECT_EQ(r.status, 0) << r.err;
   // The settings' changes stand in the journal; the variable file is written at a fold.
@@ -383,13 +384,12 @@ TEST_F(FolderProcess, WhatThePanelCreatesHasItsModeUnderUmask0777AsAnyUser) {
   fs::create_directory(temporary);
   const bool root = ::geteuid() == 0;
   if (root) handToNobody(work, {panel, temporary});
-  RunningPanel running({"--panel", panel.string(), "--level", "1", "--screenshot",
-                        (temporary / "shot.png").string()},
-                       {"TMPDIR=" + temporary.string(), "XDG_RUNTIME_DIR"}, work, [root] {
-                         ::umask(0777);
-                         if (root) becomeNobody()();
-                       });
-  const ProcessRun r = running.end();
+  const ProcessRun r =
+      runInPlace({"--panel", panel.string(), "--level", "1"},
+                 {"TMPDIR=" + temporary.string(), "XDG_RUNTIME_DIR"}, work, [root] {
+                   ::umask(0777);
+                   if (root) becomeNobody()();
+                 });
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("wrong permissions"), std::string::npos) << r.err;
   EXPECT_EQ(permissions(panel / "Log"), 0700u);
@@ -401,8 +401,7 @@ TEST_F(FolderProcess, WhatThePanelCreatesHasItsModeUnderUmask0777AsAnyUser) {
   EXPECT_EQ(permissions(temporary / runtimeFolder), 0700u);
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(temporary))
-    if (e.path().filename() != runtimeFolder && e.path().filename() != "shot.png")
-      left.push_back(e.path().filename().string());
+    if (e.path().filename() != runtimeFolder) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>()) << "left behind in the temporary folder";
 }
 
@@ -450,7 +449,7 @@ TEST_F(FolderProcess, ReadingTheAuditTakesTheSameMemoryForAnySize) {
 struct RefusedFile {
   const char* name;
   std::function<void(const fs::path& panel, const fs::path& outside)> setUp;
-  bool audit;  // --audit; otherwise a screenshot run that saves a change
+  bool audit;  // --audit; otherwise a run in place that saves a change
   int status;
   const char* message;  // what the report's line says beside its cause
   const char* cause;
@@ -503,10 +502,10 @@ TEST_P(RefusedFileProcess, IsReportedOnceWithItsCause) {
   const std::string before = linked ? readFile(outside / "moved") : "";
   std::vector<std::string> arguments = {"--audit", "--panel", panel.string()};
   if (!row.audit) {
-    arguments = screenshotArguments();
+    arguments = inPlaceArguments();
     arguments[3] = "1";  // another level than the folder's, so that a change is saved
   }
-  const ProcessRun r = runPanel(arguments, {}, work);
+  const ProcessRun r = row.audit ? runPanel(arguments, {}, work) : runInPlace(arguments, {}, work);
   EXPECT_EQ(r.status, row.status) << r.err;
   const size_t cause = r.err.find(row.cause);
   ASSERT_NE(cause, std::string::npos) << r.err;
@@ -621,7 +620,7 @@ TEST_F(FolderProcess, AFullStandardErrorNeverStopsThePanel) {
 
 TEST_P(ClosedStandardError, ReportsReachTheLogAndThePanelGoesOn) {
   GetParam().setUp(panel);
-  std::vector<std::string> arguments = screenshotArguments();
+  std::vector<std::string> arguments = inPlaceArguments();
   arguments[3] = "1";  // another level than the folder's, so that a change is saved
   RunningPanel running(arguments, {}, work, [] {
     int ends[2];
@@ -629,10 +628,16 @@ TEST_P(ClosedStandardError, ReportsReachTheLogAndThePanelGoesOn) {
     ::close(ends[0]);
     ::dup2(ends[1], STDERR_FILENO);
   });
+  // Nothing to read on standard error: the log says when the report came.
+  const bool logged = holdsWithin(
+      [&] {
+        return readFile(panel / "Log/ErrMessages.log").find(GetParam().logged) != std::string::npos;
+      },
+      std::chrono::seconds(60));
+  running.signal(SIGTERM);
   const ProcessRun r = running.end();
+  EXPECT_TRUE(logged);
   EXPECT_EQ(r.status, 0) << "-1: killed, by SIGPIPE most likely";
-  EXPECT_TRUE(fs::exists(work / "shot.png"));
-  EXPECT_NE(readFile(panel / "Log/ErrMessages.log").find(GetParam().logged), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, ClosedStandardError, ::testing::ValuesIn(kClosedErrorCases),

@@ -11,6 +11,7 @@
 
 #include "runtime/tests/test_folders.h"
 #include "tests/panel_process.h"
+#include "tests/skip_outside_ci.h"
 
 namespace orlenta::process_test {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(InstallDeps, InstallsWhatTheTestsRun) {
 TEST_F(InstallDeps, WithoutRootOrSudoSaysWhatToRun) {
   std::vector<std::string> asUser;
   if (::geteuid() == 0) {
-    if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root without setpriv";
+    if (!fs::exists("/usr/bin/setpriv")) ORLENTA_SKIP_OUTSIDE_CI("running as root without setpriv");
     asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     ::chmod(work.c_str(), 0755);
   }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "runtime/tests/test_folders.h"
+#include "tests/skip_outside_ci.h"
 
 namespace orlenta::process_test {
 
@@ -177,6 +178,16 @@ inline void handToNobody(const fs::path& work, std::initializer_list<fs::path> f
   }
 }
 
+// orlenta-panel on a panel folder in place until it shows it, then stopped with SIGTERM: a run
+// that starts, shows, saves what its options set and ends (status 0). One that ends first by
+// itself (a folder it refuses, say) ends as it does. A preview would run on a copy instead.
+inline ProcessRun runInPlace(std::vector<std::string> arguments, Environment env,
+                             const fs::path& work, const std::function<void()>& inChild = {}) {
+  RunningPanel running(std::move(arguments), std::move(env), work, inChild);
+  if (running.waitFor(kRunningInPlace)) running.signal(SIGTERM);
+  return running.end();
+}
+
 // orlenta-panel with these arguments, offscreen unless `env` says otherwise.
 inline ProcessRun runPanel(std::vector<std::string> arguments, Environment env,
                            const fs::path& work) {
@@ -201,7 +212,7 @@ inline Environment measuredMemory() {
 class ProcessTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(application())) GTEST_SKIP() << "orlenta-panel was not built";
+    if (!fs::exists(application())) ORLENTA_SKIP_OUTSIDE_CI("orlenta-panel was not built");
     work = disk_test::madeTemporaryFolder("orlenta-process");
   }
   void TearDown() override {

@@ -14,10 +14,8 @@ upload=/lib/systemd/systemd-journal-upload
 typed=Hv6Qs2Nd
 stored=Wc9Lp4Tx
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
+# skip, skip_unless_root
+source "$(dirname "$0")/../skip.sh"
 
 if [ "${2:-}" != --own-journal ]; then
   for tool in "$journald" "$remote" "$upload"; do
@@ -25,7 +23,7 @@ if [ "${2:-}" != --own-journal ]; then
   done
   command -v journalctl >/dev/null || skip "journalctl is not installed"
   command -v python3 >/dev/null || skip "python3 is not installed"
-  [ "$(id -u)" -eq 0 ] || skip "a journal of the test's own needs root"
+  skip_unless_root "a journal of the test's own needs root"
   unshare --mount --propagation private true 2>/dev/null ||
     skip "no mount namespace can be made for a journal of the test's own (unshare refused)"
   exec unshare --mount --propagation private bash "$0" "$panel" --own-journal

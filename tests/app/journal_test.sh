@@ -12,10 +12,8 @@ journald=/lib/systemd/systemd-journald
 typed=Zq7Xw3Vb
 stored=Jm4Rt8Kp
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
+# skip, skip_unless_root
+source "$(dirname "$0")/../skip.sh"
 
 # session HOW: "--journal", or "service" for a run as systemd starts a service (INVOCATION_ID).
 session() {
@@ -110,7 +108,7 @@ if [ -S /run/systemd/journal/socket ] && journalctl -n 0 >/dev/null 2>&1; then
 fi
 command -v journalctl >/dev/null || skip "no journal runs here and journalctl is not installed"
 [ -x "$journald" ] || skip "no journal runs here and $journald is not installed"
-[ "$(id -u)" -eq 0 ] || skip "no journal runs here, and starting one of its own needs root"
+skip_unless_root "no journal runs here, and starting one of its own needs root"
 unshare --mount --propagation private true 2>/dev/null ||
   skip "no journal runs here, and no mount namespace can be made for one (unshare refused)"
 exec unshare --mount --propagation private bash "$0" "$panel" --own-journal

@@ -12,7 +12,7 @@ if(ORLENTA_DPKG_DEB AND ORLENTA_DPKG_SHLIBDEPS)
       -P ${PROJECT_SOURCE_DIR}/packaging/package_test.cmake)
   # cpack installs the build as the embedding test does.
   set_tests_properties(package.deb_builds_installs_and_runs PROPERTIES
-    TIMEOUT 900 RESOURCE_LOCK orlenta_install_tree)
+    TIMEOUT 900 RESOURCE_LOCK orlenta_install_tree SKIP_REGULAR_EXPRESSION "SKIPPED:")
 endif()
 
 # The service under a systemd booted for the test, with the package's maintainer scripts
@@ -22,5 +22,5 @@ if(ORLENTA_UNSHARE)
   add_test(NAME package.service_boots_and_survives_an_upgrade
     COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/boot_test.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   set_tests_properties(package.service_boots_and_survives_an_upgrade PROPERTIES
-    SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK orlenta_install_tree)
+    SKIP_RETURN_CODE 77 TIMEOUT 600 RESOURCE_LOCK orlenta_install_tree)
 endif()

@@ -10,12 +10,14 @@ set(expect_status ${PROJECT_SOURCE_DIR}/src/script/tests/expect_status.sh)
 add_test(NAME app.no_display_status
   COMMAND sh ${expect_status} 2 "no display"
     ${ORLENTA_ENV} -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $<TARGET_FILE:orlenta-panel>)
-# Status 0 as well as the line: a crash or a sanitizer's report after it fails the test.
+# Status 0 as well as the line: a crash or a sanitizer's report after it fails the test. The
+# picture goes to the temporary folder, as the build tree may be another user's to write.
 foreach(resolution 800 1024 1280)
-  set(shot ${CMAKE_CURRENT_BINARY_DIR}/screenshot-${resolution}.png)
   add_test(NAME app.screenshot_${resolution}
-    COMMAND sh ${expect_status} 0 "screen written to ${shot} (${resolution} x "
-      $<TARGET_FILE:orlenta-panel> --resolution ${resolution} --screenshot ${shot})
+    COMMAND sh -c "shot=\"\${TMPDIR:-/tmp}/orlenta-screenshot-$$.png\"
+      sh '${expect_status}' 0 \"screen written to $shot (${resolution} x \" \
+        '$<TARGET_FILE:orlenta-panel>' --resolution ${resolution} --screenshot \"$shot\"
+      status=$?; rm -f \"$shot\"; exit $status")
 endforeach()
 add_test(NAME app.bad_level
   COMMAND sh ${expect_status} 2 "--level takes 0 to 5"
