@@ -213,16 +213,13 @@ TEST_P(LinkedPanelFolders, TheSecondPanelIsRefusedNamingTheFirst) {
   RunningPanel running({"--panel", first.string(), "--level", "1"}, {}, work);
   ASSERT_TRUE(running.waitFor(kRunningInPlace)) << running.err();
 
-  const ProcessRun refused = runPanel(
-      {"--panel", second.string(), "--level", "2", "--screenshot", (work / "shot.png").string()},
-      {}, work);
+  const ProcessRun refused = runInPlace({"--panel", second.string(), "--level", "2"}, {}, work);
   EXPECT_EQ(refused.status, 2) << refused.err;
   EXPECT_NE(refused.err.find("The panel folder " + second.string() + " is in use by another panel"),
             std::string::npos)
       << refused.err;
   EXPECT_NE(refused.err.find("the panel on " + fs::canonical(first).string()), std::string::npos)
       << refused.err;
-  EXPECT_FALSE(fs::exists(work / "shot.png"));
   running.signal(SIGTERM);
   EXPECT_EQ(running.end().status, 0);
   // The second panel's level reached no journal, the first's holds its own.
@@ -362,7 +359,7 @@ TEST_F(FolderProcess, WhatThePanelCreatesIsOwnerOnlyUnderUmask000) {
   // The next start makes Log/ and the audit, for a save the journal holds.
   journalAnAuditedSave(panel);
   ::umask(0);
-  const ProcessRun again = screenshot();
+  const ProcessRun again = runOnce();
   ::umask(old);
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(permissions(panel / "Log"), 0700u);

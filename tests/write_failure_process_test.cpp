@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "tests/panel_process.h"
+#include "tests/skip_outside_ci.h"
 #include "tests/small_tmpfs.h"
 
 namespace orlenta::process_test {
@@ -23,15 +24,16 @@ class WriteFailureProcess : public PanelCopyTest {};
 // The options' save at the start fails to commit: the journal cannot take its record.
 TEST_F(WriteFailureProcess, AFullDiskIsReportedWithTheFileAndTheCause) {
   const fs::path disk = work / "disk", folder = disk / "panel";
-  RunningPanel running(
-      {"--panel", folder.string(), "--level", "1", "--screenshot", (work / "shot.png").string()},
-      {}, work, [&] {
-        if (!disk_test::mountSmallTmpfs(disk, "16m")) _exit(kNoMount);
-        fs::copy(panel, folder, fs::copy_options::recursive);
-        disk_test::fillUp(folder);
-      });
+  RunningPanel running({"--panel", folder.string(), "--level", "1"}, {}, work, [&] {
+    if (!disk_test::mountSmallTmpfs(disk, "16m")) _exit(kNoMount);
+    fs::copy(panel, folder, fs::copy_options::recursive);
+    disk_test::fillUp(folder);
+  });
+  // The operator is told as well; the stop closes that box.
+  if (running.waitFor("No space left on device")) running.signal(SIGTERM);
   const ProcessRun r = running.end();
-  if (r.status == kNoMount) GTEST_SKIP() << "no file system of its own can be mounted here";
+  if (r.status == kNoMount)
+    ORLENTA_SKIP_OUTSIDE_CI("no file system of its own can be mounted here");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("number=61 description=\"Parameter/Variables.journal: No space left on "
                        "device\" source=\"XOrlenta\""),
