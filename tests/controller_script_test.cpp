@@ -128,5 +128,27 @@ dump vars
   EXPECT_EQ(client.password(2), "zwei");
 }
 
+// The controller's first scan, answered a second late, comes in after the start and before the
+// show, while the host runs: it changes nothing on the screen not shown yet (which knows no
+// folder of key pictures then, so a reading would miss every picture and tell the operator in
+// a box each), and the show reads what it brought. On both hosts.
+TEST_F(ControllerScript, AScanBeforeTheShowWaitsForTheShow) {
+  ControllerProcess controller(kExampleMap, kSampleValues, 0, {"--delay", "1000"});
+  disk_test::writeFile(panel / "Parameter/Modbus.ini", mapFor(controller.port()));
+  disk_test::writeFile(work / "session.txt", R"(start
+wait 2500
+show
+expect messages messages = []
+expect state TastaturFreigabe = [true, true, true, false, false]
+expect element Tastatur 1 picture = "Orlenta/Bilder/Key_1280.gif"
+)");
+  for (const char* host : {"memory", "qt"}) {
+    const auto r = process_test::runPanel(
+        {"--panel", panel.string(), "--script", (work / "session.txt").string(), "--host", host},
+        {}, work);
+    EXPECT_EQ(r.status, 0) << host << "\n" << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace orlenta::proof

@@ -42,6 +42,7 @@ void PanelSession::close() noexcept {
 
 bool PanelSession::start(ContainerSite site) {
   if (control_) return true;
+  shown_ = false;
   control_ = std::make_unique<Orlenta>(ctx_, site);
   control_->Initialize();
   return afterEvent();
@@ -49,6 +50,7 @@ bool PanelSession::start(ContainerSite site) {
 
 bool PanelSession::show() {
   if (control_) control_->Show();
+  shown_ = control_ != nullptr;
   if (repaint) repaint();
   return afterEvent();
 }
@@ -63,6 +65,7 @@ bool PanelSession::terminate() {
   if (!control_) return true;
   control_->Terminate();
   control_.reset();
+  shown_ = false;
   marks_.fill(LevelMark::None);
   return afterEvent();
 }
@@ -121,7 +124,9 @@ void PanelSession::followController(bool valuesMoved) noexcept {
   if (!rt_.controller || !control_) return;
   try {
     LiveLevels live = liveLevels(*rt_.controller, changesWait());
-    if (live.reread && valuesMoved) {
+    // Before the first show the screen has nothing to follow (not even its key pictures'
+    // folder): the show reads what the scans brought.
+    if (live.reread && valuesMoved && shown_) {
       event([&] { control_->WerteLesen(); });
       return;  // its own step marks the levels
     }

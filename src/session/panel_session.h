@@ -68,8 +68,9 @@ class PanelSession {
 
   // Between events, when the controller's thread has woken the host (or at its timer): takes
   // what the controller's image brought, finishes the saves that came back, reads the levels
-  // again that moved while nothing waits, and marks them while changes wait; then the host's
-  // `afterSave`. True when anything changed.
+  // again that moved while nothing waits (once the control is shown: its show reads what came
+  // before), and marks them while changes wait; then the host's `afterSave`. True when
+  // anything changed.
   bool pollController() noexcept;
   // Waits until the controller's thread has done the saves handed to it and read every block
   // once more, and the writer has written every save (at most `within`), then polls: for the
@@ -100,6 +101,9 @@ class PanelSession {
   void hostStep() noexcept;
 
   std::unique_ptr<Orlenta> control_;
+  // The container has shown the started control: from then on the screen follows the
+  // controller.
+  bool shown_ = false;
   LevelMarks marks_;
   bool closed_ = false;
 };
