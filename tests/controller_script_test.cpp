@@ -137,6 +137,7 @@ TEST_F(ControllerScript, AScanBeforeTheShowWaitsForTheShow) {
   disk_test::writeFile(panel / "Parameter/Modbus.ini", mapFor(controller.port()));
   disk_test::writeFile(work / "session.txt", R"(start
 wait 2500
+expect state TastaturFreigabe = ["unknown", "unknown", "unknown", "unknown", "unknown"]
 show
 expect messages messages = []
 expect state TastaturFreigabe = [true, true, true, false, false]
@@ -148,6 +149,30 @@ expect element Tastatur 1 picture = "Orlenta/Bilder/Key_1280.gif"
         {}, work);
     EXPECT_EQ(r.status, 0) << host << "\n" << r.err;
   }
+}
+
+// A controller that cannot be reached gave the screen none of its flags: the state tells each
+// as unknown, never as a flag that is off, on both hosts alike.
+TEST_F(ControllerScript, FlagsOfAnUnreachableControllerAreUnknownOnBothHosts) {
+  const int port = unusedPort();
+  disk_test::writeFile(panel / "Parameter/Modbus.ini", mapFor(port));
+  disk_test::writeFile(work / "session.txt", R"(start
+show
+expect levels offline = true
+expect state TastaturFreigabe = ["unknown", "unknown", "unknown", "unknown", "unknown"]
+expect state Schluessel3Freigabe = ["unknown", "unknown", "unknown", "unknown", "unknown"]
+dump state
+)");
+  std::string dumps[2];
+  const char* hosts[2] = {"memory", "qt"};
+  for (int i = 0; i < 2; ++i) {
+    const auto r = process_test::runPanel({"--panel", panel.string(), "--script",
+                                           (work / "session.txt").string(), "--host", hosts[i]},
+                                          {}, work);
+    EXPECT_EQ(r.status, 0) << hosts[i] << "\n" << r.err;
+    dumps[i] = r.out;
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ PanelSession::PanelSession(runtime::PanelRuntime& rt, HostParts host)
   rt_.operatorMessages = host.messages;
   rt_.faults.caller = [this] { return ctx_.currentProcedure(); };
   marks_.fill(LevelMark::None);
+  unknown_.fill(0);
   rt_.startController();
 }
 
@@ -42,7 +43,6 @@ void PanelSession::close() noexcept {
 
 bool PanelSession::start(ContainerSite site) {
   if (control_) return true;
-  shown_ = false;
   control_ = std::make_unique<Orlenta>(ctx_, site);
   control_->Initialize();
   return afterEvent();
@@ -50,7 +50,6 @@ bool PanelSession::start(ContainerSite site) {
 
 bool PanelSession::show() {
   if (control_) control_->Show();
-  shown_ = control_ != nullptr;
   if (repaint) repaint();
   return afterEvent();
 }
@@ -65,7 +64,6 @@ bool PanelSession::terminate() {
   if (!control_) return true;
   control_->Terminate();
   control_.reset();
-  shown_ = false;
   marks_.fill(LevelMark::None);
   return afterEvent();
 }
@@ -78,6 +76,10 @@ bool PanelSession::afterEvent() noexcept {
 }
 
 void PanelSession::hostStep() noexcept {
+  if (control_ && control_->state().shown)
+    unknown_ = session::unknownFlags(control_->state());
+  else
+    unknown_.fill(0);
   if (!afterSave) return;
   try {
     afterSave();
@@ -126,7 +128,7 @@ void PanelSession::followController(bool valuesMoved) noexcept {
     LiveLevels live = liveLevels(*rt_.controller, changesWait());
     // Before the first show the screen has nothing to follow (not even its key pictures'
     // folder): the show reads what the scans brought.
-    if (live.reread && valuesMoved && shown_) {
+    if (live.reread && valuesMoved && control_->state().shown) {
       event([&] { control_->WerteLesen(); });
       return;  // its own step marks the levels
     }

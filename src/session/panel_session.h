@@ -82,6 +82,8 @@ class PanelSession {
   bool settleController() noexcept;
   // For the host to paint on the level headings.
   const LevelMarks& levelMarks() const { return marks_; }
+  // For the host to paint on the flag keys: none before the control is shown.
+  const UnknownFlags& unknownFlags() const { return unknown_; }
 
   bool started() const { return control_ != nullptr; }
   Orlenta* control() const { return control_.get(); }
@@ -101,10 +103,8 @@ class PanelSession {
   void hostStep() noexcept;
 
   std::unique_ptr<Orlenta> control_;
-  // The container has shown the started control: from then on the screen follows the
-  // controller.
-  bool shown_ = false;
   LevelMarks marks_;
+  UnknownFlags unknown_;
   bool closed_ = false;
 };
 
