@@ -20,6 +20,8 @@
 
 #include "hosts/qt/panel_host.h"
 #include "runtime/files/file_stamp.h"
+#include "tests/bench/latency_counters.h"
+#include "tests/bench/qt_bench_main.h"
 #include "tests/bench/screen_rig.h"
 
 namespace {
@@ -138,14 +140,7 @@ void BM_ChangeElsewhereToQtScreen(benchmark::State& state) {
   host.afterEachEvent = nullptr;
   if (latencies.empty()) return;
   const auto n = static_cast<double>(latencies.size());
-  std::sort(latencies.begin(), latencies.end());
-  auto at = [&](double q) {
-    return latencies[std::min(latencies.size() - 1, static_cast<size_t>(q * n))] * 1e3;
-  };
-  state.counters["p50_ms"] = at(0.50);
-  state.counters["p99_ms"] = at(0.99);
-  state.counters["max_ms"] = latencies.back() * 1e3;
-  state.counters["over_scan_ms"] = latencies.back() * 1e3 - scanMs;
+  latencyCounters(state, latencies, scanMs);
   state.counters["to_table_over_scan_ms"] = toTableMost * 1e3 - scanMs;
   state.counters["table_to_paint_us"] = toPaint * 1e6 / n;
   state.counters["table_to_paint_max_us"] = toPaintMost * 1e6;
@@ -162,10 +157,5 @@ BENCHMARK(BM_ChangeElsewhereToQtScreen)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return orlenta::proof::runQtBenchmarks(argc, argv);
 }
