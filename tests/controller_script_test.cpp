@@ -224,5 +224,52 @@ TEST(SimulateController, HelpPrintsTheWholeDescription) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
 }
 
+// The controller's first scan, answered a second late, comes in after the start and before the
+// show, while the host runs: it changes nothing on the screen not shown yet (which knows no
+// folder of key pictures then, so a reading would miss every picture and tell the operator in
+// a box each), and the show reads what it brought. On both hosts.
+TEST_F(ControllerScript, AScanBeforeTheShowWaitsForTheShow) {
+  ControllerProcess controller(kExampleMap, kSampleValues, 0, {"--delay", "1000"});
+  disk_test::writeFile(panel / "Parameter/Modbus.ini", mapFor(controller.port()));
+  disk_test::writeFile(work / "session.txt", R"(start
+wait 2500
+expect state TastaturFreigabe = ["unknown", "unknown", "unknown", "unknown", "unknown"]
+show
+expect messages messages = []
+expect state TastaturFreigabe = [true, true, true, false, false]
+expect element Tastatur 1 picture = "Orlenta/Bilder/Key_1280.gif"
+)");
+  for (const char* host : {"memory", "qt"}) {
+    const auto r = process_test::runPanel(
+        {"--panel", panel.string(), "--script", (work / "session.txt").string(), "--host", host},
+        {}, work);
+    EXPECT_EQ(r.status, 0) << host << "\n" << r.err;
+  }
+}
+
+// A controller that cannot be reached gave the screen none of its flags: the state tells each
+// as unknown, never as a flag that is off, on both hosts alike.
+TEST_F(ControllerScript, FlagsOfAnUnreachableControllerAreUnknownOnBothHosts) {
+  const int port = unusedPort();
+  disk_test::writeFile(panel / "Parameter/Modbus.ini", mapFor(port));
+  disk_test::writeFile(work / "session.txt", R"(start
+show
+expect levels offline = true
+expect state TastaturFreigabe = ["unknown", "unknown", "unknown", "unknown", "unknown"]
+expect state Schluessel3Freigabe = ["unknown", "unknown", "unknown", "unknown", "unknown"]
+dump state
+)");
+  std::string dumps[2];
+  const char* hosts[2] = {"memory", "qt"};
+  for (int i = 0; i < 2; ++i) {
+    const auto r = process_test::runPanel({"--panel", panel.string(), "--script",
+                                           (work / "session.txt").string(), "--host", hosts[i]},
+                                          {}, work);
+    EXPECT_EQ(r.status, 0) << hosts[i] << "\n" << r.err;
+    dumps[i] = r.out;
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
+}
+
 }  // namespace
 }  // namespace orlenta::proof

@@ -39,6 +39,16 @@ Json array(const Indexed<T, First, Last>& items, F&& item) {
   return out;
 }
 
+// A level's flags as the screen knows them: "unknown" where its reading failed or has not
+// come, whatever the table holds then.
+Json flags(const InstanceState& s, const Indexed<int16_t, kFirstLevel, kLastLevel>& values,
+           uint8_t value) {
+  Json out = Json::array();
+  for (int16_t i = kFirstLevel; i <= kLastLevel; ++i)
+    out.push_back((s.known(i) & value) != 0 ? boolean(values(i)) : Json("unknown"));
+  return out;
+}
+
 Json figureJson(const FigureInspection& f) {
   return Json{{"kind", f.rectangle ? "rectangle" : "line"},
               {"x1", single(f.x1)},
@@ -165,7 +175,6 @@ Json toJson(const SurfaceInspection& in) {
 Json toJson(const StateInspection& in) {
   const InstanceState& s = in.state;
   const ResolutionValues& r = in.resolution;
-  const auto flag = [](int16_t v) { return boolean(v); };
   return Json{
       {"OCXName", text(s.OCXName)},
       {"AktuelleMaschine", s.AktuelleMaschine},
@@ -180,10 +189,10 @@ Json toJson(const StateInspection& in) {
                            [](const FussTaste& t) {
                              return Json{{"Bild", text(t.Bild)}, {"Belegt", boolean(t.Belegt)}};
                            })},
-      {"TastaturFreigabe", array(s.TastaturFreigabe, flag)},
-      {"Schluessel1Freigabe", array(s.Schluessel1Freigabe, flag)},
-      {"Schluessel2Freigabe", array(s.Schluessel2Freigabe, flag)},
-      {"Schluessel3Freigabe", array(s.Schluessel3Freigabe, flag)},
+      {"TastaturFreigabe", flags(s, s.TastaturFreigabe, kKeyboardValue)},
+      {"Schluessel1Freigabe", flags(s, s.Schluessel1Freigabe, keySwitchValue(1))},
+      {"Schluessel2Freigabe", flags(s, s.Schluessel2Freigabe, keySwitchValue(2))},
+      {"Schluessel3Freigabe", flags(s, s.Schluessel3Freigabe, keySwitchValue(3))},
       {"Aufloesung", r.Aufloesung},
       {"AufloesungText", text(r.AufloesungText)},
       {"FaktorX", single(r.FaktorX)},

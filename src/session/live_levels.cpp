@@ -30,4 +30,12 @@ LiveLevels liveLevels(const runtime::ModbusVariables& controller, bool changesWa
   return live;
 }
 
+UnknownFlags unknownFlags(const InstanceState& state) {
+  constexpr uint8_t kFlags = kAllLevelValues & ~kPasswordValue;
+  UnknownFlags unknown;
+  for (int16_t i = kFirstLevel; i <= kLastLevel; ++i)
+    unknown(i) = static_cast<uint8_t>(kFlags & ~state.known(i));
+  return unknown;
+}
+
 }  // namespace orlenta::session

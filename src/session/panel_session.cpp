@@ -21,6 +21,7 @@ PanelSession::PanelSession(runtime::PanelRuntime& rt, HostParts host)
   rt_.operatorMessages = host.messages;
   rt_.faults.caller = [this] { return ctx_.currentProcedure(); };
   marks_.fill(LevelMark::None);
+  unknown_.fill(0);
   rt_.startController();
 }
 
@@ -79,6 +80,10 @@ bool PanelSession::afterEvent() noexcept {
 }
 
 void PanelSession::hostStep() noexcept {
+  if (control_ && control_->state().shown)
+    unknown_ = session::unknownFlags(control_->state());
+  else
+    unknown_.fill(0);
   if (!afterSave) return;
   try {
     afterSave();
@@ -125,7 +130,9 @@ void PanelSession::followController(bool valuesMoved) noexcept {
   if (!rt_.controller || !control_) return;
   try {
     LiveLevels live = liveLevels(*rt_.controller, changesWait());
-    if (live.reread && valuesMoved) {
+    // Before the first show the screen has nothing to follow (not even its key pictures'
+    // folder): the show reads what the scans brought.
+    if (live.reread && valuesMoved && control_->state().shown) {
       event([&] { control_->WerteLesen(); });
       return;  // its own step marks the levels
     }

@@ -68,8 +68,9 @@ class PanelSession {
 
   // Between events, when the controller's thread has woken the host (or at its timer): takes
   // what the controller's image brought, finishes the saves that came back, reads the levels
-  // again that moved while nothing waits, and marks them while changes wait; then the host's
-  // `afterSave`. True when anything changed.
+  // again that moved while nothing waits (once the control is shown: its show reads what came
+  // before), and marks them while changes wait; then the host's `afterSave`. True when
+  // anything changed.
   bool pollController() noexcept;
   // Waits until the controller's thread has done the saves handed to it and read every block
   // once more, and the writer has written every save (at most `within`), then polls: for the
@@ -81,6 +82,8 @@ class PanelSession {
   bool settleController() noexcept;
   // For the host to paint on the level headings.
   const LevelMarks& levelMarks() const { return marks_; }
+  // For the host to paint on the flag keys: none before the control is shown.
+  const UnknownFlags& unknownFlags() const { return unknown_; }
 
   bool started() const { return control_ != nullptr; }
   Orlenta* control() const { return control_.get(); }
@@ -101,6 +104,7 @@ class PanelSession {
 
   std::unique_ptr<Orlenta> control_;
   LevelMarks marks_;
+  UnknownFlags unknown_;
   bool closed_ = false;
 };
 

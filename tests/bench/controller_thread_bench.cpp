@@ -16,6 +16,7 @@
 #include "base/variable_names.h"
 #include "script/dump_json.h"
 #include "script/runtime_dumps.h"
+#include "tests/bench/latency_counters.h"
 #include "tests/bench/screen_rig.h"
 
 namespace {
@@ -210,16 +211,7 @@ void BM_ChangeElsewhereToScreen(benchmark::State& state) {
   }
   if (latencies.empty()) return;
   const auto n = static_cast<double>(latencies.size());
-  std::sort(latencies.begin(), latencies.end());
-  auto at = [&](double q) {
-    return latencies[std::min(latencies.size() - 1, static_cast<size_t>(q * n))] * 1e3;
-  };
-  state.counters["min_ms"] = latencies.front() * 1e3;
-  state.counters["p50_ms"] = at(0.50);
-  state.counters["p90_ms"] = at(0.90);
-  state.counters["p99_ms"] = at(0.99);
-  state.counters["max_ms"] = latencies.back() * 1e3;
-  state.counters["over_scan_ms"] = latencies.back() * 1e3 - scanMs;
+  latencyCounters(state, latencies, scanMs);
   state.counters["to_post_over_scan_ms"] = toPostMost * 1e3 - scanMs;
   state.counters["screen_us"] = screen * 1e6 / n;
   state.counters["screen_max_us"] = screenMost * 1e6;

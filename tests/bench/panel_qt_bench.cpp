@@ -19,6 +19,7 @@
 #include "hosts/qt/panel_host.h"
 #include "runtime/files/file_stamp.h"
 #include "tests/bench/bench_files.h"
+#include "tests/bench/qt_bench_main.h"
 
 namespace {
 
@@ -174,10 +175,5 @@ BENCHMARK(BM_SoakWerteLesen)->Iterations(10000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return orlenta::proof::runQtBenchmarks(argc, argv);
 }

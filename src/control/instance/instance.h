@@ -86,6 +86,9 @@ struct InstanceState {
   // reading failed holds the table's earlier value, which the process variables need not
   // hold any more.
   Indexed<uint8_t, kFirstLevel, kLastLevel> known;
+  // The container has shown the control: the footer and the key pictures' folder are read
+  // from the display configuration, so a reading can name the keys' pictures.
+  bool shown = false;
 
   InstanceState() { TastenFarben.fill(kLightGrey); }
 };

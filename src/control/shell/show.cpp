@@ -100,6 +100,7 @@ void UserControl_Show(Instance& in) {
   Context& ctx = in.ctx;
   InstanceState& s = in.s;
   Procedure p(ctx, __func__);
+  s.shown = true;
 
   // A missing file is no message of its own: the lookups below report what they miss.
   p.step([&] { ini::OpenIni(ctx, s.OCXName + "\\" + s.OCXName + ".ini", true, false); });

@@ -111,9 +111,12 @@ QtKey::QtKey(HostEnv& env, const design::Element& d, QWidget* parent)
   button_->focusLost = [this] { raiseLostFocus(); };
 }
 
+// A reading sets every key's picture again; only a key whose icon changes is painted again.
 void QtKey::showPicture(const PicturePtr& shown) {
   const QImage image = imageOf(shown);
-  button_->setIcon(env_.icons.icon(picture, image));
+  const QIcon icon = env_.icons.icon(picture, image);
+  if (icon.cacheKey() == button_->icon().cacheKey() && image.size() == button_->iconSize()) return;
+  button_->setIcon(icon);
   button_->setIconSize(image.size());
 }
 

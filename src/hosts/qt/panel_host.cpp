@@ -74,8 +74,16 @@ PanelHost::PanelHost(const std::string& folder, Options options)
   std::array<QWidget*, 5> headings{};
   for (int i = 1; i <= 5; ++i) headings[static_cast<size_t>(i - 1)] = widget("Kopf", i);
   marks_.attach(headings);
+  UnknownFlagPainter::Keys keys{};
+  for (int i = 1; i <= 5; ++i) {
+    auto& column = keys[static_cast<size_t>(i - 1)];
+    column = {widget("Tastatur", i), widget("SchlüsselSchalter1", i),
+              widget("SchlüsselSchalter2", i), widget("SchlüsselSchalter3", i)};
+  }
+  unknown_.attach(keys);
   // The window grows with the control's surface; the header tells a controller lost in the
-  // event at once, and the headings what the controller's image means for their levels.
+  // event at once, the headings what the controller's image means for their levels, and the
+  // flag keys which flags the screen does not know.
   session_->afterSave = [this] {
     // The next event looks at each picture's file once again.
     cachedPictures_.eventEnded();
@@ -83,6 +91,7 @@ PanelHost::PanelHost(const std::string& folder, Options options)
     foldLater();
     if (auto* header = dynamic_cast<QtHeader*>(element("Header"))) header->showMachine();
     marks_.paint(session_->levelMarks(), env_.texts);
+    unknown_.paint(session_->unknownFlags(), session_->context().resolution.Arabisch != 0);
     if (window_ && surfaceWidget_)
       window_->resize(window_->size().expandedTo(surfaceWidget_->size()));
     if (afterEachEvent) afterEachEvent();

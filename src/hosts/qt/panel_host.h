@@ -30,6 +30,7 @@
 #include "hosts/qt/qt_system.h"
 #include "hosts/qt/siblings.h"
 #include "hosts/qt/surface.h"
+#include "hosts/qt/unknown_flags.h"
 #include "model/element_table.h"
 #include "session/panel_runtime.h"
 #include "session/panel_session.h"
@@ -109,8 +110,10 @@ class PanelHost : public QObject {
   // nothing. They live on meanwhile, so that what goes with the window may still reach them.
   Remains release();
 
-  // The marks of the level headings as painted after the session's last step.
+  // The marks of the level headings as painted after the session's last step, and the covers
+  // of the flag keys whose flags the screen does not know.
   const LevelMarkPainter& levelMarks() const { return marks_; }
+  const UnknownFlagPainter& unknownFlags() const { return unknown_; }
 
   // Runs after every event's save (and after start, show, resize and terminate), and after
   // each poll between events (what the controller's thread and the saves' writer brought), for
@@ -141,6 +144,7 @@ class PanelHost : public QObject {
   // A poll is posted and has not run yet: the controller's thread posts no second one.
   std::atomic<bool> pollQueued_{false};
   LevelMarkPainter marks_;
+  UnknownFlagPainter unknown_;
   // How long the panel stays quiet after a save before a grown journal is folded.
   static constexpr int kFoldAfterQuiet = 2000;  // ms
   QTimer* foldTimer_ = nullptr;

@@ -85,15 +85,21 @@ TEST(Dumps, ElementsTellWhatTheyHave) {
   EXPECT_FALSE(t.contains("picture"));
 }
 
-TEST(Dumps, StateNeverHoldsAPassword) {
+// A flag the screen does not know (its reading failed or has not come) is "unknown", whatever
+// the table holds for it.
+TEST(Dumps, StateNeverHoldsAPasswordAndTellsFlagsNotKnown) {
   InstanceState s;
   s.Passwort(2) = "geheim-2";
   s.TastaturFreigabe(2) = kTrue;
+  s.known(1) = kKeyboardValue;
+  s.known(2) = kAllLevelValues;
+  s.known(3) = kAllLevelValues & ~kKeyboardValue;
   ResolutionValues r;
   r.FaktorX = 0.8f;
   const Json j = toJson(StateInspection(s, r));
   EXPECT_EQ(printed(j).find("geheim"), std::string::npos);
-  EXPECT_EQ(j["TastaturFreigabe"], Json({false, true, false, false, false}));
+  EXPECT_EQ(j["TastaturFreigabe"], Json({false, true, "unknown", "unknown", "unknown"}));
+  EXPECT_EQ(j["Schluessel1Freigabe"], Json({"unknown", false, false, "unknown", "unknown"}));
   EXPECT_EQ(j["FaktorX"], 0.8);
   EXPECT_EQ(j["TastenFarben"].size(), 11u);
   EXPECT_EQ(j["FussTasten"][0], Json({{"Bild", ""}, {"Belegt", false}}));

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <regex>
+#include <set>
+#include <string>
 
 #include "base/text_keys.h"
 #include "hosts/qt/tests/panel_fixture.h"
@@ -124,6 +126,43 @@ TEST_F(PanelTest, TheHeaderAndTheHeadingsFollowTheControllersImage) {
   EXPECT_TRUE(tab(1)->isVisible());
   EXPECT_EQ(tab(1)->text(), text(texts::kControllerMoved));
   for (int level = 2; level <= 5; ++level) EXPECT_FALSE(marked(level)) << level;
+}
+
+// Counts the paints of the widgets it watches.
+class Paints : public QObject {
+ public:
+  void watch(QWidget* widget) { widget->installEventFilter(this); }
+  std::set<std::string> painted;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted.insert(watched->objectName().toStdString());
+    return false;
+  }
+};
+
+// A change made elsewhere reaches the screen as a reading of the settings, which gives every
+// key its picture again: only the key whose picture changed is painted again, so that the
+// change shows without the twenty keys painted first.
+TEST_F(PanelTest, AChangeMadeElsewhereRepaintsOnlyItsKey) {
+  proof::ControllerProcess controller(proof::kExampleMap, proof::kSampleValues);
+  disk_test::writeFile(folder / "Parameter/Modbus.ini",
+                       std::regex_replace(proof::mapFor(controller.port()),
+                                          std::regex("ScanMs=600000"), "ScanMs=100"));
+  run();
+  settle();
+  ASSERT_EQ(host->control()->state().TastaturFreigabe(1), kTrue);
+  QTest::qWait(50);  // what the show left to paint
+  Paints paints;
+  for (int level = 1; level <= 5; ++level)
+    for (const char* key :
+         {"Tastatur", "SchlüsselSchalter1", "SchlüsselSchalter2", "SchlüsselSchalter3"})
+      paints.watch(host->widget(key, level));
+  proof::Client(controller.port()).setFlags(1, 0);
+  ASSERT_TRUE(waitUntil([&] { return paints.painted.count("Tastatur(1)") == 1; }, 30000));
+  QTest::qWait(50);
+  EXPECT_EQ(host->control()->state().TastaturFreigabe(1), kFalse);
+  EXPECT_EQ(paints.painted, std::set<std::string>{"Tastatur(1)"});
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The screen as the operator sees it, at each resolution.
 
+#include <regex>
+
 #include "base/variable_names.h"
 #include "hosts/qt/tests/panel_fixture.h"
 #include "model/appearance.h"
+#include "runtime/files/panel_folder.h"
+#include "tests/controller_process.h"
 
 namespace orlenta::qt::testing {
 namespace {
@@ -46,6 +50,82 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, ScreenTest,
                                            Resolution{"1024", 1024, 768, 0.8f, 0.75f},
                                            Resolution{"1280", 1280, 1024, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The flag keys of the screen, as (name, level), and the share of a key's pixels in the
+// screenshot that have the colours of the look of a flag the screen does not know (as bright
+// as on a disabled key, too).
+constexpr const char* kFlagKeys[] = {"Tastatur", "SchlüsselSchalter1", "SchlüsselSchalter2",
+                                     "SchlüsselSchalter3"};
+double unknownLook(const QImage& shot, QWidget* surface, QWidget* key) {
+  const QRect r(key->mapTo(surface, QPoint(0, 0)), key->size());
+  const QColor look[] = {UnknownFlagPainter::ground(), UnknownFlagPainter::stripes(),
+                         UnknownFlagPainter::ground().lighter(125),
+                         UnknownFlagPainter::stripes().lighter(125)};
+  int hits = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (std::find(std::begin(look), std::end(look), shot.pixelColor(x, y)) != std::end(look))
+        ++hits;
+  return static_cast<double>(hits) / (r.width() * r.height());
+}
+
+struct Look {
+  const char* name;
+  int16_t width;
+  bool rightToLeft;
+};
+void PrintTo(const Look& l, std::ostream* out) {
+  *out << l.name;
+}
+
+class UnknownFlagsTest : public PanelTest, public ::testing::WithParamInterface<Look> {};
+
+// With the controller offline the screen knows none of its flags: every flag key, those of the
+// levels above the operator's too, shows the look of a flag not known in place of its picture
+// (a cleared flag's picture before), at each resolution and right to left.
+TEST_P(UnknownFlagsTest, AnOfflineControllersFlagsAreDrawnUnknown) {
+  const Look l = GetParam();
+  const std::string map = disk_test::readFile(folder / "Parameter/Modbus.ini.example");
+  disk_test::writeFile(folder / "Parameter/Modbus.ini",
+                       std::regex_replace(map, std::regex("Port=5020"),
+                                          "Port=" + std::to_string(proof::unusedPort())));
+  run({{vars::kAufloesung, Variant(l.width)}, {vars::kArabisch, Variant::boolean(l.rightToLeft)}});
+  QCoreApplication::processEvents();
+  const QImage shot = host->screenshot();
+  ASSERT_EQ(shot.width(), l.width);
+  for (int level = 1; level <= 5; ++level)
+    for (const char* key : kFlagKeys)
+      EXPECT_GT(unknownLook(shot, host->surface(), host->widget(key, level)), 0.5)
+          << key << " " << level;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, UnknownFlagsTest,
+                         ::testing::Values(Look{"800", 800, false}, Look{"1024", 1024, false},
+                                           Look{"1280", 1280, false},
+                                           Look{"800_right_to_left", 800, true},
+                                           Look{"1280_right_to_left", 1280, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A flag whose reading failed is the only one drawn unknown; the operator's touch sets it, and
+// from then on the key shows its picture.
+TEST_F(PanelTest, OnlyTheFlagNotReadIsDrawnUnknownUntilTheOperatorSetsIt) {
+  open({{runtime::hostvars::kBearbeitungErlaubt, Variant::boolean(true)}});
+  host->faults().failNext("GetValue", vars::schluessel(2, 1));
+  host->start();
+  host->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(host->window()));
+  auto unknown = [&](const char* key, int level) {
+    return unknownLook(host->screenshot(), host->surface(), host->widget(key, level)) > 0.5;
+  };
+  for (int level = 1; level <= 5; ++level)
+    for (const char* key : kFlagKeys)
+      EXPECT_EQ(unknown(key, level), level == 2 && key == kFlagKeys[1]) << key << " " << level;
+  touch("SchlüsselSchalter1", 2);
+  EXPECT_EQ(host->control()->state().Schluessel1Freigabe(2), kTrue);
+  EXPECT_FALSE(unknown("SchlüsselSchalter1", 2));
+  EXPECT_EQ(host->element("SchlüsselSchalter1", 2)->pictureShown(),
+            (folder / "Orlenta/Bilder/Schloss_1280.gif").string());
+}
 
 TEST_F(PanelTest, ServiceBackgroundInPlaceOfTheFrame) {
   run({{vars::kHintergrundgrafik, Variant(int16_t{1})},
