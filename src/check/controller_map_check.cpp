@@ -62,7 +62,8 @@ void checkControllerMap(const runtime::PanelFolder& folder, Findings& out) {
   std::string text;
   for (const std::string& line : *lines) text += line + "\n";
   const runtime::ParsedMap parsed = runtime::parseModbusMap(text);
-  for (const runtime::MapFinding& f : parsed.findings) out.push_back({file, f.line, f.message});
+  for (const runtime::MapFinding& f : parsed.findings)
+    out.push_back({file, f.line, f.message, Severity::Error, "", f.suggestion});
   checkSettings(parsed.map, file, out);
 }
 

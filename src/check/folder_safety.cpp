@@ -65,7 +65,7 @@ void checkFolderSafety(const runtime::PanelFolder& folder, Findings& out) {
       out.push_back({shown(folder, *path), 0,
                      "readable by every user, and it holds the passwords in plain text "
                      "(chmod o-r)",
-                     true});
+                     Severity::Warning});
   }
 }
 

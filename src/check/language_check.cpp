@@ -68,7 +68,7 @@ void checkLanguages(const runtime::PanelFolder& folder, const runtime::VariableM
                      std::string("no text for ") + runtime::kNotSavedText +
                          ": the failed-save box shows the built-in text \"" +
                          runtime::kNotSavedFallback + "\"",
-                     true});
+                     Severity::Warning});
   }
   startLanguage(folder, variables, out);
 }

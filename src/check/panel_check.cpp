@@ -12,7 +12,9 @@
 #include "check/language_check.h"
 #include "check/screen_pictures.h"
 #include "check/variable_check.h"
+#include "base/variable_names.h"
 #include "control/shell/identity.h"
+#include "control/shell/screen.h"
 
 namespace orlenta::check {
 
@@ -73,12 +75,34 @@ void checkPicture(const runtime::PanelFolder& folder, const PictureUse& use,
   }
 }
 
+// The machine the panel shows without a [MachineN]: its footer has only the exit key. Named
+// once, at the variable; a misspelt section is the finding of its own instead.
+void shownMachine(const DisplayConfig& config, const std::string& configFile,
+                  const CheckedVariables& variables, Findings& out) {
+  const auto it = variables.values.find(vars::kAktuelleMaschine);
+  if (!config.present || it == variables.values.end()) return;
+  int16_t machine = 0;
+  try {
+    machine = toInteger(it->second);
+  } catch (const Failure&) {
+    return;  // named by the check of the variables
+  }
+  const std::string section = kMachineSectionPrefix + std::to_string(machine);
+  if (config.section(section) || config.misspelt(section)) return;
+  Finding f = variables.place(vars::kAktuelleMaschine);
+  f.message = "the panel shows machine " + std::to_string(machine) + " (" +
+              vars::kAktuelleMaschine + "), and " + configFile + " has no [" + section +
+              "]: its footer has only the exit key";
+  f.code = "missing-machine";
+  out.push_back(std::move(f));
+}
+
 }  // namespace
 
 int exitStatus(const CheckResult& result) {
   if (result.unreadable) return 2;
   return std::all_of(result.findings.begin(), result.findings.end(),
-                     [](const Finding& f) { return f.warning; })
+                     [](const Finding& f) { return f.warning(); })
              ? 0
              : 1;
 }
@@ -97,10 +121,12 @@ CheckResult checkPanel(const std::string& root, PictureLoader& pictures, const s
   for (Finding& f : missingPictureEntries(config, configFile)) out.push_back(std::move(f));
   for (const PictureUse& use : screenPictures(config, configFile, ocx))
     checkPicture(folder, use, pictures, out);
-  const runtime::VariableMap variables = checkVariables(folder, out);
-  checkLanguages(folder, variables, out);
+  const CheckedVariables variables = checkVariables(folder, out);
+  shownMachine(config, configFile, variables, out);
+  checkLanguages(folder, variables.values, out);
   checkFolderSafety(folder, out);
   checkControllerMap(folder, out);
+  sortFindings(out);
   return result;
 }
 

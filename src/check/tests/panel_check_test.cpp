@@ -280,7 +280,7 @@ TEST_P(WeakPasswordTest, NamesTheLevelAsAWarning) {
   EXPECT_EQ(exitStatus(r), 0);
   std::vector<std::string> said;
   for (const Finding& f : r.findings) {
-    EXPECT_TRUE(f.warning) << f.message;
+    EXPECT_TRUE(f.warning()) << f.message;
     said.push_back(formatFinding(f));
     for (const char* word : GetParam().passwords) {
       if (std::string(word).size() > 1) {

@@ -83,7 +83,15 @@ struct ModbusMap {
 struct MapFinding {
   int line = 0;  // 0: the file as a whole
   std::string message;
+  std::string suggestion = {};  // the name probably meant, for a name the panel never reads
 };
+
+// The keys of [Connection] and of a variable's section, spelt as the map writes them.
+inline constexpr const char* kConnectionKeys[] = {
+    "Host",   "Port",         "Unit",    "TimeoutMs",  "ScanMs",
+    "MaxRegisters", "MaxBits", "Function23", "MaskWrite", "ByteOrder"};
+inline constexpr const char* kVariableKeys[] = {"Table", "Address",   "Type",     "Registers",
+                                                "Bit",   "WordOrder", "ByteOrder"};
 
 struct ParsedMap {
   ModbusMap map;
