@@ -177,7 +177,7 @@ QtHeader::QtHeader(HostEnv& env, const design::Element& d, QWidget* parent)
   palette.setColor(QPalette::WindowText, Qt::white);
   frame->setPalette(palette);
   auto* layout = new QHBoxLayout(frame);
-  title_ = new QLabel(QString::fromStdString(env.texts.textOr("Header.1")), frame);
+  title_ = new QLabel(QString::fromStdString(env.texts.textOr(runtime::kHeaderTitleText)), frame);
   machine_ = new QLabel(frame);
   clock_ = new QLabel(frame);
   machine_->setAlignment(Qt::AlignCenter);
@@ -209,7 +209,7 @@ void QtHeader::showMachine() {
     } catch (const Failure&) {
     }
   }
-  QString shownText = QString::fromStdString(env_.texts.textOr("Header.2")) + " " + machine;
+  QString shownText = QString::fromStdString(env_.texts.textOr(runtime::kHeaderMachineText)) + " " + machine;
   // Offline says more than being read: the controller's values cannot come then.
   const char* note = env_.rt.controllerOffline()   ? runtime::kControllerOfflineText
                      : env_.rt.controllerReading() ? runtime::kControllerReadingText
@@ -221,7 +221,7 @@ void QtHeader::showMachine() {
 void QtHeader::apply(std::string_view member) {
   QtElement::apply(member);
   if (member == "Text") {
-    title_->setText(QString::fromStdString(env_.texts.textOr("Header.1")));
+    title_->setText(QString::fromStdString(env_.texts.textOr(runtime::kHeaderTitleText)));
     tick();
   }
   if (member == "Height" || member == "Left") {

@@ -317,6 +317,7 @@ const char* tableName(ModbusTable table) {
 
 ParsedMap parseModbusMap(std::string_view text) {
   ParsedMap out;
+  text = withoutByteOrderMark(text);
   const std::vector<Section> sections = sectionsOf(text, out.findings);
   // [Connection] first, wherever it stands: its options shape how variables are read.
   bool connection = false;

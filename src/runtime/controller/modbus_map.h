@@ -25,7 +25,8 @@
 // line, after a section as after a value; a line starting with "#" is a comment too. A ";"
 // glued to a value is a finding, never part of it.
 //
-// Strings are Windows-1252, two bytes a register, padded with NUL.
+// Strings are Windows-1252, two bytes a register, padded with NUL. The file is UTF-8, with or
+// without a byte order mark.
 
 #include <cstdint>
 #include <string>

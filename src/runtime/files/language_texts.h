@@ -1,6 +1,7 @@
 #pragma once
 // The panel's language texts: one file per language in the panel folder
-// (Language\de.ini, Language\en.ini, Language\ar.ini), UTF-8, in sections by text group:
+// (Language\de.ini, Language\en.ini, Language\ar.ini), UTF-8 (a byte order mark before the
+// first line is skipped), in sections by text group:
 //
 //   [Brevane]
 //   1=Tastatur
@@ -16,6 +17,10 @@
 #include "platform/system.h"
 
 namespace orlenta::runtime {
+
+// The header's texts: the panel's title, and the word before the machine's number.
+inline constexpr const char* kHeaderTitleText = "Header.1";
+inline constexpr const char* kHeaderMachineText = "Header.2";
 
 class LanguageTexts {
  public:
