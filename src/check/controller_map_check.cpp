@@ -1,5 +1,6 @@
 #include "check/controller_map_check.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,14 @@ namespace orlenta::check {
 
 namespace {
 
-void checkSettings(const runtime::ModbusMap& map, const std::string& file, Findings& out) {
+void checkSettings(const runtime::ParsedMap& parsed, const std::string& file, Findings& out) {
   constexpr int kLongest = runtime::InputLineModel::kLongestText;
+  const runtime::ModbusMap& map = parsed.map;
   for (const std::string& name : vars::settings()) {
     const runtime::ModbusVariable* v = map.find(name);
+    // A section the map refused has its finding already.
+    if (!v && std::find(parsed.refused.begin(), parsed.refused.end(), name) != parsed.refused.end())
+      continue;
     if (!v) {
       out.push_back({file, 0,
                      name + " is not mapped: the screen's settings all live in the "
@@ -64,7 +69,7 @@ void checkControllerMap(const runtime::PanelFolder& folder, Findings& out) {
   const runtime::ParsedMap parsed = runtime::parseModbusMap(text);
   for (const runtime::MapFinding& f : parsed.findings)
     out.push_back({file, f.line, f.message, Severity::Error, "", f.suggestion});
-  checkSettings(parsed.map, file, out);
+  checkSettings(parsed, file, out);
 }
 
 }  // namespace orlenta::check

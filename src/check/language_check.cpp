@@ -82,7 +82,7 @@ struct LanguageLint {
 };
 
 LanguageLint lintLanguageFile(const std::vector<std::string>& lines, const std::string& file,
-                              Findings& out) {
+                              const runtime::LanguageTexts& texts, Findings& out) {
   LanguageLint lint;
   const std::vector<std::string> groups = knownGroups();
   std::string group;
@@ -117,7 +117,13 @@ LanguageLint lintLanguageFile(const std::vector<std::string>& lines, const std::
     if (std::any_of(numbers.begin(), numbers.end(),
                     [&](const std::string& k) { return k == number; }))
       continue;
-    Finding f = unknownName(file, n, "unknown-key", "text", number, numbers, group + ".%");
+    // The text meant is one the file lacks, as a rule: those come first.
+    std::vector<std::string> lacking;
+    for (const std::string& k : numbers)
+      if (!texts.text(group + "." + k)) lacking.push_back(k);
+    Finding f = unknownName(file, n, "unknown-key", "text", number, lacking, group + ".%");
+    if (f.suggestion.empty())
+      f = unknownName(file, n, "unknown-key", "text", number, numbers, group + ".%");
     if (!f.suggestion.empty()) lint.meantTexts.push_back(upperCase(f.suggestion));
     out.push_back(std::move(f));
   }
@@ -184,7 +190,7 @@ void checkLanguages(const runtime::PanelFolder& folder, const runtime::VariableM
     LanguageLint lint;
     try {
       texts = runtime::LanguageTexts::read(disk, path);
-      if (auto lines = readLines(folder, path)) lint = lintLanguageFile(*lines, file, out);
+      if (auto lines = readLines(folder, path)) lint = lintLanguageFile(*lines, file, texts, out);
     } catch (const Failure& f) {
       out.push_back({file, 0, "language file cannot be read: " + f.description()});
       continue;

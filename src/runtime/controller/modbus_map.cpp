@@ -350,6 +350,7 @@ ParsedMap parseModbusMap(std::string_view text) {
     auto v = variableOf(s, out.map.connection, out.findings);
     if (!v) {
       names.erase(s.name);
+      out.refused.push_back(s.name);
       continue;
     }
     const int index = static_cast<int>(out.map.variables.size());

@@ -97,6 +97,7 @@ inline constexpr const char* kVariableKeys[] = {"Table", "Address",   "Type",   
 struct ParsedMap {
   ModbusMap map;
   std::vector<MapFinding> findings;
+  std::vector<std::string> refused = {};  // variables left out for findings of their own
 };
 
 // Reads the map; every line it cannot take, every unknown table or type, every overlap and a
