@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/text.h"
 #include "base/variable_names.h"
 #include "check/folder_files.h"
 #include "model/input_line_model.h"
@@ -14,13 +15,37 @@ namespace orlenta::check {
 
 namespace {
 
+// Variables of the map named almost as a setting the map leaves out ([parameter<.Pass_1>],
+// names are exact): one finding each, naming the setting; those settings are named so.
+std::vector<std::string> misspeltSettings(const runtime::ModbusMap& map, const std::string& file,
+                                          Findings& out) {
+  const std::vector<std::string> settings = vars::settings();
+  std::vector<std::string> unmapped;
+  for (const std::string& name : settings)
+    if (!map.find(name)) unmapped.push_back(name);
+  std::vector<std::string> meant;
+  for (const runtime::ModbusVariable& v : map.variables) {
+    if (std::find(settings.begin(), settings.end(), v.name) != settings.end()) continue;
+    const std::string near = nearestName(v.name, unmapped);
+    if (near.empty()) continue;
+    Finding f = unknownName(file, v.line, "unknown-section", "section", v.name, unmapped, "[%]");
+    f.message += ": the panel reads no variable of that name";
+    out.push_back(std::move(f));
+    meant.push_back(near);
+  }
+  return meant;
+}
+
 void checkSettings(const runtime::ParsedMap& parsed, const std::string& file, Findings& out) {
   constexpr int kLongest = runtime::InputLineModel::kLongestText;
   const runtime::ModbusMap& map = parsed.map;
+  const std::vector<std::string> meant = misspeltSettings(map, file, out);
   for (const std::string& name : vars::settings()) {
     const runtime::ModbusVariable* v = map.find(name);
-    // A section the map refused has its finding already.
-    if (!v && std::find(parsed.refused.begin(), parsed.refused.end(), name) != parsed.refused.end())
+    // A section the map refused, or one misspelt, has its finding already.
+    if (!v &&
+        (std::find(parsed.refused.begin(), parsed.refused.end(), name) != parsed.refused.end() ||
+         std::find(meant.begin(), meant.end(), name) != meant.end()))
       continue;
     if (!v) {
       out.push_back({file, 0,

@@ -22,7 +22,7 @@ struct Finding {
   int line = 0;      // 0: the file as a whole (a missing file, a picture)
   std::string message;
   Severity severity = Severity::Error;
-  std::string code = {};   // the kind of finding ("unknown-section"); empty for the older kinds
+  std::string code = {};  // the kind of finding ("unknown-section"); empty for the older kinds
   std::string suggestion = {};  // the near name that was probably meant, as the file writes it
   bool operator==(const Finding&) const = default;
   bool warning() const { return severity == Severity::Warning; }

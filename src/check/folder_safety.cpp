@@ -51,7 +51,8 @@ void checkFolderSafety(const runtime::PanelFolder& folder, Findings& out) {
     const bool named = std::any_of(out.begin(), out.end(), [&](const Finding& f) {
       return f.file == link && f.message.find("Link leads out") != std::string::npos;
     });
-    if (!named) out.push_back({link, 0, "link leads out of the panel folder: the panel refuses it"});
+    if (!named)
+      out.push_back({link, 0, "link leads out of the panel folder: the panel refuses it"});
   }
   const runtime::ConfinedFolder confined(folder.root());
   for (const std::string& path : appendedFiles(folder)) {

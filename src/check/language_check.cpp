@@ -44,8 +44,8 @@ const std::vector<std::string>& knownTexts() {
     for (const char* key : kScreenTexts) k.emplace_back(key[0] == '@' ? key + 1 : key);
     k.insert(k.end(), {runtime::kNotSavedText, kNotReadText, runtime::kKeypadTitleText,
                        runtime::kHeaderTitleText, runtime::kHeaderMachineText});
-    for (PolicyText t : {PolicyText::TooShort, PolicyText::NotDistinct, PolicyText::Repeat,
-                         PolicyText::Mismatch})
+    for (PolicyText t :
+         {PolicyText::TooShort, PolicyText::NotDistinct, PolicyText::Repeat, PolicyText::Mismatch})
       k.push_back(policyTextKey(t));
     k.insert(k.end(), {runtime::kControllerNotSavedText, runtime::kControllerOverwroteText,
                        runtime::kControllerOfflineText, runtime::kControllerReadingText,
@@ -78,7 +78,7 @@ std::vector<std::string> knownNumbers(std::string_view group) {
 struct LanguageLint {
   std::vector<std::string> misspeltGroups;  // "[GROUP]"
   std::vector<std::string> meantTexts;      // "GROUP.N"
-  std::map<std::string, int> groupLines;  // upper-cased
+  std::map<std::string, int> groupLines;    // upper-cased
 };
 
 LanguageLint lintLanguageFile(const std::vector<std::string>& lines, const std::string& file,
@@ -91,11 +91,12 @@ LanguageLint lintLanguageFile(const std::vector<std::string>& lines, const std::
     const int n = static_cast<int>(i + 1);
     if (!encodingNamed && !runtime::isValidUtf8(lines[i])) {
       encodingNamed = true;
-      out.push_back({file, n,
-                     "the line is not UTF-8 (saved as Windows-1252?): the screen shows \xEF\xBF\xBD for "
-                     "its letters; convert the file: iconv -f WINDOWS-1252 -t UTF-8 " +
-                         file + " > " + file + ".new, then mv it over " + file,
-                     Severity::Error, "not-utf8"});
+      out.push_back(
+          {file, n,
+           "the line is not UTF-8 (saved as Windows-1252?): the screen shows \xEF\xBF\xBD for "
+           "its letters; convert the file: iconv -f WINDOWS-1252 -t UTF-8 " +
+               file + " > " + file + ".new, then mv it over " + file,
+           Severity::Error, "not-utf8"});
     }
     const std::string_view t = trimBlanks(lines[i]);
     if (t.empty() || t.front() == ';' || t.front() == '#') continue;
@@ -156,8 +157,7 @@ void missingTexts(const runtime::LanguageTexts& texts, const LanguageLint& lint,
     const std::string text = upperCase(key.substr(key.front() == '@' ? 1 : 0));
     return std::find(lint.misspeltGroups.begin(), lint.misspeltGroups.end(), "[" + group + "]") !=
                lint.misspeltGroups.end() ||
-           std::find(lint.meantTexts.begin(), lint.meantTexts.end(), text) !=
-               lint.meantTexts.end();
+           std::find(lint.meantTexts.begin(), lint.meantTexts.end(), text) != lint.meantTexts.end();
   };
   for (const char* key : kScreenTexts)
     if (!texts.text(key) && !misspelt(key))

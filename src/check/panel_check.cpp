@@ -5,6 +5,7 @@
 
 #include "base/cp1252.h"
 #include "base/failure.h"
+#include "base/variable_names.h"
 #include "check/controller_map_check.h"
 #include "check/display_config.h"
 #include "check/folder_files.h"
@@ -12,7 +13,6 @@
 #include "check/language_check.h"
 #include "check/screen_pictures.h"
 #include "check/variable_check.h"
-#include "base/variable_names.h"
 #include "control/shell/identity.h"
 #include "control/shell/screen.h"
 

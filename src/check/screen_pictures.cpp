@@ -70,10 +70,10 @@ std::vector<PictureUse> screenPictures(const DisplayConfig& config, const std::s
     if (f3) {
       out.add(
           {picturePrefix + "Key_" + res + ".gif", "the keyboard key, flag set", keyFile, keyLine});
-      out.add({picturePrefix + "SoftKey_" + res + ".gif", "the keyboard key, flag cleared",
-               keyFile, keyLine});
-      out.add({picturePrefix + "Schloss_" + res + ".gif", "the key-switch keys, flag set",
-               keyFile, keyLine});
+      out.add({picturePrefix + "SoftKey_" + res + ".gif", "the keyboard key, flag cleared", keyFile,
+               keyLine});
+      out.add({picturePrefix + "Schloss_" + res + ".gif", "the key-switch keys, flag set", keyFile,
+               keyLine});
     }
     out.add({"standard\\empty_" + res + ".gif",
              "the key-switch keys, flag cleared, and the footer keys not in use", "", 0});

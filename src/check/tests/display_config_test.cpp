@@ -69,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(LintTest, PassesWhatReadsAsItLooks) {
-  EXPECT_TRUE(lintDisplayConfig(linesOf(std::string(kGoodConfig) +
-                                        "\n; a comment\n# another\n"
-                                        "[Passwords]\nMinLength=6\nDistinct=TRUE\n"
-                                        "Confirm=false\n[Keypad]\nLayout=Numeric\n"
-                                        "[Audit]\nOperator=Ch-1.intern<.benutzer>\n"),
-                                "f")
+  EXPECT_TRUE(lintDisplayConfig(
+                  linesOf(std::string(kGoodConfig) + "\n; a comment\n# another\n"
+                                                     "[Passwords]\nMinLength=6\nDistinct=TRUE\n"
+                                                     "Confirm=false\n[Keypad]\nLayout=Numeric\n"
+                                                     "[Audit]\nOperator=Ch-1.intern<.benutzer>\n"),
+                  "f")
                   .empty());
 }
 

@@ -68,23 +68,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Breakage{"LockPicture", [](auto& p) { p.remove("Orlenta/Orlenta_Schloss_1024.gif"); },
                  "Orlenta/Orlenta_Schloss_1024.gif: error: picture is missing (the lock picture)"},
-        Breakage{"KeyPicture", [](auto& p) { p.remove("Orlenta/SoftKey_800.gif"); },
-                 "Orlenta/Orlenta.ini:10: error: picture 'Orlenta\\SoftKey_800.gif' is missing (the "
-                 "keyboard key, flag cleared)"},
+        Breakage{
+            "KeyPicture", [](auto& p) { p.remove("Orlenta/SoftKey_800.gif"); },
+            "Orlenta/Orlenta.ini:10: error: picture 'Orlenta\\SoftKey_800.gif' is missing (the "
+            "keyboard key, flag cleared)"},
         Breakage{"EmptyPicture", [](auto& p) { p.write("Standard/empty_1280.gif", "junk"); },
-                 "Standard/empty_1280.gif: error: picture does not load: Invalid picture (the key-switch "
+                 "Standard/empty_1280.gif: error: picture does not load: Invalid picture (the "
+                 "key-switch "
                  "keys, flag cleared, and the footer keys not in use)"},
         Breakage{"ServicePicture", [](auto& p) { p.remove("Standard/service_800.bmp"); },
                  "Standard/service_800.bmp: error: picture is missing (the service background)"},
-        Breakage{"LevelPicture", [](auto& p) { p.remove("Orlenta/5_1280.gif"); },
-                 "Orlenta/Orlenta.ini:10: error: picture 'Orlenta\\5_1280.gif' is missing (the level "
-                 "picture of level 5 (footer key 3, machine 1))"},
-        Breakage{"FooterPicture", [](auto& p) { p.remove("Standard/F_Save.gif"); },
-                 "Orlenta/Orlenta.ini:11: error: picture 'Standard\\F_Save.gif' is missing (the footer "
-                 "picture (footer key 10, machine 1))"},
-        Breakage{"FooterWmfMissing", [](auto& p) { p.remove("Standard/F_Help.wmf"); },
-                 "Orlenta/Orlenta.ini:9: error: picture 'Standard\\F_Help.wmf' is missing (the footer "
-                 "picture (footer key 2, machine 2))"},
+        Breakage{
+            "LevelPicture", [](auto& p) { p.remove("Orlenta/5_1280.gif"); },
+            "Orlenta/Orlenta.ini:10: error: picture 'Orlenta\\5_1280.gif' is missing (the level "
+            "picture of level 5 (footer key 3, machine 1))"},
+        Breakage{
+            "FooterPicture", [](auto& p) { p.remove("Standard/F_Save.gif"); },
+            "Orlenta/Orlenta.ini:11: error: picture 'Standard\\F_Save.gif' is missing (the footer "
+            "picture (footer key 10, machine 1))"},
+        Breakage{
+            "FooterWmfMissing", [](auto& p) { p.remove("Standard/F_Help.wmf"); },
+            "Orlenta/Orlenta.ini:9: error: picture 'Standard\\F_Help.wmf' is missing (the footer "
+            "picture (footer key 2, machine 2))"},
         Breakage{
             "FooterEntryMissing",
             [](auto& p) { replaceIn(p, "Orlenta/Orlenta.ini", "F1=Standard\\F_Back.gif\n", ""); },
@@ -106,46 +111,51 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& p) { replaceIn(p, "Language/de.ini", "15000=", "15009="); },
                  "Language/de.ini:10: error: text Standard.15009 is never read; did you mean "
                  "Standard.15000?"},
-        Breakage{"StartLanguageMissing",
-                 [](auto& p) {
-                   replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort>",
-                             "String Ch-1.intern<.sprache> = \"fr\"\nInteger "
-                             "Ch-1.intern<.passwort>");
-                 },
-                 "Language/fr.ini: error: language 'fr', which the panel starts in, has no language "
-                 "file"},
-        Breakage{"VariableMissing",
-                 [](auto& p) {
-                   replaceIn(p, "Parameter/Variables.txt",
-                             "Boolean parameter<.pass_4_tast> = True\n", "");
-                 },
-                 "Parameter/Variables.txt: error: parameter<.pass_4_tast> is missing: the screen reads "
-                 "it as empty"},
-        Breakage{"VariableOfWrongType",
-                 [](auto& p) {
-                   replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort> = 3",
-                             "String Ch-1.intern<.passwort> = \"three\"");
-                 },
-                 "Parameter/Variables.txt:2: error: Ch-1.intern<.passwort>: a value of type String that "
-                 "the screen cannot take as a 16-bit integer (Type mismatch)"},
-        Breakage{"NullPassword",
-                 [](auto& p) {
-                   replaceIn(p, "Parameter/Variables.txt",
-                             "String parameter<.pass_2> = \"Stufe2!\"", "Null parameter<.pass_2>");
-                 },
-                 "Parameter/Variables.txt:11: error: parameter<.pass_2>: a value of type Null that the "
-                 "screen cannot take as text (Invalid use of Null)"},
+        Breakage{
+            "StartLanguageMissing",
+            [](auto& p) {
+              replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort>",
+                        "String Ch-1.intern<.sprache> = \"fr\"\nInteger "
+                        "Ch-1.intern<.passwort>");
+            },
+            "Language/fr.ini: error: language 'fr', which the panel starts in, has no language "
+            "file"},
+        Breakage{
+            "VariableMissing",
+            [](auto& p) {
+              replaceIn(p, "Parameter/Variables.txt", "Boolean parameter<.pass_4_tast> = True\n",
+                        "");
+            },
+            "Parameter/Variables.txt: error: parameter<.pass_4_tast> is missing: the screen reads "
+            "it as empty"},
+        Breakage{
+            "VariableOfWrongType",
+            [](auto& p) {
+              replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort> = 3",
+                        "String Ch-1.intern<.passwort> = \"three\"");
+            },
+            "Parameter/Variables.txt:2: error: Ch-1.intern<.passwort>: a value of type String that "
+            "the screen cannot take as a 16-bit integer (Type mismatch)"},
+        Breakage{
+            "NullPassword",
+            [](auto& p) {
+              replaceIn(p, "Parameter/Variables.txt", "String parameter<.pass_2> = \"Stufe2!\"",
+                        "Null parameter<.pass_2>");
+            },
+            "Parameter/Variables.txt:11: error: parameter<.pass_2>: a value of type Null that the "
+            "screen cannot take as text (Invalid use of Null)"},
         Breakage{"Resolution",
                  [](auto& p) { replaceIn(p, "Parameter/Variables.txt", "= 1024", "= 1152"); },
                  "Parameter/Variables.txt:3: error: parameter<.aufloesung> is 1152: the screen has "
                  "pictures and heights only for 800, 1024 and 1280"},
-        Breakage{"ResolutionInTheJournal",
-                 [](auto& p) {
-                   p.write("Parameter/Variables.journal",
-                           runtime::journalRecord("Integer parameter<.aufloesung> = 1152\n"));
-                 },
-                 "Parameter/Variables.journal: error: parameter<.aufloesung> is 1152: the screen has "
-                 "pictures and heights only for 800, 1024 and 1280"},
+        Breakage{
+            "ResolutionInTheJournal",
+            [](auto& p) {
+              p.write("Parameter/Variables.journal",
+                      runtime::journalRecord("Integer parameter<.aufloesung> = 1152\n"));
+            },
+            "Parameter/Variables.journal: error: parameter<.aufloesung> is 1152: the screen has "
+            "pictures and heights only for 800, 1024 and 1280"},
         Breakage{"DamagedJournal",
                  [](auto& p) {
                    p.write("Parameter/Variables.journal",
@@ -163,9 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "Parameter/Variables.journal: error: process-variable journal cannot be loaded: "
                  "Process-variable journal, byte 0: a record runs past the end of the journal, "
                  "and a whole record follows at byte 28"},
-        Breakage{"VariableFileMissing", [](auto& p) { p.remove("Parameter/Variables.txt"); },
-                 "Parameter/Variables.txt: error: process-variable file is missing: the screen reads "
-                 "every variable as empty"}),
+        Breakage{
+            "VariableFileMissing", [](auto& p) { p.remove("Parameter/Variables.txt"); },
+            "Parameter/Variables.txt: error: process-variable file is missing: the screen reads "
+            "every variable as empty"}),
     [](const auto& info) { return info.param.name; });
 
 // Folders older than the failed-save box's text keep checking clean: the box has a built-in.
@@ -199,9 +210,10 @@ TEST_F(PanelFixture, NeverPrintsAPassword) {
 TEST_F(PanelFixture, AMissingDisplayConfigurationStillChecksTheFixedPictures) {
   remove("Orlenta/Orlenta.ini");
   remove("Standard/F_Exit_1024.gif");
-  EXPECT_EQ(printed(),
-            "Orlenta/Orlenta.ini: error: display configuration is missing: no footer key is in use\n"
-            "Standard/F_Exit_1024.gif: error: picture is missing (the exit key)\n");
+  EXPECT_EQ(
+      printed(),
+      "Orlenta/Orlenta.ini: error: display configuration is missing: no footer key is in use\n"
+      "Standard/F_Exit_1024.gif: error: picture is missing (the exit key)\n");
 }
 
 }  // namespace
@@ -220,7 +232,8 @@ TEST_F(PanelFixture, NamesEveryLinkThatLeadsOut) {
   EXPECT_EQ(exitStatus(r), 1);
   const std::string text = printed();
   EXPECT_NE(text.find("Log: error: link leads out of the panel folder"), std::string::npos) << text;
-  EXPECT_NE(text.find("Orlenta/y.gif: error: link leads out of the panel folder"), std::string::npos)
+  EXPECT_NE(text.find("Orlenta/y.gif: error: link leads out of the panel folder"),
+            std::string::npos)
       << text;
   EXPECT_EQ(text.find("Inside"), std::string::npos) << text;
 }

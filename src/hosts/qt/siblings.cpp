@@ -209,7 +209,8 @@ void QtHeader::showMachine() {
     } catch (const Failure&) {
     }
   }
-  QString shownText = QString::fromStdString(env_.texts.textOr(runtime::kHeaderMachineText)) + " " + machine;
+  QString shownText =
+      QString::fromStdString(env_.texts.textOr(runtime::kHeaderMachineText)) + " " + machine;
   // Offline says more than being read: the controller's values cannot come then.
   const char* note = env_.rt.controllerOffline()   ? runtime::kControllerOfflineText
                      : env_.rt.controllerReading() ? runtime::kControllerReadingText

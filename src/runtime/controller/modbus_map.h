@@ -89,7 +89,7 @@ struct MapFinding {
 
 // The keys of [Connection] and of a variable's section, spelt as the map writes them.
 inline constexpr const char* kConnectionKeys[] = {
-    "Host",   "Port",         "Unit",    "TimeoutMs",  "ScanMs",
+    "Host",         "Port",    "Unit",       "TimeoutMs", "ScanMs",
     "MaxRegisters", "MaxBits", "Function23", "MaskWrite", "ByteOrder"};
 inline constexpr const char* kVariableKeys[] = {"Table", "Address",   "Type",     "Registers",
                                                 "Bit",   "WordOrder", "ByteOrder"};
