@@ -90,9 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"PictureFolderMissing", replacing(kConfig, "F3=Orlenta\\\n", ""),
                 "Orlenta/Orlenta.ini:7: error: [Footer] has no F3: the key pictures have no "
                 "folder and every show brings a not-found message\n"},
-        Mistake{"UnknownSection", replacing(kConfig, "[Footer]", "[Tastatur]\nLayout=numeric\n[Footer]"),
+        Mistake{"UnknownSection",
+                replacing(kConfig, "[Footer]", "[Tastatur]\nLayout=numeric\n[Footer]"),
                 "Orlenta/Orlenta.ini:7: error: section [Tastatur] is never read\n"},
-        Mistake{"PolicyKeyMisspelt", replacing(kConfig, "[Machine2]", "[Passwords]\nMinLenght=6\n[Machine2]"),
+        Mistake{"PolicyKeyMisspelt",
+                replacing(kConfig, "[Machine2]", "[Passwords]\nMinLenght=6\n[Machine2]"),
                 "Orlenta/Orlenta.ini:6: error: key MinLenght is never read: [Passwords] has "
                 "MinLength, Distinct and Confirm; did you mean MinLength?\n"},
         Mistake{"TrueInGerman", replacing(kConfig, "F1=TRUE", "F1=JA"),
@@ -104,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"MapKeyMisspelt", inTheMap("Port=", "Prot="),
                 "Parameter/Modbus.ini:7: error: key Prot in [Connection] is never read; did you "
                 "mean Port?\n"},
-        Mistake{"MapVariableInAnotherCase", inTheMap("[parameter<.pass_1>]", "[parameter<.Pass_1>]"),
+        Mistake{"MapVariableInAnotherCase",
+                inTheMap("[parameter<.pass_1>]", "[parameter<.Pass_1>]"),
                 "Parameter/Modbus.ini:11: error: section [parameter<.Pass_1>] is never read: the "
                 "panel reads no variable of that name; did you mean [parameter<.pass_1>]?\n"},
         Mistake{"ByteOrderMarkInTheDisplayConfiguration", withByteOrderMark(kConfig), ""},
@@ -128,12 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"TextNumberMisspelt", replacing("Language/en.ini", "15000=", "1500="),
                 "Language/en.ini:10: error: text Standard.1500 is never read; did you mean "
                 "Standard.15000?\n"},
-        Mistake{"BooleanInGerman", replacing(kVariables, "pass_4_tast> = True", "pass_4_tast> = Ja"),
+        Mistake{"BooleanInGerman",
+                replacing(kVariables, "pass_4_tast> = True", "pass_4_tast> = Ja"),
                 "Parameter/Variables.txt:22: error: the value is no Boolean\n"},
-        Mistake{"TypeCutShort", replacing(kVariables, "Integer Ch-1.intern<.passwort>", "Int Ch-1.intern<.passwort>"),
-                "Parameter/Variables.txt:2: error: the line starts with no type (Empty, Null, "
-                "Boolean, Integer, Long, Byte, Single, Double, Currency, Date, String or Error); "
-                "did you mean Integer?\n"},
+        Mistake{
+            "TypeCutShort",
+            replacing(kVariables, "Integer Ch-1.intern<.passwort>", "Int Ch-1.intern<.passwort>"),
+            "Parameter/Variables.txt:2: error: the line starts with no type (Empty, Null, "
+            "Boolean, Integer, Long, Byte, Single, Double, Currency, Date, String or Error); "
+            "did you mean Integer?\n"},
         Mistake{"VariableGivenTwice",
                 [](PanelFixture& p) {
                   p.write(kVariables, disk_test::readFile(p.folder / kVariables) +
@@ -156,10 +162,10 @@ TEST_F(PanelFixture, FindingsComeSortedByFileAndLine) {
   for (const Finding& f : check().findings)
     places.push_back(f.file + ":" + std::to_string(f.line) + " " +
                      std::string(severityWord(f.severity)));
-  EXPECT_EQ(places, (std::vector<std::string>{"Language/en.ini:4 error", "Orlenta/Orlenta.ini:5 error",
-                                              "Parameter/Program.ini:0 warning",
-                                              "Parameter/Variables.txt:2 error",
-                                              "Parameter/Variables.txt:22 error"}));
+  EXPECT_EQ(places, (std::vector<std::string>{
+                        "Language/en.ini:4 error", "Orlenta/Orlenta.ini:5 error",
+                        "Parameter/Program.ini:0 warning", "Parameter/Variables.txt:2 error",
+                        "Parameter/Variables.txt:22 error"}));
 }
 
 }  // namespace
