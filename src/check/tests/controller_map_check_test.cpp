@@ -27,14 +27,10 @@ void PrintTo(const MapEdit& e, std::ostream* os) {
   *os << e.name;
 }
 
-struct MapPanel : PanelFixture {
-  void TestBody() override {}
-};
-
 class ControllerMapCheck : public ::testing::TestWithParam<MapEdit> {};
 
 TEST_P(ControllerMapCheck, GivesOneFindingWithItsLine) {
-  MapPanel panel;
+  RowPanel panel;
   panel.SetUp();
   const std::string map = std::regex_replace(kExample, std::regex(GetParam().from), GetParam().to,
                                              std::regex_constants::format_first_only);

@@ -43,24 +43,13 @@ struct Breakage {
 };
 
 // Each breaks the panel in one place and expects exactly one printed finding.
-struct BrokenPanel : PanelFixture {
-  void TestBody() override {}
-};
-
 class BrokenPanelTest : public ::testing::TestWithParam<Breakage> {};
 
 TEST_P(BrokenPanelTest, GivesOneFindingWithFileAndLine) {
-  BrokenPanel panel;
+  RowPanel panel;
   panel.SetUp();
   GetParam().breakIt(panel);
   EXPECT_EQ(panel.printed(), std::string(GetParam().finding) + "\n");
-}
-
-void replaceIn(PanelFixture& p, const std::string& file, const std::string& from,
-               const std::string& to) {
-  std::string text = disk_test::readFile(p.folder / file);
-  text.replace(text.find(from), from.size(), to);
-  p.write(file, text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -272,7 +261,7 @@ struct WeakCase {
 class WeakPasswordTest : public ::testing::TestWithParam<WeakCase> {};
 
 TEST_P(WeakPasswordTest, NamesTheLevelAsAWarning) {
-  BrokenPanel p;
+  RowPanel p;
   p.SetUp();
   for (int i = 0; i < 5; ++i) {
     const std::string n = std::to_string(i + 1);

@@ -19,30 +19,17 @@ struct Mistake {
   std::string printed;
 };
 
-struct MistakePanel : PanelFixture {
-  void TestBody() override {}
-};
-
 class TypicalMistakes : public ::testing::TestWithParam<Mistake> {};
 
 TEST_P(TypicalMistakes, GiveTheOneFindingOfTheirCause) {
-  MistakePanel panel;
+  RowPanel panel;
   panel.SetUp();
   GetParam().make(panel);
   EXPECT_EQ(panel.printed(), GetParam().printed);
 }
 
-void edit(PanelFixture& p, const std::string& file, const std::string& from,
-          const std::string& to) {
-  std::string text = disk_test::readFile(p.folder / file);
-  const size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-  p.write(file, text);
-}
-
 auto replacing(std::string file, std::string from, std::string to) {
-  return [=](PanelFixture& p) { edit(p, file, from, to); };
+  return [=](PanelFixture& p) { replaceIn(p, file, from, to); };
 }
 
 const std::string kMap = "Parameter/Modbus.ini";
@@ -57,7 +44,7 @@ void writeTheMap(PanelFixture& p) {
 auto inTheMap(std::string from, std::string to) {
   return [=](PanelFixture& p) {
     writeTheMap(p);
-    edit(p, kMap, from, to);
+    replaceIn(p, kMap, from, to);
   };
 }
 
@@ -152,10 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Findings of several files come sorted by file, then line, whatever order the checks made
 // them in; each with its severity word.
 TEST_F(PanelFixture, FindingsComeSortedByFileAndLine) {
-  edit(*this, kVariables, "pass_4_tast> = True", "pass_4_tast> = Ja");
-  edit(*this, kVariables, "Integer Ch-1.intern<.passwort>", "Int Ch-1.intern<.passwort>");
-  edit(*this, kConfig, "[Machine2]", "[Maschine2]");
-  edit(*this, "Language/en.ini", "[Brevane]", "[Brevanne]");
+  replaceIn(*this, kVariables, "pass_4_tast> = True", "pass_4_tast> = Ja");
+  replaceIn(*this, kVariables, "Integer Ch-1.intern<.passwort>", "Int Ch-1.intern<.passwort>");
+  replaceIn(*this, kConfig, "[Machine2]", "[Maschine2]");
+  replaceIn(*this, "Language/en.ini", "[Brevane]", "[Brevanne]");
   write("Parameter/Program.ini", "[Password1]\n");
   ::chmod((folder / "Parameter/Program.ini").c_str(), 0644);
   std::vector<std::string> places;
