@@ -307,6 +307,9 @@ class Lint {
 
 std::string meantSection(std::string_view name) {
   if (machineOf(name) || knownSection(name)) return "";
+  // [Machine1 ] is named for its blanks; it is the section it stands for.
+  const std::string_view bare = trimBlanks(name);
+  if (machineOf(bare) || knownSection(bare)) return std::string(bare);
   return nearestName(name, sectionNamesNear(name));
 }
 

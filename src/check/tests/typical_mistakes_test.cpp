@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"ShownMachineSectionMisspelt", replacing(kConfig, "[Machine1]", "[Machin1]"),
                 "Orlenta/Orlenta.ini:1: error: section [Machin1] is never read; did you mean "
                 "[Machine1]?\n"},
+        Mistake{"BlankInTheShownMachinesBrackets", replacing(kConfig, "[Machine1]", "[Machine1 ]"),
+                "Orlenta/Orlenta.ini:1: error: blanks inside the brackets: the section is read as "
+                "[Machine1 ], a lookup without the blanks does not find it\n"},
         Mistake{"FooterSectionMisspelt", replacing(kConfig, "[Footer]", "[Footr]"),
                 "Orlenta/Orlenta.ini:7: error: section [Footr] is never read; did you mean "
                 "[Footer]?\n"},
