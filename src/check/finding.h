@@ -22,7 +22,9 @@ struct Finding {
   int line = 0;      // 0: the file as a whole (a missing file, a picture)
   std::string message;
   Severity severity = Severity::Error;
-  std::string code = {};  // the kind of finding ("unknown-section"); empty for the older kinds
+  // The kind of finding, for tools: "unknown-section", "unknown-key", "not-utf8", ...; the
+  // others by the check that made them ("picture", "variables", "controller-map", ...).
+  std::string code = {};
   std::string suggestion = {};  // the near name that was probably meant, as the file writes it
   bool operator==(const Finding&) const = default;
   bool warning() const { return severity == Severity::Warning; }

@@ -116,16 +116,29 @@ CheckResult checkPanel(const std::string& root, PictureLoader& pictures, const s
   }
   const runtime::PanelFolder folder(root);
   Findings& out = result.findings;
+  // The findings each check makes without a kind of their own are of its kind.
+  size_t coded = 0;
+  auto kind = [&](const char* code) {
+    for (; coded < out.size(); ++coded)
+      if (out[coded].code.empty()) out[coded].code = code;
+  };
   std::string configFile;
   const DisplayConfig config = displayConfig(folder, ocx, configFile, out);
+  kind("display-config");
   for (Finding& f : missingPictureEntries(config, configFile)) out.push_back(std::move(f));
+  kind("footer-entry");
   for (const PictureUse& use : screenPictures(config, configFile, ocx))
     checkPicture(folder, use, pictures, out);
+  kind("picture");
   const CheckedVariables variables = checkVariables(folder, out);
   shownMachine(config, configFile, variables, out);
+  kind("variables");
   checkLanguages(folder, variables.values, out);
+  kind("language");
   checkFolderSafety(folder, out);
+  kind("folder");
   checkControllerMap(folder, out);
+  kind("controller-map");
   sortFindings(out);
   return result;
 }

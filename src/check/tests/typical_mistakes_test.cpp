@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Findings of several files come sorted by file, then line, whatever order the checks made
-// them in; each with its severity word.
+// them in; each with its severity and its kind.
 TEST_F(PanelFixture, FindingsComeSortedByFileAndLine) {
   replaceIn(*this, kVariables, "pass_4_tast> = True", "pass_4_tast> = Ja");
   replaceIn(*this, kVariables, "Integer Ch-1.intern<.passwort>", "Int Ch-1.intern<.passwort>");
@@ -151,11 +151,12 @@ TEST_F(PanelFixture, FindingsComeSortedByFileAndLine) {
   std::vector<std::string> places;
   for (const Finding& f : check().findings)
     places.push_back(f.file + ":" + std::to_string(f.line) + " " +
-                     std::string(severityWord(f.severity)));
-  EXPECT_EQ(places, (std::vector<std::string>{
-                        "Language/en.ini:4 error", "Orlenta/Orlenta.ini:5 error",
-                        "Parameter/Program.ini:0 warning", "Parameter/Variables.txt:2 error",
-                        "Parameter/Variables.txt:22 error"}));
+                     std::string(severityWord(f.severity)) + " " + f.code);
+  EXPECT_EQ(places, (std::vector<std::string>{"Language/en.ini:4 error unknown-section",
+                                              "Orlenta/Orlenta.ini:5 error unknown-section",
+                                              "Parameter/Program.ini:0 warning folder",
+                                              "Parameter/Variables.txt:2 error variables",
+                                              "Parameter/Variables.txt:22 error variables"}));
 }
 
 }  // namespace
