@@ -29,7 +29,7 @@ std::string counted(size_t n, const std::string& what) {
 std::string summary(const check::CheckResult& result, int status) {
   if (status == 2) return "cannot be checked";
   size_t warnings = 0;
-  for (const check::Finding& f : result.findings) warnings += f.warning ? 1 : 0;
+  for (const check::Finding& f : result.findings) warnings += f.warning() ? 1 : 0;
   const size_t findings = result.findings.size() - warnings;
   std::string text = findings == 0 ? "checks clean" : counted(findings, "finding");
   if (warnings > 0) text += ", " + counted(warnings, "warning");

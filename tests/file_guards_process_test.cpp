@@ -60,7 +60,8 @@ TEST_P(HugeFile, IsAFindingOfTheCheckAndStopsTheStartWithItsCause) {
 
   const ProcessRun checked = check();
   EXPECT_EQ(checked.status, 1) << checked.out << checked.err;
-  EXPECT_TRUE(holds(checked.out, std::string(GetParam()) + ": process-variable ")) << checked.out;
+  EXPECT_TRUE(holds(checked.out, std::string(GetParam()) + ": error: process-variable "))
+      << checked.out;
   EXPECT_TRUE(holds(checked.out, "cannot be read: File too large: 107374182400 bytes"))
       << checked.out;
 
@@ -86,7 +87,7 @@ TEST_F(FileGuards, TheCheckNamesEveryAppendedFileWithASecondHardLink) {
   const ProcessRun checked = check();
   EXPECT_EQ(checked.status, 1) << checked.out;
   for (const char* name : appended)
-    EXPECT_TRUE(holds(checked.out, std::string(name) + ": has 2 hard links")) << checked.out;
+    EXPECT_TRUE(holds(checked.out, std::string(name) + ": error: has 2 hard links")) << checked.out;
 }
 
 // The save that meets the journal's second name fails and writes nothing through it; the next
@@ -127,9 +128,10 @@ TEST_F(FileGuards, AJournalLinkThatLeadsOutIsNamedAndNeverRead) {
   fs::create_symlink(outside, panel / "Parameter/Variables.journal");
   const ProcessRun checked = check();
   EXPECT_EQ(checked.status, 1) << checked.out;
-  EXPECT_TRUE(holds(checked.out,
-                    "Parameter/Variables.journal: process-variable journal cannot be read: Link "
-                    "leads out of the panel folder"))
+  EXPECT_TRUE(
+      holds(checked.out,
+            "Parameter/Variables.journal: error: process-variable journal cannot be read: Link "
+            "leads out of the panel folder"))
       << checked.out;
   EXPECT_FALSE(holds(checked.out + checked.err, "outside-secret")) << checked.out;
 }
@@ -139,7 +141,8 @@ TEST_F(FileGuards, AFifoForTheControllerMapIsNamedByTheCheckAndTheStart) {
   const ProcessRun checked = check();
   EXPECT_EQ(checked.status, 1) << checked.out;
   EXPECT_TRUE(
-      holds(checked.out, "Parameter/Modbus.ini: controller map cannot be read: Not a regular file"))
+      holds(checked.out,
+            "Parameter/Modbus.ini: error: controller map cannot be read: Not a regular file"))
       << checked.out;
   const ProcessRun started = start();
   EXPECT_EQ(started.status, 2) << started.err;

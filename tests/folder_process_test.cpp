@@ -250,7 +250,7 @@ TEST_F(FolderProcess, AScriptRefusesAFolderWithLinksOutAndKeepsLinksInside) {
 
   const ProcessRun check = runPanel({"--check", "--panel", panel.string()}, {}, work);
   EXPECT_EQ(check.status, 1) << check.out;
-  EXPECT_NE(check.out.find("Log: link leads out of the panel folder"), std::string::npos)
+  EXPECT_NE(check.out.find("Log: error: link leads out of the panel folder"), std::string::npos)
       << check.out;
 }
 

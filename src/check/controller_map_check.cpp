@@ -1,9 +1,11 @@
 #include "check/controller_map_check.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/failure.h"
+#include "base/text.h"
 #include "base/variable_names.h"
 #include "check/controller_map_hints.h"
 #include "check/folder_files.h"
@@ -15,10 +17,38 @@ namespace orlenta::check {
 
 namespace {
 
-void checkSettings(const runtime::ModbusMap& map, const std::string& file, Findings& out) {
+// Variables of the map named almost as a setting the map leaves out ([parameter<.Pass_1>],
+// names are exact): one finding each, naming the setting; those settings are named so.
+std::vector<std::string> misspeltSettings(const runtime::ModbusMap& map, const std::string& file,
+                                          Findings& out) {
+  const std::vector<std::string> settings = vars::settings();
+  std::vector<std::string> unmapped;
+  for (const std::string& name : settings)
+    if (!map.find(name)) unmapped.push_back(name);
+  std::vector<std::string> meant;
+  for (const runtime::ModbusVariable& v : map.variables) {
+    if (std::find(settings.begin(), settings.end(), v.name) != settings.end()) continue;
+    const std::string near = nearestName(v.name, unmapped);
+    if (near.empty()) continue;
+    Finding f = unknownName(file, v.line, "unknown-section", "section", v.name, unmapped, "[%]");
+    f.message += ": the panel reads no variable of that name";
+    out.push_back(std::move(f));
+    meant.push_back(near);
+  }
+  return meant;
+}
+
+void checkSettings(const runtime::ParsedMap& parsed, const std::string& file, Findings& out) {
   constexpr int kLongest = runtime::InputLineModel::kLongestText;
+  const runtime::ModbusMap& map = parsed.map;
+  const std::vector<std::string> meant = misspeltSettings(map, file, out);
   for (const std::string& name : vars::settings()) {
     const runtime::ModbusVariable* v = map.find(name);
+    // A section the map refused, or one misspelt, has its finding already.
+    if (!v &&
+        (std::find(parsed.refused.begin(), parsed.refused.end(), name) != parsed.refused.end() ||
+         std::find(meant.begin(), meant.end(), name) != meant.end()))
+      continue;
     if (!v) {
       out.push_back({file, 0,
                      name + " is not mapped: the screen's settings all live in the "
@@ -64,8 +94,9 @@ void checkControllerMap(const runtime::PanelFolder& folder, Findings& out) {
   std::string text;
   for (const std::string& line : *lines) text += line + "\n";
   const runtime::ParsedMap parsed = runtime::parseModbusMap(text);
-  for (const runtime::MapFinding& f : parsed.findings) out.push_back({file, f.line, f.message});
-  checkSettings(parsed.map, file, out);
+  for (const runtime::MapFinding& f : parsed.findings)
+    out.push_back({file, f.line, f.message, Severity::Error, "", f.suggestion});
+  checkSettings(parsed, file, out);
   checkSerialDevice(parsed.map.connection, file, out);
   warnOfManualNumbering(parsed.map, file, out);
 }

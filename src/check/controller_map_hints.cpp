@@ -24,7 +24,7 @@ void warnOfStyleNumbers(const ModbusVariable& v, const std::string& file, Findin
                      " table looks like a manual's register number: Address counts from 0, "
                      "so that register is Address=" +
                      std::to_string(v.address - base),
-                 true});
+                 Severity::Warning});
 }
 
 // The registers mapped next to each other from 0 in the table, as one block before
@@ -57,7 +57,7 @@ void warnOfCutBlockAtZero(const runtime::ModbusMap& map, const std::string& file
                        "the block, it may have no register 0 instead (compare the manual's first "
                        "register number); the panel reads a refused block in pieces by itself "
                        "and reports the addresses it lacks",
-                   true});
+                   Severity::Warning});
   }
 }
 
@@ -73,7 +73,7 @@ void warnOfManualNumbering(const runtime::ModbusMap& map, const std::string& fil
                        " is above ScanMs=" + std::to_string(c.scanMs) +
                        ": a controller that does not answer holds each scan for TimeoutMs, so "
                        "the screen's values come no more often than that",
-                   true});
+                   Severity::Warning});
 }
 
 }  // namespace orlenta::check

@@ -1,5 +1,6 @@
 #include "check/display_config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <map>
@@ -7,6 +8,7 @@
 #include "base/text.h"
 #include "control/editing/password_policy.h"
 #include "control/ini/ini_line.h"
+#include "control/shell/screen.h"
 #include "model/keypad_model.h"
 #include "runtime/reports/audit_log.h"
 
@@ -42,8 +44,15 @@ bool DisplayConfig::inUse(int machine, int key) const {
   return e != nullptr && upperCase(e->value) == "TRUE";
 }
 
+bool DisplayConfig::misspelt(std::string_view name) const {
+  for (const ConfigSection& s : sections)
+    if (equalsIgnoringCase(meantSection(s.name), name)) return true;
+  return false;
+}
+
 DisplayConfig readDisplayConfig(const std::vector<std::string>& lines) {
   DisplayConfig config;
+  config.present = true;
   int number = 0;
   for (const std::string& text : lines) {
     ++number;
@@ -94,44 +103,80 @@ bool keyInRange(std::string_view key) {
 }
 
 bool keyedSection(std::string_view name) {
-  return machineOf(name).has_value() || equalsIgnoringCase(name, "Footer");
+  return machineOf(name).has_value() || equalsIgnoringCase(name, kFooterSection);
+}
+
+// The sections besides the machines' that a reader of the panel takes, each with its keys:
+// the show's footer pictures, the password policy, the keypad and the audit.
+struct KnownSection {
+  const char* name;
+  std::vector<std::string> keys;
+};
+
+const std::vector<KnownSection>& knownSections() {
+  static const std::vector<KnownSection> sections = [] {
+    std::vector<std::string> footerKeys;
+    for (int i = kFirstKey; i <= kLastKey; ++i) footerKeys.push_back("F" + std::to_string(i));
+    return std::vector<KnownSection>{
+        {kFooterSection, footerKeys},
+        {kPasswordsSection, {kMinLengthKey, kDistinctKey, kConfirmKey}},
+        {runtime::kKeypadSection, {runtime::kKeypadLayoutKey}},
+        {runtime::kAuditSection, {runtime::kAuditOperatorKey}},
+    };
+  }();
+  return sections;
+}
+
+const KnownSection* knownSection(std::string_view name) {
+  for (const KnownSection& s : knownSections())
+    if (equalsIgnoringCase(s.name, name)) return &s;
+  return nullptr;
+}
+
+// The names a misspelt section may have meant: the known ones, and the machine of the number
+// it ends in ([Maschine2]: [Machine2]).
+std::vector<std::string> sectionNamesNear(std::string_view name) {
+  std::vector<std::string> names;
+  for (const KnownSection& s : knownSections()) names.emplace_back(s.name);
+  const size_t digits = name.find_last_not_of("0123456789") + 1;
+  if (digits < name.size())
+    names.push_back(kMachineSectionPrefix + std::string(name.substr(digits)));
+  return names;
+}
+
+// "a, b and c".
+std::string listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return out;
 }
 
 bool isBooleanWord(std::string_view value) {
   return equalsIgnoringCase(value, "TRUE") || equalsIgnoringCase(value, "FALSE");
 }
 
-// The sections besides the screen's own that the panel reads, their keys and what a value must
-// be; the message for a value it cannot take, empty when it takes it.
-std::optional<std::string> optionalSectionEntry(std::string_view section, std::string_view key,
-                                                std::string_view value) {
+// What a value of the sections besides the screen's own must be: the message for a value the
+// panel cannot take; nullopt when it takes it (or the key is no key of these).
+std::optional<std::string> valueProblem(std::string_view section, std::string_view key,
+                                        std::string_view value) {
   const std::string_view v = trimBlanks(value);
   if (equalsIgnoringCase(section, kPasswordsSection)) {
-    if (equalsIgnoringCase(key, "MinLength"))
-      return minLengthOf(v) ? ""
-                            : "MinLength must be a whole number from 0 to 10 (the longest "
-                              "password): the policy reads no least length";
-    if (equalsIgnoringCase(key, "Distinct") || equalsIgnoringCase(key, "Confirm"))
-      return isBooleanWord(v) ? "" : std::string(key) + " must be TRUE or FALSE: it reads as FALSE";
-    return "key '" + std::string(key) +
-           "' is never read: [Passwords] has MinLength, Distinct and "
-           "Confirm";
+    if (equalsIgnoringCase(key, kMinLengthKey) && !minLengthOf(v))
+      return "MinLength must be a whole number from 0 to 10 (the longest password): the policy "
+             "reads no least length";
+    if ((equalsIgnoringCase(key, kDistinctKey) || equalsIgnoringCase(key, kConfirmKey)) &&
+        !isBooleanWord(v))
+      return std::string(key) + " must be TRUE or FALSE: it reads as FALSE";
   }
-  if (equalsIgnoringCase(section, "Keypad")) {
-    if (equalsIgnoringCase(key, "Layout"))
-      return runtime::keypadLayoutNamed(v) ? ""
-                                           : "Layout must be full or numeric: the keypad "
-                                             "takes the full layout";
-    return "key '" + std::string(key) + "' is never read: [Keypad] has Layout";
-  }
-  if (equalsIgnoringCase(section, "Audit")) {
-    if (equalsIgnoringCase(key, "Operator")) {
-      if (v.empty()) return "Operator names no variable: the audit records no operator";
-      if (runtime::isPasswordVariable(v))
-        return "Operator names a password: the audit records no operator, never a password";
-      return "";
-    }
-    return "key '" + std::string(key) + "' is never read: [Audit] has Operator";
+  if (equalsIgnoringCase(section, runtime::kKeypadSection) &&
+      equalsIgnoringCase(key, runtime::kKeypadLayoutKey) && !runtime::keypadLayoutNamed(v))
+    return "Layout must be full or numeric: the keypad takes the full layout";
+  if (equalsIgnoringCase(section, runtime::kAuditSection) &&
+      equalsIgnoringCase(key, runtime::kAuditOperatorKey)) {
+    if (v.empty()) return "Operator names no variable: the audit records no operator";
+    if (runtime::isPasswordVariable(v))
+      return "Operator names a password: the audit records no operator, never a password";
   }
   return std::nullopt;
 }
@@ -159,6 +204,7 @@ class Lint {
 
  private:
   void add(std::string message) { findings.push_back({file_, number_, std::move(message)}); }
+  void add(Finding finding) { findings.push_back(std::move(finding)); }
 
   void ignored(const std::string& text) {
     if (trimBlanks(text).empty() || (isComment(text) && text.find('[') == std::string::npos))
@@ -190,9 +236,12 @@ class Lint {
     if (name.find_first_of(" \t") != std::string_view::npos)
       add("blanks inside the brackets: the section is read as [" + current_ +
           "], a lookup without the blanks does not find it");
-    else if (upperCase(name).starts_with("MACHINE") && !machineOf(name))
+    else if (upperCase(name).starts_with(upperCase(kMachineSectionPrefix)) && !machineOf(name))
       add("section [" + current_ +
           "] is never read: machines are named Machine and the number, without leading zeros");
+    else if (!isComment(text) && !machineOf(name) && !knownSection(name))
+      add(unknownName(file_, number_, "unknown-section", "section", name, sectionNamesNear(name),
+                      "[%]"));
     const std::string upper = upperCase(name);
     auto [it, fresh] = sections_.emplace(upper, number_);
     if (!fresh)
@@ -220,8 +269,15 @@ class Lint {
     const std::string_view bare = trimBlanks(key);
     if (keyedSection(current_) && !keyInRange(bare) && !isComment(text))
       add("key " + quoted(key) + " is never read: the keys are F1 to F10");
-    if (auto problem = optionalSectionEntry(current_, bare, value); problem && !problem->empty())
-      add(*problem);
+    const KnownSection* known = knownSection(current_);
+    if (known && !keyedSection(current_) && !isComment(text) &&
+        std::none_of(known->keys.begin(), known->keys.end(),
+                     [&](const std::string& k) { return equalsIgnoringCase(k, bare); })) {
+      Finding f = unknownName(file_, number_, "unknown-key", "key", bare, known->keys);
+      f.message += ": [" + std::string(known->name) + "] has " + listed(known->keys);
+      add(std::move(f));
+    }
+    if (auto problem = valueProblem(current_, bare, value)) add(*problem);
     if (machine_ && keyInRange(key) && !equalsIgnoringCase(value, "TRUE") &&
         !equalsIgnoringCase(value, "FALSE"))
       add("value " + quoted(value) +
@@ -248,6 +304,14 @@ class Lint {
 };
 
 }  // namespace
+
+std::string meantSection(std::string_view name) {
+  if (machineOf(name) || knownSection(name)) return "";
+  // [Machine1 ] is named for its blanks; it is the section it stands for.
+  const std::string_view bare = trimBlanks(name);
+  if (machineOf(bare) || knownSection(bare)) return std::string(bare);
+  return nearestName(name, sectionNamesNear(name));
+}
 
 Findings lintDisplayConfig(const std::vector<std::string>& lines, const std::string& file) {
   Lint lint(file);

@@ -24,6 +24,7 @@ struct ConfigSection {
 };
 
 struct DisplayConfig {
+  bool present = false;                 // the file was read (it may still be empty)
   std::vector<ConfigSection> sections;  // in file order, repeated names included
 
   // What the reader finds: the first section of that name, in it the first such key (both
@@ -35,6 +36,9 @@ struct DisplayConfig {
   std::vector<int> machines() const;
   // Key i of machine n is in use: its entry reads "TRUE" in any letter case.
   bool inUse(int machine, int key) const;
+  // A section the panel never reads stands where this one was meant ([Footr] for Footer):
+  // its finding is the one for everything the missing section costs.
+  bool misspelt(std::string_view name) const;
 };
 
 inline constexpr int kFirstKey = 1, kLastKey = 10;
@@ -44,6 +48,11 @@ DisplayConfig readDisplayConfig(const std::vector<std::string>& lines);
 // The machine number a section name stands for, as the screen writes it ("Machine" and the
 // number without blanks or leading zeros); nullopt for any other name.
 std::optional<int> machineOf(std::string_view sectionName);
+
+// The section the panel reads that a section it never reads was probably meant to be
+// ([Footr]: "Footer", [Maschine2]: "Machine2"); empty for a section the panel reads and for
+// one near none.
+std::string meantSection(std::string_view name);
 
 Findings lintDisplayConfig(const std::vector<std::string>& lines, const std::string& file);
 

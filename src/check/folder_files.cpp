@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "base/text.h"
 #include "runtime/files/disk_files.h"
 
 namespace orlenta::check {
@@ -15,6 +16,8 @@ std::optional<std::vector<std::string>> readLines(const runtime::PanelFolder& fo
   std::vector<std::string> lines;
   std::string line;
   while (reader->readLine(line)) lines.push_back(line);
+  // The panel's readers skip an editor's byte order mark: so does the check.
+  if (!lines.empty()) lines.front() = std::string(withoutByteOrderMark(lines.front()));
   return lines;
 }
 

@@ -9,8 +9,8 @@
 
 namespace orlenta::check {
 
-// The lines of a file, read as the panel reads it (nothing outside the folder); nullopt when it
-// cannot be opened. Throws a Failure when reading fails.
+// The lines of a file, read as the panel reads it (nothing outside the folder, a byte order
+// mark skipped); nullopt when it cannot be opened. Throws a Failure when reading fails.
 std::optional<std::vector<std::string>> readLines(const runtime::PanelFolder& folder,
                                                   const std::string& path);
 // For a file that could not be opened: "WHAT cannot be read: WHY" (a FIFO, a link that leads

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -45,8 +46,14 @@ std::vector<std::string> appendedFiles(const runtime::PanelFolder& folder) {
 }  // namespace
 
 void checkFolderSafety(const runtime::PanelFolder& folder, Findings& out) {
-  for (const std::string& link : runtime::linksLeadingOut(folder.root()))
-    out.push_back({link, 0, "link leads out of the panel folder: the panel refuses it"});
+  for (const std::string& link : runtime::linksLeadingOut(folder.root())) {
+    // A file the panel reads through it is named as unreadable for that cause already.
+    const bool named = std::any_of(out.begin(), out.end(), [&](const Finding& f) {
+      return f.file == link && f.message.find("Link leads out") != std::string::npos;
+    });
+    if (!named)
+      out.push_back({link, 0, "link leads out of the panel folder: the panel refuses it"});
+  }
   const runtime::ConfinedFolder confined(folder.root());
   for (const std::string& path : appendedFiles(folder)) {
     const auto st = statOf(confined, path);
@@ -65,7 +72,7 @@ void checkFolderSafety(const runtime::PanelFolder& folder, Findings& out) {
       out.push_back({shown(folder, *path), 0,
                      "readable by every user, and it holds the passwords in plain text "
                      "(chmod o-r)",
-                     true});
+                     Severity::Warning});
   }
 }
 

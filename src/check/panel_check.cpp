@@ -5,6 +5,7 @@
 
 #include "base/cp1252.h"
 #include "base/failure.h"
+#include "base/variable_names.h"
 #include "check/controller_map_check.h"
 #include "check/display_config.h"
 #include "check/folder_files.h"
@@ -13,6 +14,7 @@
 #include "check/screen_pictures.h"
 #include "check/variable_check.h"
 #include "control/shell/identity.h"
+#include "control/shell/screen.h"
 
 namespace orlenta::check {
 
@@ -73,12 +75,34 @@ void checkPicture(const runtime::PanelFolder& folder, const PictureUse& use,
   }
 }
 
+// The machine the panel shows without a [MachineN]: its footer has only the exit key. Named
+// once, at the variable; a misspelt section is the finding of its own instead.
+void shownMachine(const DisplayConfig& config, const std::string& configFile,
+                  const CheckedVariables& variables, Findings& out) {
+  const auto it = variables.values.find(vars::kAktuelleMaschine);
+  if (!config.present || it == variables.values.end()) return;
+  int16_t machine = 0;
+  try {
+    machine = toInteger(it->second);
+  } catch (const Failure&) {
+    return;  // named by the check of the variables
+  }
+  const std::string section = kMachineSectionPrefix + std::to_string(machine);
+  if (config.section(section) || config.misspelt(section)) return;
+  Finding f = variables.place(vars::kAktuelleMaschine);
+  f.message = "the panel shows machine " + std::to_string(machine) + " (" +
+              vars::kAktuelleMaschine + "), and " + configFile + " has no [" + section +
+              "]: its footer has only the exit key";
+  f.code = "missing-machine";
+  out.push_back(std::move(f));
+}
+
 }  // namespace
 
 int exitStatus(const CheckResult& result) {
   if (result.unreadable) return 2;
   return std::all_of(result.findings.begin(), result.findings.end(),
-                     [](const Finding& f) { return f.warning; })
+                     [](const Finding& f) { return f.warning(); })
              ? 0
              : 1;
 }
@@ -92,15 +116,30 @@ CheckResult checkPanel(const std::string& root, PictureLoader& pictures, const s
   }
   const runtime::PanelFolder folder(root);
   Findings& out = result.findings;
+  // The findings each check makes without a kind of their own are of its kind.
+  size_t coded = 0;
+  auto kind = [&](const char* code) {
+    for (; coded < out.size(); ++coded)
+      if (out[coded].code.empty()) out[coded].code = code;
+  };
   std::string configFile;
   const DisplayConfig config = displayConfig(folder, ocx, configFile, out);
+  kind("display-config");
   for (Finding& f : missingPictureEntries(config, configFile)) out.push_back(std::move(f));
+  kind("footer-entry");
   for (const PictureUse& use : screenPictures(config, configFile, ocx))
     checkPicture(folder, use, pictures, out);
-  const runtime::VariableMap variables = checkVariables(folder, out);
-  checkLanguages(folder, variables, config, out);
+  kind("picture");
+  const CheckedVariables variables = checkVariables(folder, out);
+  shownMachine(config, configFile, variables, out);
+  kind("variables");
+  checkLanguages(folder, variables.values, config, out);
+  kind("language");
   checkFolderSafety(folder, out);
+  kind("folder");
   checkControllerMap(folder, out);
+  kind("controller-map");
+  sortFindings(out);
   return result;
 }
 

@@ -39,7 +39,7 @@ void warnWeakPasswords(const runtime::VariableMap& values,
     auto warn = [&](const std::string& message) {
       Finding f = at(vars::passwort(i));
       f.message = message;
-      f.warning = true;
+      f.severity = Severity::Warning;
       out.push_back(std::move(f));
     };
     if (word.empty()) {

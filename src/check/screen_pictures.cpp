@@ -3,6 +3,7 @@
 #include <set>
 
 #include "base/text.h"
+#include "control/shell/screen.h"
 
 namespace orlenta::check {
 
@@ -37,6 +38,8 @@ void footerPictures(const DisplayConfig& config, const std::string& file, Collec
       std::string what = on;
       what.replace(what.find('%'), 1, std::to_string(key));
       if (key == kLevelKey) {
+        // Without F3 the missing entry is the one finding (missingPictureEntries).
+        if (!f3) continue;
         for (int level = kLowestLevel; level <= kHighestLevel; ++level)
           for (const char* r : kResolutions)
             out.add({picturePrefix + std::to_string(level) + "_" + r + ".gif",
@@ -63,12 +66,15 @@ std::vector<PictureUse> screenPictures(const DisplayConfig& config, const std::s
   for (const char* r : kResolutions) {
     const std::string res = r;
     out.add({ocx + "\\" + ocx + "_Schloss_" + res + ".gif", "the lock picture", "", 0});
-    out.add(
-        {picturePrefix + "Key_" + res + ".gif", "the keyboard key, flag set", keyFile, keyLine});
-    out.add({picturePrefix + "SoftKey_" + res + ".gif", "the keyboard key, flag cleared", keyFile,
-             keyLine});
-    out.add({picturePrefix + "Schloss_" + res + ".gif", "the key-switch keys, flag set", keyFile,
-             keyLine});
+    // The key pictures' folder is F3: without it the missing entry is the one finding.
+    if (f3) {
+      out.add(
+          {picturePrefix + "Key_" + res + ".gif", "the keyboard key, flag set", keyFile, keyLine});
+      out.add({picturePrefix + "SoftKey_" + res + ".gif", "the keyboard key, flag cleared", keyFile,
+               keyLine});
+      out.add({picturePrefix + "Schloss_" + res + ".gif", "the key-switch keys, flag set", keyFile,
+               keyLine});
+    }
     out.add({"standard\\empty_" + res + ".gif",
              "the key-switch keys, flag cleared, and the footer keys not in use", "", 0});
     out.add({"Standard\\F_Exit_" + res + ".gif", "the exit key", "", 0});
@@ -80,8 +86,18 @@ std::vector<PictureUse> screenPictures(const DisplayConfig& config, const std::s
 
 Findings missingPictureEntries(const DisplayConfig& config, const std::string& file) {
   Findings out;
-  if (config.find("Footer", "F3") == nullptr)
-    out.push_back({file, 0,
+  // A file that is not there, and a misspelt [Footer], are each one finding of their own.
+  const ConfigSection* footer = config.section(kFooterSection);
+  if (!config.present || (!footer && config.misspelt(kFooterSection))) return out;
+  if (!footer) {
+    out.push_back({file, 1,
+                   "no section [Footer]: the footer keys and the key pictures have no pictures, "
+                   "and every show brings a not-found message",
+                   Severity::Error, "missing-section"});
+    return out;
+  }
+  if (config.find(kFooterSection, "F3") == nullptr)
+    out.push_back({file, footer->line,
                    "[Footer] has no F3: the key pictures have no folder and every show brings a "
                    "not-found message"});
   for (int machine : config.machines()) {

@@ -191,7 +191,7 @@ std::string_view keypadLayoutName(KeypadLayout layout) {
 }
 
 KeypadLayout keypadLayoutOf(std::string_view displayConfig) {
-  const auto value = displayConfigEntry(displayConfig, "Keypad", "Layout");
+  const auto value = displayConfigEntry(displayConfig, kKeypadSection, kKeypadLayoutKey);
   return value ? keypadLayoutNamed(*value).value_or(KeypadLayout::Full) : KeypadLayout::Full;
 }
 

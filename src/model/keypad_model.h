@@ -21,6 +21,10 @@ namespace orlenta::runtime {
 // The panel's setting that turns the keypad on (Boolean), beside the host's own option.
 inline constexpr const char* kKeypadVariable = "Ch-1.param_client<.tastenfeld>";
 
+// [Keypad] Layout= of the display configuration.
+inline constexpr const char* kKeypadSection = "Keypad";
+inline constexpr const char* kKeypadLayoutKey = "Layout";
+
 enum class KeypadLayout { Full, Numeric };
 
 // "full" or "numeric", any letter case; nullopt for anything else.

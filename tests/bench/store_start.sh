@@ -29,21 +29,9 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime"
 
 cp -r panel "$work/small"
 cp -r panel "$work/large"
-# The sample folder's variables with the one its first run adds, so that a run changes none.
-own() {
-  grep -v '^#' panel/Parameter/Variables.txt
-  echo 'String Ch-1.intern<.ocxname> = "Orlenta"'
-}
-# The plant's names beside them, all in order of names, as the store writes its file.
-plant() {
-  awk 'BEGIN {
-  for (i = 0; i < 100000 - 33; i++) {
-    name = sprintf("plant.m%02d.axis%05d<.%s>", i % 7, i, i % 3 == 0 ? "name" : i % 3 == 1 ? "position" : "enabled")
-    if (i % 3 == 0) printf "String %s = \"axis %d\"\n", name, i
-    if (i % 3 == 1) printf "Long %s = %d\n", name, i * 7
-    if (i % 3 == 2) printf "Boolean %s = %s\n", name, i % 2 == 0 ? "True" : "False"
-  } }'
-}
+# The sample folder's variables and a plant's beside them, all in order of names, as the store
+# writes its file.
+. tests/bench/plant_variables.sh
 own | LC_ALL=C sort -t' ' -k2,2 >"$work/small/Parameter/Variables.txt"
 { own; plant; } | LC_ALL=C sort -t' ' -k2,2 >"$work/large/Parameter/Variables.txt"
 cp -r "$work/large" "$work/unclean"

@@ -113,4 +113,19 @@ class PanelFixture : public ::testing::Test {
   SignatureLoader loader;
 };
 
+// A panel of its own for each row of a table test, set up by the row.
+struct RowPanel : PanelFixture {
+  void TestBody() override {}
+};
+
+// The first `from` in the folder's file replaced with `to`.
+inline void replaceIn(PanelFixture& p, const std::string& file, const std::string& from,
+                      const std::string& to) {
+  std::string text = disk_test::readFile(p.folder / file);
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  p.write(file, text);
+}
+
 }  // namespace orlenta::check

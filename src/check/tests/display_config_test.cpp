@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"MinLengthAboveTheLongest", "[Passwords]\nMinLength=11\n", 2, "to 10"},
         LintCase{"DistinctNotBoolean", "[Passwords]\nDistinct=yes\n", 2, "TRUE or FALSE"},
         LintCase{"PasswordsUnknownKey", "[passwords]\nMaxLength=8\n", 2, "never read"},
+        LintCase{"UnknownSection", "[Other]\nName=x [y]\n", 1, "section [Other] is never read"},
         LintCase{"KeypadLayout", "[Keypad]\nLayout=pin\n", 2, "full or numeric"},
         LintCase{"AuditNoOperator", "[Audit]\nOperator=\n", 2, "names no variable"},
         LintCase{"AuditPasswordAsOperator", "[Audit]\nOperator=parameter<.pass_2>\n", 2,
@@ -68,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(LintTest, PassesWhatReadsAsItLooks) {
-  EXPECT_TRUE(lintDisplayConfig(linesOf(std::string(kGoodConfig) +
-                                        "\n; a comment\n# another\n[Other]\nName=x [y]\n"
-                                        "[Passwords]\nMinLength=6\nDistinct=TRUE\n"
-                                        "Confirm=false\n[Keypad]\nLayout=Numeric\n"
-                                        "[Audit]\nOperator=Ch-1.intern<.benutzer>\n"),
-                                "f")
+  EXPECT_TRUE(lintDisplayConfig(
+                  linesOf(std::string(kGoodConfig) + "\n; a comment\n# another\n"
+                                                     "[Passwords]\nMinLength=6\nDistinct=TRUE\n"
+                                                     "Confirm=false\n[Keypad]\nLayout=Numeric\n"
+                                                     "[Audit]\nOperator=Ch-1.intern<.benutzer>\n"),
+                  "f")
                   .empty());
 }
 

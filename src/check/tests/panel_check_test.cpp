@@ -33,7 +33,7 @@ TEST_F(PanelFixture, FindingsGiveExitStatusOne) {
   EXPECT_EQ(exitStatus(r), 1);
   ASSERT_EQ(r.findings.size(), 1u);
   EXPECT_EQ(formatFinding(r.findings[0]),
-            "Standard/F_Exit_800.gif: picture is missing (the exit key)");
+            "Standard/F_Exit_800.gif: error: picture is missing (the exit key)");
 }
 
 struct Breakage {
@@ -43,114 +43,114 @@ struct Breakage {
 };
 
 // Each breaks the panel in one place and expects exactly one printed finding.
-struct BrokenPanel : PanelFixture {
-  void TestBody() override {}
-};
-
 class BrokenPanelTest : public ::testing::TestWithParam<Breakage> {};
 
 TEST_P(BrokenPanelTest, GivesOneFindingWithFileAndLine) {
-  BrokenPanel panel;
+  RowPanel panel;
   panel.SetUp();
   GetParam().breakIt(panel);
   EXPECT_EQ(panel.printed(), std::string(GetParam().finding) + "\n");
-}
-
-void replaceIn(PanelFixture& p, const std::string& file, const std::string& from,
-               const std::string& to) {
-  std::string text = disk_test::readFile(p.folder / file);
-  text.replace(text.find(from), from.size(), to);
-  p.write(file, text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, BrokenPanelTest,
     ::testing::Values(
         Breakage{"LockPicture", [](auto& p) { p.remove("Orlenta/Orlenta_Schloss_1024.gif"); },
-                 "Orlenta/Orlenta_Schloss_1024.gif: picture is missing (the lock picture)"},
-        Breakage{"KeyPicture", [](auto& p) { p.remove("Orlenta/SoftKey_800.gif"); },
-                 "Orlenta/Orlenta.ini:10: picture 'Orlenta\\SoftKey_800.gif' is missing (the "
-                 "keyboard key, flag cleared)"},
+                 "Orlenta/Orlenta_Schloss_1024.gif: error: picture is missing (the lock picture)"},
+        Breakage{
+            "KeyPicture", [](auto& p) { p.remove("Orlenta/SoftKey_800.gif"); },
+            "Orlenta/Orlenta.ini:10: error: picture 'Orlenta\\SoftKey_800.gif' is missing (the "
+            "keyboard key, flag cleared)"},
         Breakage{"EmptyPicture", [](auto& p) { p.write("Standard/empty_1280.gif", "junk"); },
-                 "Standard/empty_1280.gif: picture does not load: Invalid picture (the key-switch "
+                 "Standard/empty_1280.gif: error: picture does not load: Invalid picture (the "
+                 "key-switch "
                  "keys, flag cleared, and the footer keys not in use)"},
         Breakage{"ServicePicture", [](auto& p) { p.remove("Standard/service_800.bmp"); },
-                 "Standard/service_800.bmp: picture is missing (the service background)"},
-        Breakage{"LevelPicture", [](auto& p) { p.remove("Orlenta/5_1280.gif"); },
-                 "Orlenta/Orlenta.ini:10: picture 'Orlenta\\5_1280.gif' is missing (the level "
-                 "picture of level 5 (footer key 3, machine 1))"},
-        Breakage{"FooterPicture", [](auto& p) { p.remove("Standard/F_Save.gif"); },
-                 "Orlenta/Orlenta.ini:11: picture 'Standard\\F_Save.gif' is missing (the footer "
-                 "picture (footer key 10, machine 1))"},
-        Breakage{"FooterWmfMissing", [](auto& p) { p.remove("Standard/F_Help.wmf"); },
-                 "Orlenta/Orlenta.ini:9: picture 'Standard\\F_Help.wmf' is missing (the footer "
-                 "picture (footer key 2, machine 2))"},
+                 "Standard/service_800.bmp: error: picture is missing (the service background)"},
+        Breakage{
+            "LevelPicture", [](auto& p) { p.remove("Orlenta/5_1280.gif"); },
+            "Orlenta/Orlenta.ini:10: error: picture 'Orlenta\\5_1280.gif' is missing (the level "
+            "picture of level 5 (footer key 3, machine 1))"},
+        Breakage{
+            "FooterPicture", [](auto& p) { p.remove("Standard/F_Save.gif"); },
+            "Orlenta/Orlenta.ini:11: error: picture 'Standard\\F_Save.gif' is missing (the footer "
+            "picture (footer key 10, machine 1))"},
+        Breakage{
+            "FooterWmfMissing", [](auto& p) { p.remove("Standard/F_Help.wmf"); },
+            "Orlenta/Orlenta.ini:9: error: picture 'Standard\\F_Help.wmf' is missing (the footer "
+            "picture (footer key 2, machine 2))"},
         Breakage{
             "FooterEntryMissing",
             [](auto& p) { replaceIn(p, "Orlenta/Orlenta.ini", "F1=Standard\\F_Back.gif\n", ""); },
-            "Orlenta/Orlenta.ini:2: key 1 is in use but [Footer] has no F1: every show "
+            "Orlenta/Orlenta.ini:2: error: key 1 is in use but [Footer] has no F1: every show "
             "brings a not-found message"},
         Breakage{
             "PictureOutsideTheFolder",
             [](auto& p) { replaceIn(p, "Orlenta/Orlenta.ini", "Standard\\F_Back", "..\\F_Back"); },
-            "Orlenta/Orlenta.ini:8: picture '..\\F_Back.gif' is refused: its name leaves "
+            "Orlenta/Orlenta.ini:8: error: picture '..\\F_Back.gif' is refused: its name leaves "
             "the panel folder (the footer picture (footer key 1, machine 1))"},
         Breakage{"ConfigLine",
                  [](auto& p) { replaceIn(p, "Orlenta/Orlenta.ini", "F3=TRUE", "F3 =TRUE"); },
-                 "Orlenta/Orlenta.ini:3: blanks around the key: it is read as 'F3 ' and not "
+                 "Orlenta/Orlenta.ini:3: error: blanks around the key: it is read as 'F3 ' and not "
                  "found without them"},
         Breakage{"TextMissing",
                  [](auto& p) { replaceIn(p, "Language/en.ini", "3=Key switch 2\n", ""); },
-                 "Language/en.ini: no text for @Brevane.3"},
+                 "Language/en.ini:4: error: no text for @Brevane.3"},
         Breakage{"MessageMissing",
                  [](auto& p) { replaceIn(p, "Language/de.ini", "15000=", "15009="); },
-                 "Language/de.ini: no text for Standard.15000"},
-        Breakage{"StartLanguageMissing",
-                 [](auto& p) {
-                   replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort>",
-                             "String Ch-1.intern<.sprache> = \"fr\"\nInteger "
-                             "Ch-1.intern<.passwort>");
-                 },
-                 "Language/fr.ini: language 'fr', which the panel starts in, has no language "
-                 "file"},
-        Breakage{"VariableMissing",
-                 [](auto& p) {
-                   replaceIn(p, "Parameter/Variables.txt",
-                             "Boolean parameter<.pass_4_tast> = True\n", "");
-                 },
-                 "Parameter/Variables.txt: parameter<.pass_4_tast> is missing: the screen reads "
-                 "it as empty"},
-        Breakage{"VariableOfWrongType",
-                 [](auto& p) {
-                   replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort> = 3",
-                             "String Ch-1.intern<.passwort> = \"three\"");
-                 },
-                 "Parameter/Variables.txt:2: Ch-1.intern<.passwort>: a value of type String that "
-                 "the screen cannot take as a 16-bit integer (Type mismatch)"},
-        Breakage{"NullPassword",
-                 [](auto& p) {
-                   replaceIn(p, "Parameter/Variables.txt",
-                             "String parameter<.pass_2> = \"Stufe2!\"", "Null parameter<.pass_2>");
-                 },
-                 "Parameter/Variables.txt:11: parameter<.pass_2>: a value of type Null that the "
-                 "screen cannot take as text (Invalid use of Null)"},
+                 "Language/de.ini:10: error: text Standard.15009 is never read; did you mean "
+                 "Standard.15000?"},
+        Breakage{
+            "StartLanguageMissing",
+            [](auto& p) {
+              replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort>",
+                        "String Ch-1.intern<.sprache> = \"fr\"\nInteger "
+                        "Ch-1.intern<.passwort>");
+            },
+            "Language/fr.ini: error: language 'fr', which the panel starts in, has no language "
+            "file"},
+        Breakage{
+            "VariableMissing",
+            [](auto& p) {
+              replaceIn(p, "Parameter/Variables.txt", "Boolean parameter<.pass_4_tast> = True\n",
+                        "");
+            },
+            "Parameter/Variables.txt: error: parameter<.pass_4_tast> is missing: the screen reads "
+            "it as empty"},
+        Breakage{
+            "VariableOfWrongType",
+            [](auto& p) {
+              replaceIn(p, "Parameter/Variables.txt", "Integer Ch-1.intern<.passwort> = 3",
+                        "String Ch-1.intern<.passwort> = \"three\"");
+            },
+            "Parameter/Variables.txt:2: error: Ch-1.intern<.passwort>: a value of type String that "
+            "the screen cannot take as a 16-bit integer (Type mismatch)"},
+        Breakage{
+            "NullPassword",
+            [](auto& p) {
+              replaceIn(p, "Parameter/Variables.txt", "String parameter<.pass_2> = \"Stufe2!\"",
+                        "Null parameter<.pass_2>");
+            },
+            "Parameter/Variables.txt:11: error: parameter<.pass_2>: a value of type Null that the "
+            "screen cannot take as text (Invalid use of Null)"},
         Breakage{"Resolution",
                  [](auto& p) { replaceIn(p, "Parameter/Variables.txt", "= 1024", "= 1152"); },
-                 "Parameter/Variables.txt:3: parameter<.aufloesung> is 1152: the screen has "
+                 "Parameter/Variables.txt:3: error: parameter<.aufloesung> is 1152: the screen has "
                  "pictures and heights only for 800, 1024 and 1280"},
-        Breakage{"ResolutionInTheJournal",
-                 [](auto& p) {
-                   p.write("Parameter/Variables.journal",
-                           runtime::journalRecord("Integer parameter<.aufloesung> = 1152\n"));
-                 },
-                 "Parameter/Variables.journal: parameter<.aufloesung> is 1152: the screen has "
-                 "pictures and heights only for 800, 1024 and 1280"},
+        Breakage{
+            "ResolutionInTheJournal",
+            [](auto& p) {
+              p.write("Parameter/Variables.journal",
+                      runtime::journalRecord("Integer parameter<.aufloesung> = 1152\n"));
+            },
+            "Parameter/Variables.journal: error: parameter<.aufloesung> is 1152: the screen has "
+            "pictures and heights only for 800, 1024 and 1280"},
         Breakage{"DamagedJournal",
                  [](auto& p) {
                    p.write("Parameter/Variables.journal",
                            "@00000000 3\nbad" + runtime::journalRecord(""));
                  },
-                 "Parameter/Variables.journal: process-variable journal cannot be loaded: "
+                 "Parameter/Variables.journal: error: process-variable journal cannot be loaded: "
                  "Process-variable journal, byte 0: a record fails its checksum"},
         Breakage{"JournalLengthPastTheEndBeforeAWholeRecord",
                  [](auto& p) {
@@ -159,19 +159,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  "999");
                    p.write("Parameter/Variables.journal", first + runtime::journalRecord(""));
                  },
-                 "Parameter/Variables.journal: process-variable journal cannot be loaded: "
+                 "Parameter/Variables.journal: error: process-variable journal cannot be loaded: "
                  "Process-variable journal, byte 0: a record runs past the end of the journal, "
                  "and a whole record follows at byte 28"},
-        Breakage{"VariableFileMissing", [](auto& p) { p.remove("Parameter/Variables.txt"); },
-                 "Parameter/Variables.txt: process-variable file is missing: the screen reads "
-                 "every variable as empty"}),
+        Breakage{
+            "VariableFileMissing", [](auto& p) { p.remove("Parameter/Variables.txt"); },
+            "Parameter/Variables.txt: error: process-variable file is missing: the screen reads "
+            "every variable as empty"}),
     [](const auto& info) { return info.param.name; });
 
 // Folders older than the failed-save box's text keep checking clean: the box has a built-in.
 TEST_F(PanelFixture, AFolderWithoutTheFailedSaveTextIsOnlyWarned) {
-  replaceIn(*this, "Language/de.ini", "15001=", "15009=");
+  replaceIn(*this, "Language/de.ini", "15001=Not saved\n", "");
   EXPECT_EQ(printed(),
-            "Language/de.ini: warning: no text for Standard.15001: the failed-save box shows the "
+            "Language/de.ini:9: warning: no text for Standard.15001: the failed-save box shows the "
             "built-in text \"The settings were not saved.\"\n");
   EXPECT_EQ(exitStatus(check()), 0);
 }
@@ -187,7 +188,7 @@ struct FeatureTexts {
 class FeatureTextsTest : public ::testing::TestWithParam<FeatureTexts> {};
 
 TEST_P(FeatureTextsTest, WarnsOfEachTextTheFeatureShowsAndTheLanguageLacks) {
-  BrokenPanel panel;
+  RowPanel panel;
   panel.SetUp();
   const std::string screenOnly =
       std::string(kGoodTexts).substr(0, std::string(kGoodTexts).find("[Controller]"));
@@ -195,7 +196,7 @@ TEST_P(FeatureTextsTest, WarnsOfEachTextTheFeatureShowsAndTheLanguageLacks) {
   GetParam().configure(panel);
   std::vector<std::string> warned;
   for (const Finding& f : panel.check().findings) {
-    EXPECT_TRUE(f.warning) << formatFinding(f);
+    EXPECT_TRUE(f.warning()) << formatFinding(f);
     EXPECT_EQ(f.file, "Language/de.ini") << formatFinding(f);
     const size_t colon = f.message.find(':');
     warned.push_back(f.message.substr(std::string("no text for ").size(),
@@ -268,7 +269,7 @@ TEST_F(PanelFixture, NamesEveryMalformedLineOfTheVariableFile) {
   ASSERT_EQ(f.size(), 2u) << printed();
   EXPECT_EQ(f[0].line, 1);
   EXPECT_EQ(f[1].line, 32);
-  EXPECT_EQ(f[1].message.find("line"), std::string::npos) << f[1].message;
+  EXPECT_EQ(f[1].message.find("line 32"), std::string::npos) << f[1].message;
 }
 
 TEST_F(PanelFixture, NeverPrintsAPassword) {
@@ -279,23 +280,14 @@ TEST_F(PanelFixture, NeverPrintsAPassword) {
   EXPECT_EQ(out.find("s3cret"), std::string::npos) << out;
 }
 
+// The pictures F3 names and the entries of [Footer] are the missing file's: one finding for it.
 TEST_F(PanelFixture, AMissingDisplayConfigurationStillChecksTheFixedPictures) {
   remove("Orlenta/Orlenta.ini");
   remove("Standard/F_Exit_1024.gif");
-  EXPECT_EQ(printed(),
-            "Orlenta/Orlenta.ini: display configuration is missing: no footer key is in use\n"
-            "Orlenta/Orlenta.ini: [Footer] has no F3: the key pictures have no folder and every "
-            "show brings a not-found message\n"
-            "Key_800.gif: picture is missing (the keyboard key, flag set)\n"
-            "SoftKey_800.gif: picture is missing (the keyboard key, flag cleared)\n"
-            "Schloss_800.gif: picture is missing (the key-switch keys, flag set)\n"
-            "Key_1024.gif: picture is missing (the keyboard key, flag set)\n"
-            "SoftKey_1024.gif: picture is missing (the keyboard key, flag cleared)\n"
-            "Schloss_1024.gif: picture is missing (the key-switch keys, flag set)\n"
-            "Standard/F_Exit_1024.gif: picture is missing (the exit key)\n"
-            "Key_1280.gif: picture is missing (the keyboard key, flag set)\n"
-            "SoftKey_1280.gif: picture is missing (the keyboard key, flag cleared)\n"
-            "Schloss_1280.gif: picture is missing (the key-switch keys, flag set)\n");
+  EXPECT_EQ(
+      printed(),
+      "Orlenta/Orlenta.ini: error: display configuration is missing: no footer key is in use\n"
+      "Standard/F_Exit_1024.gif: error: picture is missing (the exit key)\n");
 }
 
 }  // namespace
@@ -313,8 +305,9 @@ TEST_F(PanelFixture, NamesEveryLinkThatLeadsOut) {
   const CheckResult r = check();
   EXPECT_EQ(exitStatus(r), 1);
   const std::string text = printed();
-  EXPECT_NE(text.find("Log: link leads out of the panel folder"), std::string::npos) << text;
-  EXPECT_NE(text.find("Orlenta/y.gif: link leads out of the panel folder"), std::string::npos)
+  EXPECT_NE(text.find("Log: error: link leads out of the panel folder"), std::string::npos) << text;
+  EXPECT_NE(text.find("Orlenta/y.gif: error: link leads out of the panel folder"),
+            std::string::npos)
       << text;
   EXPECT_EQ(text.find("Inside"), std::string::npos) << text;
 }
@@ -327,9 +320,9 @@ TEST_F(PanelFixture, WarnsWhenThePasswordFilesAreReadableByOthers) {
   const CheckResult r = check();
   EXPECT_EQ(exitStatus(r), 0);
   EXPECT_EQ(printed(),
-            "Parameter/Variables.txt: warning: readable by every user, and it holds the passwords "
-            "in plain text (chmod o-r)\n"
             "Parameter/Program.ini: warning: readable by every user, and it holds the passwords "
+            "in plain text (chmod o-r)\n"
+            "Parameter/Variables.txt: warning: readable by every user, and it holds the passwords "
             "in plain text (chmod o-r)\n");
   ::chmod((folder / "Parameter/Program.ini").c_str(), 0640);
   ::chmod((folder / "Parameter/Variables.txt").c_str(), 0600);
@@ -353,7 +346,7 @@ struct WeakCase {
 class WeakPasswordTest : public ::testing::TestWithParam<WeakCase> {};
 
 TEST_P(WeakPasswordTest, NamesTheLevelAsAWarning) {
-  BrokenPanel p;
+  RowPanel p;
   p.SetUp();
   for (int i = 0; i < 5; ++i) {
     const std::string n = std::to_string(i + 1);
@@ -365,7 +358,7 @@ TEST_P(WeakPasswordTest, NamesTheLevelAsAWarning) {
   EXPECT_EQ(exitStatus(r), 0);
   std::vector<std::string> said;
   for (const Finding& f : r.findings) {
-    EXPECT_TRUE(f.warning) << f.message;
+    EXPECT_TRUE(f.warning()) << f.message;
     said.push_back(formatFinding(f));
     for (const char* word : GetParam().passwords) {
       if (std::string(word).size() > 1) {

@@ -13,6 +13,9 @@
 namespace orlenta {
 
 inline constexpr const char* kPasswordsSection = "Passwords";
+inline constexpr const char* kMinLengthKey = "MinLength";
+inline constexpr const char* kDistinctKey = "Distinct";
+inline constexpr const char* kConfirmKey = "Confirm";
 
 // The rules from the entries' values (nullopt: the entry is missing). A value that is not a
 // whole number from 0 or TRUE/FALSE leaves its rule off; the panel check names it.

@@ -8,6 +8,11 @@
 
 namespace orlenta {
 
+// The sections of the display configuration the show reads: [Machine1], [Machine2], ... with
+// the footer keys in use, and [Footer] with their pictures; keys F1 to F10 in both.
+inline constexpr const char* kMachineSectionPrefix = "Machine";
+inline constexpr const char* kFooterSection = "Footer";
+
 void UserControl_Initialize(Instance& in);
 void UserControl_Show(Instance& in);
 void UserControl_Resize(Instance& in);

@@ -16,8 +16,6 @@ namespace {
 
 constexpr uint8_t kLevelPictureKey = 3;  // shows the operator's level
 
-const std::string kFooterSection = "Footer";
-
 // The screen frame at the design resolution: from below the heading to above the footer.
 constexpr float kRahmenOben = 2235;
 constexpr float kFrameWidth = design::kDesignWidth;
@@ -33,7 +31,7 @@ void readKey(Instance& in, Procedure& p, int16_t i) {
   InstanceState& s = in.s;
   p.step([&] {
     s.FussTasten(i).Belegt = ini::InputIniBoolean(
-        ctx, "Machine" + std::to_string(s.AktuelleMaschine), keyEntry(i), false);
+        ctx, kMachineSectionPrefix + std::to_string(s.AktuelleMaschine), keyEntry(i), false);
   });
   if (p.when([&] { return s.FussTasten(i).Belegt != 0; }))
     p.step([&] {
@@ -91,7 +89,7 @@ PasswordPolicy readPolicy(Context& ctx) {
     if (value.empty()) return std::nullopt;
     return value;
   };
-  return passwordPolicyOf(entry("MinLength"), entry("Distinct"), entry("Confirm"));
+  return passwordPolicyOf(entry(kMinLengthKey), entry(kDistinctKey), entry(kConfirmKey));
 }
 
 }  // namespace

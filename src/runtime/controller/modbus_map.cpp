@@ -61,6 +61,7 @@ struct Section {
   std::string name;
   int line = 0;
   std::map<std::string, std::pair<std::string, int>> entries;
+  std::map<std::string, std::string> spelt = {};  // each key as the file writes it
 };
 
 // A comment runs from a ";" with a blank (or the line's start) before it to the end of the
@@ -107,6 +108,7 @@ std::vector<Section> sectionsOf(std::string_view text, std::vector<MapFinding>& 
       continue;
     }
     const std::string key = upperCase(trimBlanks(line.substr(0, eq)));
+    sections.back().spelt.emplace(key, trimBlanks(line.substr(0, eq)));
     if (!sections.back().entries.emplace(key, std::pair{std::string(value), lineNo}).second)
       findings.push_back(
           {lineNo, "second " + std::string(trimBlanks(line.substr(0, eq))) + " in the section"});
@@ -154,11 +156,21 @@ class EntryReader {
     findings_.push_back({s_.line, "[" + s_.name + "] has no " + what});
     failed = true;
   }
-  // Keys the section holds that nothing read.
-  void unknownKeys() {
-    for (const auto& [key, entry] : s_.entries)
-      if (std::find(used_.begin(), used_.end(), key) == used_.end())
-        findings_.push_back({entry.second, "unknown key in [" + s_.name + "]"});
+  // Keys the section holds that nothing read, each named with the known key it is nearest.
+  template <size_t N>
+  void unknownKeys(const char* const (&spelling)[N]) {
+    std::vector<std::string> known;
+    for (const std::string& k : used_) {
+      const auto* s = std::find_if(std::begin(spelling), std::end(spelling),
+                                   [&](const char* n) { return equalsIgnoringCase(n, k); });
+      known.push_back(s != std::end(spelling) ? *s : k);
+    }
+    for (const auto& [key, entry] : s_.entries) {
+      if (std::find(used_.begin(), used_.end(), key) != used_.end()) continue;
+      const std::string& shown = s_.spelt.at(key);
+      findings_.push_back({entry.second, "key " + shown + " in [" + s_.name + "] is never read",
+                           nearestName(shown, known)});
+    }
   }
   bool failed = false;
 
@@ -231,7 +243,7 @@ ModbusConnection connectionOf(const Section& s, std::vector<MapFinding>& finding
   c.function23 = r.choice("FUNCTION23", kAutoOff, "Function23 (auto or off)").value_or(1) == 1;
   c.maskWrite = r.choice("MASKWRITE", kAutoOff, "MaskWrite (auto or off)").value_or(1) == 1;
   c.stringsLowByteFirst = r.choice("BYTEORDER", kByteOrders, "byte order").value_or(0) == 1;
-  r.unknownKeys();
+  r.unknownKeys(kConnectionKeys);
   return c;
 }
 
@@ -251,7 +263,7 @@ std::optional<ModbusVariable> variableOf(const Section& s, const ModbusConnectio
   auto bit = r.integer("BIT", "Bit", 0, 15);
   auto order = r.choice("WORDORDER", kWordOrders, "word order");
   auto bytes = r.choice("BYTEORDER", kByteOrders, "byte order");
-  r.unknownKeys();
+  r.unknownKeys(kVariableKeys);
   if (r.failed) return std::nullopt;
   v.table = ModbusTable(*table);
   v.type = ModbusType(*type);
@@ -376,6 +388,7 @@ std::string cellsName(ModbusTable table, int first, int count) {
 
 ParsedMap parseModbusMap(std::string_view text) {
   ParsedMap out;
+  text = withoutByteOrderMark(text);
   const std::vector<Section> sections = sectionsOf(text, out.findings);
   // [Connection] first, wherever it stands: its options shape how variables are read.
   bool connection = false;
@@ -392,8 +405,15 @@ ParsedMap parseModbusMap(std::string_view text) {
   // however long the map is.
   std::unordered_set<std::string> names;
   Occupancy occupancy;
+  const std::vector<std::string> connectionName = {"Connection"};
   for (const Section& s : sections) {
     if (equalsIgnoringCase(s.name, "Connection")) continue;
+    // A misspelt [Connection] is one finding, not a variable without Table, Type and Address.
+    if (!connection && !nearestName(s.name, connectionName).empty()) {
+      out.findings.push_back({s.line, "section [" + s.name + "] is never read", "[Connection]"});
+      connection = true;
+      continue;
+    }
     if (!names.insert(s.name).second) {
       out.findings.push_back({s.line, "second section for " + s.name});
       continue;
@@ -401,6 +421,7 @@ ParsedMap parseModbusMap(std::string_view text) {
     auto v = variableOf(s, out.map.connection, out.findings);
     if (!v) {
       names.erase(s.name);
+      out.refused.push_back(s.name);
       continue;
     }
     const int index = static_cast<int>(out.map.variables.size());

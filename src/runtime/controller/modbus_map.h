@@ -30,7 +30,8 @@
 // line, after a section as after a value; a line starting with "#" is a comment too. A ";"
 // glued to a value is a finding, never part of it.
 //
-// Strings are Windows-1252, two bytes a register, padded with NUL.
+// Strings are Windows-1252, two bytes a register, padded with NUL. The file is UTF-8, with or
+// without a byte order mark.
 
 #include <cstdint>
 #include <string>
@@ -101,11 +102,20 @@ struct ModbusMap {
 struct MapFinding {
   int line = 0;  // 0: the file as a whole
   std::string message;
+  std::string suggestion = {};  // the name probably meant, for a name the panel never reads
 };
+
+// The keys of [Connection] and of a variable's section, spelt as the map writes them.
+inline constexpr const char* kConnectionKeys[] = {
+    "Host",         "Port",    "Unit",       "TimeoutMs", "ScanMs",
+    "MaxRegisters", "MaxBits", "Function23", "MaskWrite", "ByteOrder"};
+inline constexpr const char* kVariableKeys[] = {"Table", "Address",   "Type",     "Registers",
+                                                "Bit",   "WordOrder", "ByteOrder"};
 
 struct ParsedMap {
   ModbusMap map;
   std::vector<MapFinding> findings;
+  std::vector<std::string> refused = {};  // variables left out for findings of their own
 };
 
 // Reads the map; every line it cannot take, every unknown table or type, every overlap and a

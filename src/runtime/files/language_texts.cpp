@@ -18,7 +18,7 @@ LanguageTexts LanguageTexts::read(FileStore& files, const std::string& path) {
 
 LanguageTexts LanguageTexts::parse(std::string_view text) {
   LanguageTexts texts;
-  LineSplitter lines(text);
+  LineSplitter lines(withoutByteOrderMark(text));
   std::string line, group;
   while (lines.next(line)) {
     const std::string_view trimmed = trimBlanks(line);

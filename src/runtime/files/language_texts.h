@@ -1,6 +1,7 @@
 #pragma once
 // The panel's language texts: one file per language in the panel folder
-// (Language\de.ini, Language\en.ini, Language\ar.ini), UTF-8, in sections by text group:
+// (Language\de.ini, Language\en.ini, Language\ar.ini), UTF-8 (a byte order mark before the
+// first line is skipped), in sections by text group:
 //
 //   [Brevane]
 //   1=Tastatur

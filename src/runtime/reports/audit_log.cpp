@@ -45,7 +45,7 @@ std::string textOf(const std::optional<Variant>& v) {
 }  // namespace
 
 std::optional<std::string> operatorVariableOf(std::string_view displayConfig) {
-  auto name = displayConfigEntry(displayConfig, "Audit", "Operator");
+  auto name = displayConfigEntry(displayConfig, kAuditSection, kAuditOperatorKey);
   if (!name || name->empty() || isPasswordVariable(*name)) return std::nullopt;
   return name;
 }

@@ -42,6 +42,8 @@ namespace orlenta::runtime {
 inline constexpr const char* kAuditFile = "Log\\Audit.log";
 
 // The variable [Audit] Operator= of the display configuration names; never a password.
+inline constexpr const char* kAuditSection = "Audit";
+inline constexpr const char* kAuditOperatorKey = "Operator";
 std::optional<std::string> operatorVariableOf(std::string_view displayConfig);
 
 class SystemJournal;

@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"past_the_end",
                std::string(kConnection) + "[v]\nTable=holding\nAddress=65535\nType=Long\n", 5,
                "runs past"},
-        BadMap{"unknown_key", std::string(kConnection) + kVar + "Scale=10\n", 7, "unknown key"},
+        BadMap{"unknown_key", std::string(kConnection) + kVar + "Scale=10\n", 7,
+               "key Scale in [v] is never read"},
         BadMap{"second_section", std::string(kConnection) + kVar + kVar, 7, "second section"},
         BadMap{"overlaps_the_earliest",
                std::string(kConnection) + "[a]\nTable=holding\nAddress=1\nType=Boolean\nBit=1\n"

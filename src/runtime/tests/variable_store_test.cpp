@@ -99,7 +99,7 @@ TEST(VariableFile, HandWrittenFileReads) {
 
 TEST(VariableFile, MalformedLinesNameTheLineAndNeverTheValue) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Textual x = 1", "line 1: expected a type"},
+      {"Textual x = 1", "line 1: the line starts with no type (Empty, Null"},
       {"Integer", "line 1: expected a type"},
       {"Integer x = 40000", "line 1: the value is no Integer"},
       {"Integer x 3", "line 1: expected \"= VALUE\""},

@@ -9,6 +9,7 @@
 #include "base/cp1252.h"
 #include "base/failure.h"
 #include "base/line_splitter.h"
+#include "base/text.h"
 
 namespace orlenta::runtime {
 
@@ -233,6 +234,17 @@ std::string codePage(std::string_view utf8, int line) {
   return *bytes;
 }
 
+// "Empty, Null, ... or Error", for the message of a line without a type.
+const std::string& typeList() {
+  static const std::string list = [] {
+    std::string out;
+    for (size_t i = 0; i < kTypes.size(); ++i)
+      out += (i == 0 ? "" : i + 1 == kTypes.size() ? " or " : ", ") + std::string(kTypes[i].second);
+    return out;
+  }();
+  return list;
+}
+
 VarType typeOfName(std::string_view name) {
   for (const auto& [t, n] : kTypes)
     if (n == name) return t;
@@ -248,13 +260,16 @@ namespace {
 // the value's own form apart.
 bool lineParts(std::string_view raw, int line, ParsedName& name, VarType& type,
                std::string_view& valueText) {
-  std::string_view rest = skipBlanks(raw);
+  // An editor's byte order mark before the first line is no part of it (line 0: a line read
+  // again, checked before).
+  std::string_view rest = skipBlanks(line <= 1 ? withoutByteOrderMark(raw) : raw);
   if (rest.empty() || rest.front() == '#') return false;
   size_t blank = 0;
   while (blank < rest.size() && rest[blank] != ' ' && rest[blank] != '\t') ++blank;
   type = typeOfName(rest.substr(0, blank));
-  if (type == VarType::Object || blank == rest.size())
-    throw malformed(line, "expected a type and a name");
+  if (type == VarType::Object)
+    throw malformed(line, "the line starts with no type (" + std::string(typeList()) + ")");
+  if (blank == rest.size()) throw malformed(line, "expected a type and a name");
   rest = skipBlanks(rest.substr(blank));
   if (!rest.empty() && rest.front() == '"') {
     auto unquoted = unquote(rest);
@@ -371,6 +386,12 @@ std::string_view typeName(VarType type) {
 
 VarType typeByName(std::string_view name) {
   return typeOfName(name);
+}
+
+std::vector<std::string> typeNames() {
+  std::vector<std::string> names;
+  for (const auto& [t, name] : kTypes) names.emplace_back(name);
+  return names;
 }
 
 void appendVariableLine(std::string& out, std::string_view name, const Variant& value) {

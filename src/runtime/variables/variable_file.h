@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/failure.h"
 #include "base/variant.h"
@@ -52,5 +53,7 @@ Failure malformed(int line, const std::string& reason);
 // The type's name as the file writes it ("Integer"), and back; VarType::Object for none.
 std::string_view typeName(VarType type);
 VarType typeByName(std::string_view name);
+// Every type's name, in the order of the file's header.
+std::vector<std::string> typeNames();
 
 }  // namespace orlenta::runtime
