@@ -46,7 +46,7 @@ string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
     "Static libraries, headers and the CMake package Orlenta for applications\n"
     "that embed the password and access-level screen of an operator panel\n"
     "(find_package(Orlenta 2 COMPONENTS Widgets), Orlenta::Widgets).")
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qt6-base-dev, libmodbus-dev, libsystemd-dev, zlib1g-dev")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qt6-base-dev, libmodbus-dev, libsystemd-dev, libssl-dev, zlib1g-dev")
 
 # Each package's /usr/share/doc: the machine-readable copyright file and the changelog, made
 # from the project's version. The packages are native (no Debian revision), so the changelog is
