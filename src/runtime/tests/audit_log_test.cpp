@@ -216,7 +216,7 @@ TEST_F(KilledBeforeTheCopies, TheNextStartBringsProgramIniAndTheAuditUpToDateOnc
   // The journal's record carries the keys and the audit lines, the password only as changed.
   const std::string part = readJournal(journalLeft).audit;
   EXPECT_NE(part.find("=set Password1]Keyboard=true\n"), std::string::npos) << part;
-  EXPECT_NE(part.find("parameter<.pass_2>\tchanged\n"), std::string::npos) << part;
+  EXPECT_NE(part.find("parameter<.pass_2>\tchanged\tchain=2:"), std::string::npos) << part;
   EXPECT_EQ(part.find("secret"), std::string::npos) << part;
   asKilled();
   { PanelRuntime again(folder.path()); }
@@ -274,7 +274,7 @@ TEST(AuditTest, ThePanelRecordsTheOperatorTheDisplayConfigurationNames) {
   access->SetValue(vars::passwort(1), Variant("s3cret"));
   EXPECT_TRUE(disk_test::savedAndWritten(rt));
   const std::string text = readFile(folder / "Log/Audit.log");
-  const std::vector<std::string> lines = linesOf(text);
+  const std::vector<std::string> lines = disk_test::unchainedLinesOf(text);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].ends_with("\tBoolean True\toperator=M\xC3\xBCller\\tA.")) << lines[0];
   EXPECT_TRUE(lines[1].ends_with("\tchanged\toperator=M\xC3\xBCller\\tA.")) << lines[1];
