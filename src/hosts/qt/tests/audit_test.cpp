@@ -89,6 +89,11 @@ TEST_F(PanelTest, AFailedVariableSaveIsReportedToldAndNotAudited) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].ends_with("\tparameter<.pass_1_tast>\tBoolean True\tBoolean False"));
   EXPECT_NE(lines[1].find("\tparameter<.pass_1_schl_1>\t"), std::string::npos) << lines[1];
+  // The save that failed took no link of the hash chain: the chain holds over it.
+  runtime::ChainVerifier chain;
+  for (const std::string& line : disk_test::linesOf(read("Log/Audit.log")))
+    EXPECT_EQ(chain.check(line), "") << line;
+  EXPECT_EQ(chain.unchained(), 0u);
 }
 
 }  // namespace
