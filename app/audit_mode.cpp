@@ -48,18 +48,22 @@ int verify(runtime::DiskFiles& disk, const std::string& folder,
     }
     std::string line;
     for (size_t number = 1; reader->readLine(line); ++number) {
-      const std::string broken = chain.check(line);
+      const std::string broken = chain.check(line, shown(folder, file) + ":" + std::to_string(number));
       if (broken.empty()) continue;
-      std::printf("%s:%zu: %s\n", shown(folder, file).c_str(), number, broken.c_str());
+      std::printf("%s\n", broken.c_str());
       return 1;
     }
   }
+  chain.finish();
   const uint64_t chained = chain.records() - chain.unchained();
   std::fprintf(stderr, "orlenta-panel: the audit's %llu records hold together",
                static_cast<unsigned long long>(chained));
   if (chain.unchained() != 0)
     std::fprintf(stderr, " (the %llu before them were written before the hash chain began)",
                  static_cast<unsigned long long>(chain.unchained()));
+  if (chain.cutShort() != 0)
+    std::fprintf(stderr, "; %llu unfinished line(s) of a cut-off write, written again after, not counted",
+                 static_cast<unsigned long long>(chain.cutShort()));
   std::fprintf(stderr, "; its head: record %llu, %s\n",
                static_cast<unsigned long long>(chain.head().number),
                chain.head().number == 0 ? "none" : chain.head().digest.c_str());

@@ -187,6 +187,12 @@ TEST_F(AuditCommand, VerifyHoldsForTheFileAsWrittenAndOverAllItsLogs) {
       << older.err;
   EXPECT_NE(audited({}).out.find("level 4\n  parameter<.pass_2> (Passwort, level 2): password"),
             std::string::npos);
+  // A write cut off (a power cut) left part of a record, which the next start wrote again whole
+  // on the line after it.
+  writeFile(audit, lines[2].substr(0, 60) + "\n" + lines[2] + "\n");
+  const ProcessRun cut = audited({"--verify"});
+  EXPECT_EQ(cut.status, 0) << cut.out << cut.err;
+  EXPECT_NE(cut.err.find("1 unfinished line(s) of a cut-off write"), std::string::npos) << cut.err;
 }
 
 struct TamperCase {
@@ -205,10 +211,10 @@ TEST_F(AuditCommand, VerifyNamesTheFirstRecordChangedRemovedOrMoved) {
   const std::vector<TamperCase> cases = {
       {"AValueChanged",
        [](std::vector<std::string> l) {
-         l[2] = changedValue(l[2]);
+         l[0] = changedValue(l[0]);
          return l;
        },
-       "Log/Audit.log:3:", "record 3 was changed"},
+       "Log/Audit.log:1:", "record 1 was changed"},
       {"ARecordRemoved",
        [](std::vector<std::string> l) {
          l.erase(l.begin() + 1);
@@ -233,6 +239,18 @@ TEST_F(AuditCommand, VerifyNamesTheFirstRecordChangedRemovedOrMoved) {
          return l;
        },
        "Log/Audit.log:2:", "record 2 carries no hash"},
+      {"APartLeftAlone",
+       [](std::vector<std::string> l) {
+         l[1] = l[1].substr(0, 60);
+         return l;
+       },
+       "Log/Audit.log:2:", "record 2 carries no hash"},
+      {"TheLastChanged",
+       [](std::vector<std::string> l) {
+         l[2] = changedValue(l[2]);
+         return l;
+       },
+       "Log/Audit.log:3:", "record 3 was changed"},
       {"ItsHashMadeAgain",
        [](std::vector<std::string> l) {
          // Whoever rewrites a record's hash breaks the link of the one after it.

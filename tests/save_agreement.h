@@ -114,7 +114,7 @@ inline std::vector<FlagRecord> flagRecords(const std::string& audit) {
 inline std::string hashChainBreak(const std::string& audit) {
   runtime::ChainVerifier chain;
   for (const std::string& line : disk_test::linesOf(audit))
-    if (std::string broken = chain.check(line); !broken.empty()) return broken;
+    if (std::string broken = chain.check(line, line); !broken.empty()) return broken;
   return "";
 }
 

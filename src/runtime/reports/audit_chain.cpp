@@ -77,9 +77,34 @@ ChainLink lastLinkOf(std::string_view lines, ChainLink fallback) {
   return fallback;
 }
 
-std::string ChainVerifier::check(std::string_view line) {
+std::string ChainVerifier::check(std::string_view line, const std::string& where) {
   if (line.empty()) return {};
+  if (!suspectWhy_.empty()) {
+    if (!line.starts_with(suspect_)) return suspectWhere_ + ": " + suspectWhy_;
+    ++cutShort_;
+    --records_;
+    suspectWhy_.clear();
+  }
   ++records_;
+  std::string why = follows(line);
+  if (why.empty()) return {};
+  // A line with its whole link was written whole: it broke the chain.
+  const std::optional<ChainLink> link = chainLinkOf(line);
+  if (link && link->digest.size() == 64) return where + ": " + why;
+  suspect_ = std::string(line);
+  suspectWhere_ = where;
+  suspectWhy_ = std::move(why);
+  return {};
+}
+
+void ChainVerifier::finish() {
+  if (suspectWhy_.empty()) return;
+  ++cutShort_;
+  --records_;
+  suspectWhy_.clear();
+}
+
+std::string ChainVerifier::follows(std::string_view line) {
   std::string_view body;
   const std::optional<ChainLink> link = chainLinkOf(line, &body);
   const uint64_t expected = head_.number + 1;

@@ -56,20 +56,30 @@ class AuditChain {
 ChainLink lastLinkOf(std::string_view lines, ChainLink fallback = {});
 
 // Walks the audit's records in the order written and finds the first that does not follow
-// from the one before it.
+// from the one before it. A line that a cut-off write left unfinished, which the next start
+// wrote again whole on the line after it, is no break.
 class ChainVerifier {
  public:
-  // The result of one record; empty: it follows (or stands before the chain began).
-  std::string check(std::string_view line);
+  // The next line, named `where` ("Log/Audit.log:12") for the result: "" while the chain
+  // holds, else "WHERE: what broke it" (which may name a line before this one).
+  std::string check(std::string_view line, const std::string& where = {});
+  // After the last line: a last line left unfinished is no break either.
+  void finish();
 
   uint64_t records() const { return records_; }
   uint64_t unchained() const { return unchained_; }  // before the chain began
+  uint64_t cutShort() const { return cutShort_; }    // unfinished, written again after
   const ChainLink& head() const { return head_; }
 
  private:
+  std::string follows(std::string_view line);
+
   ChainLink head_;
   uint64_t records_ = 0;
   uint64_t unchained_ = 0;
+  uint64_t cutShort_ = 0;
+  // A line that broke the chain, held until the next shows whether it was only cut short.
+  std::string suspect_, suspectWhere_, suspectWhy_;
 };
 
 }  // namespace orlenta::runtime
