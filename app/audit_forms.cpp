@@ -48,9 +48,9 @@ std::string csvField(const json& value) {
   return out + "\"";
 }
 
-constexpr const char* kColumns[] = {"time",     "panel",    "host",  "machine",  "level",
-                                    "operator", "variable", "setting", "password", "old",
-                                    "new",      "overwrote", "record", "hash"};
+constexpr const char* kColumns[] = {"time",     "panel",     "host",    "machine",  "level",
+                                    "operator", "variable",  "setting", "password", "old",
+                                    "new",      "overwrote", "record",  "hash"};
 
 }  // namespace
 

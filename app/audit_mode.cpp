@@ -48,7 +48,8 @@ int verify(runtime::DiskFiles& disk, const std::string& folder,
     }
     std::string line;
     for (size_t number = 1; reader->readLine(line); ++number) {
-      const std::string broken = chain.check(line, shown(folder, file) + ":" + std::to_string(number));
+      const std::string broken =
+          chain.check(line, shown(folder, file) + ":" + std::to_string(number));
       if (broken.empty()) continue;
       std::printf("%s\n", broken.c_str());
       return 1;
@@ -62,7 +63,8 @@ int verify(runtime::DiskFiles& disk, const std::string& folder,
     std::fprintf(stderr, " (the %llu before them were written before the hash chain began)",
                  static_cast<unsigned long long>(chain.unchained()));
   if (chain.cutShort() != 0)
-    std::fprintf(stderr, "; %llu unfinished line(s) of a cut-off write, written again after, not counted",
+    std::fprintf(stderr,
+                 "; %llu unfinished line(s) of a cut-off write, written again after, not counted",
                  static_cast<unsigned long long>(chain.cutShort()));
   std::fprintf(stderr, "; its head: record %llu, %s\n",
                static_cast<unsigned long long>(chain.head().number),

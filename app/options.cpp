@@ -102,13 +102,14 @@ int parseAuditOptions(const QCommandLineParser& parser, Options& options) {
   const bool filtered = parser.isSet("since") || parser.isSet("until") ||
                         parser.isSet("operator") || parser.isSet("variable");
   if ((filtered || parser.isSet("verify") || parser.isSet("journal-directory")) && !options.audit)
-    return bad("--since, --until, --operator, --variable, --verify and --journal-directory go "
-               "with --audit");
+    return bad(
+        "--since, --until, --operator, --variable, --verify and --journal-directory go "
+        "with --audit");
   if (parser.isSet("format")) {
     options.format = parser.value("format");
     if (!options.check && !options.audit) return bad("--format goes with --check or --audit");
-    const QStringList forms = options.audit ? QStringList{"text", "json", "csv"}
-                                            : QStringList{"text", "json"};
+    const QStringList forms =
+        options.audit ? QStringList{"text", "json", "csv"} : QStringList{"text", "json"};
     if (!forms.contains(options.format))
       return bad("--format takes " + forms.join(", ") + (options.audit ? " with --audit" : ""));
   }
@@ -125,8 +126,9 @@ int parseAuditOptions(const QCommandLineParser& parser, Options& options) {
   options.verify = parser.isSet("verify");
   options.journalDirectory = parser.value("journal-directory");
   if (options.verify && (filtered || parser.isSet("format") || parser.isSet("journal-directory")))
-    return bad("--verify checks the whole audit of a panel folder: no filter, --format or "
-               "--journal-directory with it");
+    return bad(
+        "--verify checks the whole audit of a panel folder: no filter, --format or "
+        "--journal-directory with it");
   if (!options.journalDirectory.isEmpty() && !options.panel.isEmpty())
     return bad("--journal-directory reads a collector's journal files: no --panel with it");
   return 0;

@@ -84,9 +84,9 @@ TEST_F(AuditCommand, JsonIsOneObjectARecordWithItsLinkInTheChain) {
                                                             vars::schluessel(3, 2)}));
   std::vector<std::string> keys;
   for (const auto& [key, value] : records[0].items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"time", "panel", "host", "machine", "level",
-                                            "operator", "variable", "setting", "password", "old",
-                                            "new", "overwrote", "record", "hash"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"time", "panel", "host", "machine", "level", "operator",
+                                            "variable", "setting", "password", "old", "new",
+                                            "overwrote", "record", "hash"}));
   EXPECT_EQ(records[0]["panel"], "Presse 7");
   EXPECT_EQ(records[0]["old"], "Boolean True");
   EXPECT_EQ(records[0]["new"], "Boolean False");
@@ -157,9 +157,11 @@ TEST_F(AuditCommand, CsvQuotesAFieldWithACommaAndHasNoPassword) {
 }
 
 TEST_F(AuditCommand, OptionsThatCannotBeUsedAreRefused) {
-  const std::vector<std::vector<std::string>> refused = {
-      {"--since", "yesterday"},  {"--until", "2027-13"},   {"--format", "xml"},
-      {"--verify", "--format", "json"}, {"--journal-directory", "/tmp"}};
+  const std::vector<std::vector<std::string>> refused = {{"--since", "yesterday"},
+                                                         {"--until", "2027-13"},
+                                                         {"--format", "xml"},
+                                                         {"--verify", "--format", "json"},
+                                                         {"--journal-directory", "/tmp"}};
   for (const auto& options : refused) EXPECT_EQ(audited(options).status, 2) << options[0];
   EXPECT_EQ(runPanel({"--check", "--format", "csv", "--panel", panel.string()}, {}, work).status,
             2);
@@ -280,30 +282,32 @@ TEST_F(ProcessTest, TheJournalDirectoryIsThePlantsAuditAcrossPanels) {
   std::string stream;
   const auto entry = [&](int n, const std::string& host, const std::string& name,
                          const std::string& variable, const std::string& op) {
-    stream += "__REALTIME_TIMESTAMP=" + std::to_string(1767600000000000 + n) +
-              "\n__MONOTONIC_TIMESTAMP=" + std::to_string(n) +
-              "\n_BOOT_ID=0123456789abcdef0123456789abcdef\n_HOSTNAME=" + host +
-              "\nSYSLOG_IDENTIFIER=orlenta-panel\nPRIORITY=5\nMESSAGE=audit\nORLENTA_PANEL_NAME=" +
-              name + "\nORLENTA_AUDIT_TIME=2027-01-04T06:1" + std::to_string(n) +
-              ":00.000001Z\nORLENTA_MACHINE=2\nORLENTA_LEVEL=3\nORLENTA_VARIABLE=" + variable +
-              "\nORLENTA_OPERATOR=" + op + "\nORLENTA_AUDIT_RECORD=" + std::to_string(n) +
-              "\nORLENTA_AUDIT_HASH=" + std::string(64, 'a') + "\n" +
-              (variable.ends_with("_tast>") ? "ORLENTA_OLD=Boolean True\nORLENTA_NEW=Boolean False\n"
-                                            : "") +
-              "\n";
+    stream +=
+        "__REALTIME_TIMESTAMP=" + std::to_string(1767600000000000 + n) +
+        "\n__MONOTONIC_TIMESTAMP=" + std::to_string(n) +
+        "\n_BOOT_ID=0123456789abcdef0123456789abcdef\n_HOSTNAME=" + host +
+        "\nSYSLOG_IDENTIFIER=orlenta-panel\nPRIORITY=5\nMESSAGE=audit\nORLENTA_PANEL_NAME=" + name +
+        "\nORLENTA_AUDIT_TIME=2027-01-04T06:1" + std::to_string(n) +
+        ":00.000001Z\nORLENTA_MACHINE=2\nORLENTA_LEVEL=3\nORLENTA_VARIABLE=" + variable +
+        "\nORLENTA_OPERATOR=" + op + "\nORLENTA_AUDIT_RECORD=" + std::to_string(n) +
+        "\nORLENTA_AUDIT_HASH=" + std::string(64, 'a') + "\n" +
+        (variable.ends_with("_tast>") ? "ORLENTA_OLD=Boolean True\nORLENTA_NEW=Boolean False\n"
+                                      : "") +
+        "\n";
   };
   entry(1, "panel7", "Presse 7", vars::tastatur(1), "Meier");
   entry(2, "panel8", "Presse 8", vars::passwort(2), "Schulz");
-  stream += "__REALTIME_TIMESTAMP=1767600000000009\n__MONOTONIC_TIMESTAMP=9\n"
-            "_BOOT_ID=0123456789abcdef0123456789abcdef\nSYSLOG_IDENTIFIER=orlenta-panel\n"
-            "MESSAGE=a report, no audit record\nORLENTA_PROCEDURE=WerteLesen\n\n";
+  stream +=
+      "__REALTIME_TIMESTAMP=1767600000000009\n__MONOTONIC_TIMESTAMP=9\n"
+      "_BOOT_ID=0123456789abcdef0123456789abcdef\nSYSLOG_IDENTIFIER=orlenta-panel\n"
+      "MESSAGE=a report, no audit record\nORLENTA_PROCEDURE=WerteLesen\n\n";
   writeFile(work / "panels.export", stream);
   fs::create_directory(work / "collected");
-  const ProcessRun wrote =
-      runProcess({"/bin/sh", "-c",
-                  std::string(remote) + " --output=" + (work / "collected/remote.journal").string() +
-                      " - <" + (work / "panels.export").string()},
-                 {}, work);
+  const ProcessRun wrote = runProcess(
+      {"/bin/sh", "-c",
+       std::string(remote) + " --output=" + (work / "collected/remote.journal").string() + " - <" +
+           (work / "panels.export").string()},
+      {}, work);
   ASSERT_EQ(wrote.status, 0) << wrote.out << wrote.err;
   const std::string collected = (work / "collected").string();
 
@@ -332,7 +336,8 @@ TEST_F(PanelCopyTest, CheckInJsonIsOneObjectAFindingWithItsSeverity) {
   writeFile(panel / "Parameter/Variables.txt",
             readFile(panel / "Parameter/Variables.txt") + "Boolean broken line\n");
   const ProcessRun text = runPanel({"--check", "--panel", panel.string()}, {}, work);
-  const ProcessRun r = runPanel({"--check", "--format", "json", "--panel", panel.string()}, {}, work);
+  const ProcessRun r =
+      runPanel({"--check", "--format", "json", "--panel", panel.string()}, {}, work);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.status, text.status);
   const std::vector<json> findings = jsonLines(r.out);

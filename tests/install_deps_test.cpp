@@ -91,9 +91,12 @@ TEST_F(InstallDeps, TheBenchmarksGetTheToolsTheirDocumentUses) {
     const char* name;  // as the document writes it
     const char* package;
   };
-  const Tool tools[] = {{"ccache", "ccache"},          {"hyperfine", "hyperfine"},
-                        {"strace", "strace"},          {"perf record", "linux-perf"},
-                        {"valgrind", "valgrind"},      {"/usr/bin/time", "time"},
+  const Tool tools[] = {{"ccache", "ccache"},
+                        {"hyperfine", "hyperfine"},
+                        {"strace", "strace"},
+                        {"perf record", "linux-perf"},
+                        {"valgrind", "valgrind"},
+                        {"/usr/bin/time", "time"},
                         {"Google Benchmark", "libbenchmark-dev"}};
   for (const Tool& t : tools) {
     if (document.find(t.name) == std::string::npos) continue;

@@ -343,8 +343,7 @@ TEST_F(PanelLifecycle, TheManPageListsTheOptionsOfHelp) {
 // of them is the one the sending code uses.
 TEST(ManPage, ListsEveryJournalField) {
   const std::string page = readFile(ORLENTA_SOURCE_DIR "/docs/orlenta-panel.1");
-  const std::string sender =
-      readFile(ORLENTA_SOURCE_DIR "/src/runtime/reports/system_journal.cpp");
+  const std::string sender = readFile(ORLENTA_SOURCE_DIR "/src/runtime/reports/system_journal.cpp");
   std::set<std::string> sent, listed;
   const std::regex field(R"re("(ORLENTA_[A-Z_]+)")re");
   for (std::sregex_iterator it(sender.begin(), sender.end(), field), end; it != end; ++it)

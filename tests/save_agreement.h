@@ -104,7 +104,8 @@ inline std::vector<FlagRecord> flagRecords(const std::string& audit) {
   std::vector<FlagRecord> out;
   for (const std::string& line : disk_test::linesOf(audit)) {
     const auto r = runtime::auditRecordOf(line);
-    if (r && !r->password && (r->variable == vars::tastatur(1) || r->variable == vars::schluessel(2, 1)))
+    if (r && !r->password &&
+        (r->variable == vars::tastatur(1) || r->variable == vars::schluessel(2, 1)))
       out.push_back({r->variable, r->old == "Boolean True", r->value == "Boolean True"});
   }
   return out;

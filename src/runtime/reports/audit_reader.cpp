@@ -37,8 +37,7 @@ std::optional<std::string> filterTime(std::string_view text) {
   bool ok = t.size() >= 10 && digitsAt(t, 0, 4) && t[4] == '-' && digitsAt(t, 5, 2) &&
             t[7] == '-' && digitsAt(t, 8, 2);
   if (ok && t.size() > 10)
-    ok = t.size() >= 16 && t[10] == 'T' && digitsAt(t, 11, 2) && t[13] == ':' &&
-         digitsAt(t, 14, 2);
+    ok = t.size() >= 16 && t[10] == 'T' && digitsAt(t, 11, 2) && t[13] == ':' && digitsAt(t, 14, 2);
   if (ok && t.size() > 16) ok = t.size() >= 19 && t[16] == ':' && digitsAt(t, 17, 2);
   if (ok && t.size() > 19) ok = t[19] == '.' && t.size() > 20 && digitsAt(t, 20, t.size() - 20);
   if (!ok) return std::nullopt;
@@ -55,7 +54,8 @@ bool AuditFilter::admits(const AuditRecord& r) const {
 std::string SettingWords::of(std::string_view variable) const {
   constexpr std::string_view kPrefix = "parameter<.pass_";
   if (texts_.empty() || !variable.starts_with(kPrefix) || !variable.ends_with(">")) return {};
-  const std::string_view rest = variable.substr(kPrefix.size(), variable.size() - kPrefix.size() - 1);
+  const std::string_view rest =
+      variable.substr(kPrefix.size(), variable.size() - kPrefix.size() - 1);
   if (rest.empty() || rest[0] < '1' || rest[0] > '5') return {};
   const std::string_view row = rest.substr(1);
   std::string key;

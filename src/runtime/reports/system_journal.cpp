@@ -54,8 +54,9 @@ void sendAudit(const AuditRecord& r, const std::string& folder, const std::strin
   const std::string head = "machine " + r.machine + ", level " + r.level +
                            (r.operatorName ? ", operator " + *r.operatorName : "") + ": " +
                            r.variable;
-  Entry e = entry(LOG_NOTICE, r.password ? head + " changed" : head + ": " + r.old + " -> " + r.value,
-                  folder, name);
+  Entry e =
+      entry(LOG_NOTICE, r.password ? head + " changed" : head + ": " + r.old + " -> " + r.value,
+            folder, name);
   e.add("ORLENTA_AUDIT_TIME", r.time)
       .add("ORLENTA_MACHINE", r.machine)
       .add("ORLENTA_LEVEL", r.level)

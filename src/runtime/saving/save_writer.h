@@ -31,8 +31,8 @@ class SystemJournal;
 
 // One piece of work for the writer, made on the screen's thread.
 struct WriteJob {
-  uint64_t save = 0;               // the save's number, which its outcome carries; 0: a fold alone
-  std::string variables;           // the journal lines of the variables it changed
+  uint64_t save = 0;      // the save's number, which its outcome carries; 0: a fold alone
+  std::string variables;  // the journal lines of the variables it changed
   // What Program.ini and the audit get once it is committed; its audit lines get their links
   // in the audit's hash chain as the commit is written, so that a copy made again from the
   // journal at a start is the same to the byte.
