@@ -346,8 +346,9 @@ TEST(PanelName, TheDisplayConfigurationsNameElseTheFoldersOwn) {
   std::filesystem::create_directories(panel / "Orlenta");
   DiskFiles disk(panel.string());
   // Run as an instance of a service (a CI's), the instance comes before the folder's name.
-  if (readFile("/proc/self/cgroup").find('@') == std::string::npos)
+  if (readFile("/proc/self/cgroup").find('@') == std::string::npos) {
     EXPECT_EQ(panelName(disk, panel.string() + "/"), "machine7");
+  }
   disk_test::writeFile(panel / "Orlenta/Orlenta.ini",
                        "[Footer]\r\nF3=x\r\n[panel]\r\nname = Presse 7\r\n");
   EXPECT_EQ(panelName(disk, panel.string()), "Presse 7");
