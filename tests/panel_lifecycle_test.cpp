@@ -15,7 +15,6 @@
 #include <sstream>
 
 #include "runtime/files/disk_files.h"
-#include "runtime/reports/system_journal.h"
 #include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
 #include "tests/panel_process.h"
@@ -339,20 +338,17 @@ TEST_F(PanelLifecycle, TheManPageListsTheOptionsOfHelp) {
   EXPECT_EQ(manOptions(readFile(ORLENTA_SOURCE_DIR "/docs/orlenta-panel.1")), fromHelp);
 }
 
-// Every field the panel sends to the system journal is one the man page explains, and the list
-// of them is the one the sending code uses.
+// Every field the code that sends to the system journal names is one the man page explains.
 TEST(ManPage, ListsEveryJournalField) {
   const std::string page = readFile(ORLENTA_SOURCE_DIR "/docs/orlenta-panel.1");
   const std::string sender = readFile(ORLENTA_SOURCE_DIR "/src/runtime/reports/system_journal.cpp");
-  std::set<std::string> sent, listed;
+  std::set<std::string> sent;
   const std::regex field(R"re("(ORLENTA_[A-Z_]+)")re");
   for (std::sregex_iterator it(sender.begin(), sender.end(), field), end; it != end; ++it)
     sent.insert((*it)[1].str());
-  for (const char* name : orlenta::runtime::kJournalFields) {
-    listed.insert(name);
+  EXPECT_GE(sent.size(), 17u) << "the fields are no longer named where the test looks";
+  for (const std::string& name : sent)
     EXPECT_NE(page.find(name), std::string::npos) << name << " is missing from the man page";
-  }
-  EXPECT_EQ(sent, listed);
 }
 
 struct RunPanelCase {

@@ -44,14 +44,6 @@ class SystemJournal {
   std::string name_;
 };
 
-// Every field of the entries above, in the order the man page lists them.
-inline constexpr const char* kJournalFields[] = {
-    "ORLENTA_PANEL",     "ORLENTA_PANEL_NAME",  "ORLENTA_NUMBER",    "ORLENTA_PROCEDURE",
-    "ORLENTA_SOURCE",    "ORLENTA_DESCRIPTION", "ORLENTA_REPORT",    "ORLENTA_AUDIT_TIME",
-    "ORLENTA_MACHINE",   "ORLENTA_LEVEL",       "ORLENTA_OPERATOR",  "ORLENTA_VARIABLE",
-    "ORLENTA_OLD",       "ORLENTA_NEW",         "ORLENTA_OVERWROTE", "ORLENTA_AUDIT_RECORD",
-    "ORLENTA_AUDIT_HASH"};
-
 // The procedure named at the end of a report text ("###U:### ###B:false### ###F:0###WerteLesen").
 std::string reportProcedure(const std::string& reportText);
 
