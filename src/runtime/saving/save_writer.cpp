@@ -152,8 +152,8 @@ void SaveWriter::commit(WriteJob& job, WriteOutcome& out) {
   // An intent's lines are no records yet: they are linked when its outcome is committed.
   AuditChain chain = chain_;
   const std::string unlinked = job.copies.audit;
-  if (job.copies.intent.empty()) job.copies.audit = chain.link(unlinked);
   try {
+    if (job.copies.intent.empty()) job.copies.audit = chain.link(unlinked);
     if (job.journalFault) throw *job.journalFault;
     if (job.wholeStore.empty()) {
       if (job.save == 0) return;
