@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/audit_forms.h"
+#include "app/output_forms.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/reports/audit_chain.h"
 #include "runtime/reports/audit_log.h"

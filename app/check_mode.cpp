@@ -1,8 +1,5 @@
 #include "app/check_mode.h"
 
-#include "app/audit_forms.h"
-#include "app/audit_mode.h"
-
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -10,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/audit_mode.h"
+#include "app/output_forms.h"
 #include "base/cp1252.h"
 #include "check/panel_check.h"
 #include "hosts/qt/qt_system.h"
@@ -44,11 +43,12 @@ int runCheck(const QString& folder, const QString& format) {
   runtime::DiskFiles disk(folder.toStdString());
   qt::QtPictureLoader pictures(faults, disk);
   const check::CheckResult result = check::checkPanel(folder.toStdString(), pictures);
-  for (const check::Finding& f : result.findings)
+  for (const check::Finding& f : result.findings) {
     if (format == "json")
       std::fputs(findingJson(f).c_str(), stdout);
     else
       std::printf("%s\n", runtime::displayText(check::formatFinding(f)).c_str());
+  }
   const int status = check::exitStatus(result);
   std::fprintf(stderr, "orlenta-panel: %s: %s\n", folder.toLocal8Bit().constData(),
                summary(result, status).c_str());

@@ -1,4 +1,4 @@
-#include "app/audit_forms.h"
+#include "app/output_forms.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
