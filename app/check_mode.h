@@ -9,12 +9,9 @@
 
 namespace orlenta::app {
 
-// Prints one line per finding on standard output; 0 clean, 1 findings, 2 folder unreadable.
-int runCheck(const QString& folder);
-
-// Prints the audit file of the folder readably; 0 also when there is none yet, 2 when it
-// cannot be read.
-int printAudit(const QString& folder);
+// Prints one line per finding on standard output (`format` "json": one object a line); 0
+// clean, 1 findings, 2 folder unreadable.
+int runCheck(const QString& folder, const QString& format);
 
 // --check or --audit on the folder of the options (none: the sample panel folder).
 int runWithoutScreen(const Options& options, const std::function<QString()>& sampleFolder, int argc,

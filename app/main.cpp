@@ -97,7 +97,7 @@ int run(const app::Options& options) {
   if (options.journal && runtime::SystemJournal::standardErrorIsJournal())
     hostOptions.errorStream = nullptr;
   qt::PanelHost host(folder.toStdString(), hostOptions);
-  if (options.journal) host.runtime().systemJournal.enable(folder.toStdString());
+  if (options.journal) host.runtime().copyToSystemJournal();
   for (const app::Setting& s : options.settings)
     host.variables().assign(s.variable, app::settingValue(s));
   host.saveVariables();

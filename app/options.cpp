@@ -9,6 +9,7 @@
 #include "base/variable_names.h"
 #include "runtime/files/language_texts.h"
 #include "runtime/files/panel_folder.h"
+#include "runtime/reports/audit_reader.h"
 #include "runtime/reports/report_stream.h"
 #include "session/panel_runtime.h"
 
@@ -59,6 +60,20 @@ constexpr OptionText kOptions[] = {
      "Check the panel folder: one line per finding; exit status 0 clean, 1 findings, 2 "
      "unreadable."},
     {"audit", "", "Print the panel folder's change audit."},
+    {"format", "text|json|csv",
+     "With --check or --audit: the form of the output, text (the default), json (one object a "
+     "line) or csv (--audit only)."},
+    {"since", "TIME",
+     "With --audit: only records from this UTC time on (2027-01-04, 2027-01-04 06:10, ...)."},
+    {"until", "TIME", "With --audit: only records up to this UTC time (the whole of a date)."},
+    {"operator", "NAME", "With --audit: only records of this operator."},
+    {"variable", "NAME", "With --audit: only records of this process variable."},
+    {"verify", "",
+     "With --audit: check the audit's hash chain; exit status 1 names the first record changed, "
+     "removed or moved."},
+    {"journal-directory", "DIR",
+     "With --audit: read a collector's journal files (systemd-journal-remote) instead of a panel "
+     "folder: the plant's audit across panels."},
     {"keypad", "",
      "Show an on-screen keypad while the input line is open, for panels without a keyboard."},
     {"script", "FILE",
@@ -80,6 +95,47 @@ void addOptions(QCommandLineParser& parser) {
   for (const OptionText& o : kOptions)
     parser.addOption(QCommandLineOption(o.name, o.description, o.valueName));
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+}
+
+// The options of --check and --audit's forms and filters; 0, or the exit status of a bad one.
+int parseAuditOptions(const QCommandLineParser& parser, Options& options) {
+  auto bad = [](const QString& what) {
+    print("orlenta-panel: " + what);
+    return 2;
+  };
+  const bool filtered = parser.isSet("since") || parser.isSet("until") ||
+                        parser.isSet("operator") || parser.isSet("variable");
+  if ((filtered || parser.isSet("verify") || parser.isSet("journal-directory")) && !options.audit)
+    return bad(
+        "--since, --until, --operator, --variable, --verify and --journal-directory go "
+        "with --audit");
+  if (parser.isSet("format")) {
+    options.format = parser.value("format");
+    if (!options.check && !options.audit) return bad("--format goes with --check or --audit");
+    const QStringList forms =
+        options.audit ? QStringList{"text", "json", "csv"} : QStringList{"text", "json"};
+    if (!forms.contains(options.format))
+      return bad("--format takes " + forms.join(", ") + (options.audit ? " with --audit" : ""));
+  }
+  for (const char* name : {"since", "until"}) {
+    if (!parser.isSet(name)) continue;
+    const auto time = runtime::filterTime(parser.value(name).toStdString());
+    if (!time)
+      return bad(QString("--") + name +
+                 " takes a UTC time: 2027-01-04, 2027-01-04 06:10 or 2027-01-04T06:10:00");
+    (std::string_view(name) == "since" ? options.since : options.until) = *time;
+  }
+  if (parser.isSet("operator")) options.operatorName = parser.value("operator").toStdString();
+  if (parser.isSet("variable")) options.variable = parser.value("variable").toStdString();
+  options.verify = parser.isSet("verify");
+  options.journalDirectory = parser.value("journal-directory");
+  if (options.verify && (filtered || parser.isSet("format") || parser.isSet("journal-directory")))
+    return bad(
+        "--verify checks the whole audit of a panel folder: no filter, --format or "
+        "--journal-directory with it");
+  if (!options.journalDirectory.isEmpty() && !options.panel.isEmpty())
+    return bad("--journal-directory reads a collector's journal files: no --panel with it");
+  return 0;
 }
 
 }  // namespace
@@ -146,6 +202,10 @@ std::optional<Options> parseOptions(const QStringList& arguments, int& exitStatu
   options.keypad = parser.isSet("keypad");
   options.script = parser.value("script");
   options.journal = parser.isSet("journal");
+  if (const int status = parseAuditOptions(parser, options); status != 0) {
+    exitStatus = status;
+    return std::nullopt;
+  }
   const QString host = parser.value("host");
   if (parser.isSet("host") && host != "memory" && host != "qt") {
     print("orlenta-panel: --host takes memory or qt");

@@ -35,6 +35,13 @@ struct Options {
   int entry = 0;         // the level whose password entry opens at start (0: none)
   bool journal = false;  // copy reports and audit records to the system journal
   bool helpAll = false;  // print the help with Qt's own options once Qt has started
+  // --check and --audit: the form of the output, "text" (the default), "json" or "csv".
+  QString format = "text";
+  // --audit: the records shown (UTC times as the records write them, any leading part).
+  std::string since, until;
+  std::optional<std::string> operatorName, variable;
+  bool verify = false;       // --audit: check the audit's hash chain instead of printing it
+  QString journalDirectory;  // --audit: a collector's journal files instead of a panel folder
 };
 
 // Writes the line to standard error in the locale's encoding, never blocking (what a full

@@ -48,7 +48,7 @@ std::unique_ptr<QTemporaryDir> copyFolder(const QString& folder) {
 
 int runOnMemoryHost(const script::ParsedScript& parsed, const QString& folder, bool journal) {
   script::MemoryDriver driver(folder.toStdString(), stderr);
-  if (journal) driver.runtime().systemJournal.enable(folder.toStdString());
+  if (journal) driver.runtime().copyToSystemJournal();
   return script::runSteps(parsed, driver, std::cout, std::cerr);
 }
 
@@ -56,7 +56,7 @@ int runOnQtHost(const script::ParsedScript& parsed, const QString& folder, bool 
   qt::PanelHost::Options options;
   options.answerMessages = true;
   qt::PanelHost host(folder.toStdString(), options);
-  if (journal) host.runtime().systemJournal.enable(folder.toStdString());
+  if (journal) host.runtime().copyToSystemJournal();
   qt::QtScriptDriver driver(host);
   return script::runSteps(parsed, driver, std::cout, std::cerr);
 }

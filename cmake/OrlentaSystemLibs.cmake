@@ -1,9 +1,9 @@
-# libmodbus and libsystemd as imported targets Orlenta::modbus and Orlenta::systemd, found by
-# their header and library. Used by this tree and by the installed package's config alike, so
+# libmodbus, libsystemd and OpenSSL's libcrypto (the audit's SHA-256) as imported targets
+# Orlenta::modbus, Orlenta::systemd and Orlenta::crypto, found by their header and library. Used by this tree and by the installed package's config alike, so
 # that both link the same way; nothing is cached and no variable is left in the caller's scope
 # but the one named by `found`.
 #
-#   orlenta_find_system_libs(found [GLOBAL])   found: TRUE when both were found
+#   orlenta_find_system_libs(found [GLOBAL])   found: TRUE when all were found
 
 function(orlenta_find_system_lib target header library found)
   if(TARGET ${target})
@@ -28,7 +28,8 @@ endfunction()
 function(orlenta_find_system_libs found)
   orlenta_find_system_lib(Orlenta::modbus modbus/modbus.h modbus modbus_found ${ARGN})
   orlenta_find_system_lib(Orlenta::systemd systemd/sd-journal.h systemd systemd_found ${ARGN})
-  if(modbus_found AND systemd_found)
+  orlenta_find_system_lib(Orlenta::crypto openssl/evp.h crypto crypto_found ${ARGN})
+  if(modbus_found AND systemd_found AND crypto_found)
     set(${found} TRUE PARENT_SCOPE)
   else()
     set(${found} FALSE PARENT_SCOPE)

@@ -48,7 +48,7 @@ string(CONCAT CPACK_DEBIAN_COREDEV_DESCRIPTION
     "Static libraries, the header <orlenta/panel.h>, the CMake package Orlenta\n"
     "and orlenta-core.pc for applications that use an operator panel's folder\n"
     "without a toolkit (find_package(Orlenta 2 COMPONENTS Core), Orlenta::Core).")
-set(CPACK_DEBIAN_COREDEV_PACKAGE_DEPENDS "libmodbus-dev, libsystemd-dev, zlib1g-dev")
+set(CPACK_DEBIAN_COREDEV_PACKAGE_DEPENDS "libmodbus-dev, libsystemd-dev, libssl-dev, zlib1g-dev")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME orlenta-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)

@@ -33,8 +33,8 @@
 #include "tests/disk_panel.h"
 #include "tests/panel_session.h"
 #include "tests/save_agreement.h"
-#include "tests/small_tmpfs.h"
 #include "tests/skip_outside_ci.h"
+#include "tests/small_tmpfs.h"
 
 namespace orlenta::proof {
 namespace {
@@ -138,6 +138,8 @@ TEST(CrashSafety, SigkillWhileSavingNeverLeavesAPartialFile) {
     const AuditChain chain = chainOf(flagRecords(audit));
     ASSERT_EQ(repeatedLines(audit), 0) << "kill " << k << ": a record stands twice";
     ASSERT_EQ(chain.breaks, 0) << "kill " << k << ": a save lost its record";
+    // A record the restart copied from the journal has the hash it would have had at once.
+    ASSERT_EQ(hashChainBreak(audit), "") << "kill " << k << ":\n" << audit;
     ASSERT_EQ(iniStep, varStep) << "kill " << k << ": Program.ini and the variables differ";
     ASSERT_EQ(chain.step, varStep) << "kill " << k << ": the audit and the variables differ";
   }

@@ -79,6 +79,35 @@ TEST_F(InstallDeps, InstallsWhatTheTestsRun) {
   EXPECT_NE((calls[1] + " ").find(" socat "), std::string::npos) << calls[1];
 }
 
+// --bench installs every tool docs/benchmarks.md runs: each tool below that the document
+// names is in the install, by its package.
+TEST_F(InstallDeps, TheBenchmarksGetTheToolsTheirDocumentUses) {
+  script("sudo", "exec \"$@\"");
+  std::vector<std::string> bench = {ORLENTA_SOURCE_DIR "/scripts/install-deps", "--bench"};
+  const ProcessRun r = runProcess(bench, {"PATH=" + bin.string()}, work);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string install =
+      disk_test::linesOf(disk_test::readFile(work / "apt.log")).back() + " ";
+  const std::string document = disk_test::readFile(ORLENTA_SOURCE_DIR "/docs/benchmarks.md");
+  struct Tool {
+    const char* name;  // as the document writes it
+    const char* package;
+  };
+  const Tool tools[] = {{"ccache", "ccache"},
+                        {"hyperfine", "hyperfine"},
+                        {"strace", "strace"},
+                        {"perf record", "linux-perf"},
+                        {"valgrind", "valgrind"},
+                        {"/usr/bin/time", "time"},
+                        {"Google Benchmark", "libbenchmark-dev"}};
+  for (const Tool& t : tools) {
+    if (document.find(t.name) == std::string::npos) continue;
+    EXPECT_NE(install.find(std::string(" ") + t.package + " "), std::string::npos)
+        << t.name << " is used in docs/benchmarks.md, " << t.package << " not installed:\n"
+        << install;
+  }
+}
+
 // Without root and without sudo it once failed with "sudo: command not found".
 TEST_F(InstallDeps, WithoutRootOrSudoSaysWhatToRun) {
   std::vector<std::string> asUser;

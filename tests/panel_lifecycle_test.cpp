@@ -338,6 +338,19 @@ TEST_F(PanelLifecycle, TheManPageListsTheOptionsOfHelp) {
   EXPECT_EQ(manOptions(readFile(ORLENTA_SOURCE_DIR "/docs/orlenta-panel.1")), fromHelp);
 }
 
+// Every field the code that sends to the system journal names is one the man page explains.
+TEST(ManPage, ListsEveryJournalField) {
+  const std::string page = readFile(ORLENTA_SOURCE_DIR "/docs/orlenta-panel.1");
+  const std::string sender = readFile(ORLENTA_SOURCE_DIR "/src/runtime/reports/system_journal.cpp");
+  std::set<std::string> sent;
+  const std::regex field(R"re("(ORLENTA_[A-Z_]+)")re");
+  for (std::sregex_iterator it(sender.begin(), sender.end(), field), end; it != end; ++it)
+    sent.insert((*it)[1].str());
+  EXPECT_GE(sent.size(), 17u) << "the fields are no longer named where the test looks";
+  for (const std::string& name : sent)
+    EXPECT_NE(page.find(name), std::string::npos) << name << " is missing from the man page";
+}
+
 struct RunPanelCase {
   const char* name;
   std::vector<std::string> arguments;

@@ -174,6 +174,7 @@ TEST(PowerCutWhileSaving, AfterTheRestartEverySaveStandsInAllThreeOrInNone) {
     figures.behindCommits += iniBehind || audit.size() > auditLeft.size();
     ASSERT_EQ(repeatedLines(audit), 0) << "cut " << k << ": a record stands twice:\n" << audit;
     ASSERT_EQ(chain.breaks, 0) << "cut " << k << ": a save lost its record:\n" << audit;
+    ASSERT_EQ(hashChainBreak(audit), "") << "cut " << k << ":\n" << audit;
     ASSERT_EQ(stepOfProgramIni(ini), varStep)
         << "cut " << k << ": Program.ini and the variables differ";
     ASSERT_EQ(chain.step, varStep) << "cut " << k << ": the audit and the variables differ";

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/reports/audit_chain.h"
+#include "runtime/reports/audit_record.h"
 #include "runtime/tests/test_folders.h"
 #include "session/panel_runtime.h"
 #include "tests/disk_panel.h"
@@ -101,16 +103,20 @@ struct FlagRecord {
 inline std::vector<FlagRecord> flagRecords(const std::string& audit) {
   std::vector<FlagRecord> out;
   for (const std::string& line : disk_test::linesOf(audit)) {
-    std::vector<std::string> f;
-    for (size_t start = 0, tab;; start = tab + 1) {
-      tab = line.find('\t', start);
-      f.push_back(line.substr(start, tab - start));
-      if (tab == std::string::npos) break;
-    }
-    if (f.size() == 6 && (f[3] == vars::tastatur(1) || f[3] == vars::schluessel(2, 1)))
-      out.push_back({f[3], f[4] == "Boolean True", f[5] == "Boolean True"});
+    const auto r = runtime::auditRecordOf(line);
+    if (r && !r->password &&
+        (r->variable == vars::tastatur(1) || r->variable == vars::schluessel(2, 1)))
+      out.push_back({r->variable, r->old == "Boolean True", r->value == "Boolean True"});
   }
   return out;
+}
+
+// The first record of the audit that breaks its hash chain, "" when none does.
+inline std::string hashChainBreak(const std::string& audit) {
+  runtime::ChainVerifier chain;
+  for (const std::string& line : disk_test::linesOf(audit))
+    if (std::string broken = chain.check(line, line); !broken.empty()) return broken;
+  return "";
 }
 
 // What the audit says of the two flags: how many records break the chain (a record whose old

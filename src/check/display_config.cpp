@@ -11,6 +11,7 @@
 #include "control/shell/screen.h"
 #include "model/keypad_model.h"
 #include "runtime/reports/audit_log.h"
+#include "runtime/reports/panel_name.h"
 
 namespace orlenta::check {
 
@@ -122,6 +123,7 @@ const std::vector<KnownSection>& knownSections() {
         {kPasswordsSection, {kMinLengthKey, kDistinctKey, kConfirmKey}},
         {runtime::kKeypadSection, {runtime::kKeypadLayoutKey}},
         {runtime::kAuditSection, {runtime::kAuditOperatorKey}},
+        {runtime::kPanelSection, {runtime::kPanelNameKey}},
     };
   }();
   return sections;

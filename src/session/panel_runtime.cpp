@@ -152,6 +152,7 @@ PanelRuntime::PanelRuntime(const std::string& root, std::FILE* errorStream)
       Saver::Paths{*folder.resolve(kProgramIniFile), *folder.resolve(kAuditFile)}, &systemJournal,
       static_cast<Saver::Owner&>(*this));
   saver_->undecided(std::move(undecided));
+  saver_->continueChain(chainHead_);
   saver_->start();
 }
 
@@ -213,6 +214,7 @@ std::vector<SaveRecord> PanelRuntime::recoverCopies() noexcept {
                                                       *folder.resolve(kAuditFile));
     if (failed.programIni) reportFailure(*failed.programIni, "PanelRuntime");
     if (failed.audit) reportAuditFailure(*failed.audit);
+    chainHead_ = chainHeadOf(disk, saves, *folder.resolve(kAuditFile));
   } catch (const Failure& f) {
     reportFailure(f, "PanelRuntime");
   } catch (const std::exception& e) {

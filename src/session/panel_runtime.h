@@ -24,6 +24,7 @@
 #include "runtime/files/panel_lock.h"
 #include "runtime/reports/audit_log.h"
 #include "runtime/reports/error_log.h"
+#include "runtime/reports/panel_name.h"
 #include "runtime/reports/system_journal.h"
 #include "runtime/saving/control_files.h"
 #include "runtime/saving/saver.h"
@@ -137,6 +138,10 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
 
   // The texts of the language named by the language variable ("de" when none is set).
   std::string language() const;
+  // The name the plant knows the panel by (runtime/reports/panel_name.h).
+  std::string panelName() { return runtime::panelName(disk, folder.root()); }
+  // From now on every report and audit record goes to the system journal too.
+  void copyToSystemJournal() { systemJournal.enable(folder.root(), panelName()); }
   LanguageTexts languageTexts();
 
   // The full path of a relative panel file, without faults; nullopt when refused.
@@ -194,6 +199,8 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   std::optional<std::string> loggedInOperator() noexcept;
 
   Context* ctx_ = nullptr;
+  // The audit's hash chain where the last run left it, found by recoverCopies.
+  ChainLink chainHead_;
   std::unique_ptr<Saver> saver_;
   bool saving_ = false;
   bool stopped_ = false;

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # A scripted session with --journal: its error report and its audit records reach the system
-# journal with their priority and fields, and no password does (canaries). Uses the journal
+# journal with their priority and fields (the panel's name from [Panel] Name=, each record's
+# link in the audit's hash chain), and no password does (canaries); the session's entries,
+# exported and written by systemd-journal-remote into journal files as a collector has them,
+# read back with --audit --journal-directory. Uses the journal
 # that runs here; where none runs it starts systemd-journald of its own, in a mount namespace
 # of its own with a private /run, so that the machine's /run stays untouched, and stops it.
 # Exit status 77 (skipped) with the reason where no journal can be reached.
@@ -9,6 +12,7 @@ set -euo pipefail
 panel="$1"
 sample="$(cd "$(dirname "$0")/../../panel" && pwd)"
 journald=/lib/systemd/systemd-journald
+remote=/lib/systemd/systemd-journal-remote
 typed=Zq7Xw3Vb
 stored=Jm4Rt8Kp
 
@@ -23,7 +27,8 @@ session() {
   trap 'rm -rf "$work"' RETURN
   # The sample folder, with the variable of the logged-in operator named for the audit.
   cp -r "$sample" "$work/panel"
-  printf '[Audit]\r\nOperator=Ch-1.intern<.benutzer>\r\n' >>"$work/panel/Orlenta/Orlenta.ini"
+  printf '[Audit]\r\nOperator=Ch-1.intern<.benutzer>\r\n[Panel]\r\nName=Presse %s\r\n' "$1" \
+    >>"$work/panel/Orlenta/Orlenta.ini"
   cat >"$work/session.txt" <<SCRIPT
 set Ch-1.intern<.benutzer> = "Wartung Meier"
 set parameter<.pass_4> = "$stored"
@@ -64,6 +69,13 @@ SCRIPT
   expect '"ORLENTA_VARIABLE":"parameter<.pass_2>"' '"PRIORITY":"5"'
   expect '"ORLENTA_VARIABLE":"parameter<.pass_1_tast>"' '"ORLENTA_NEW":"Boolean'
   expect '"ORLENTA_VARIABLE":"parameter<.pass_2>"' '"ORLENTA_OPERATOR":"Wartung Meier"'
+  expect '"ORLENTA_VARIABLE":"parameter<.pass_2>"' "\"ORLENTA_PANEL_NAME\":\"Presse $1\""
+  expect '"ORLENTA_PROCEDURE":"WerteSchreiben"' "\"ORLENTA_PANEL_NAME\":\"Presse $1\""
+  expect '"ORLENTA_VARIABLE":"parameter<.pass_2>"' '"ORLENTA_AUDIT_RECORD":"'
+  grep -F '"ORLENTA_VARIABLE":"parameter<.pass_1_tast>"' <<<"$entries" |
+    grep -qE '"ORLENTA_AUDIT_HASH":"[0-9a-f]{64}"' || { echo "no hash in the audit entry"; return 1; }
+  # This session's copy of the folder, which no other run's entries name.
+  collected "$1" "$work" "$(grep -o '"ORLENTA_PANEL":"[^"]*"' <<<"$entries" | head -n 1 | cut -d '"' -f 4)"
   if grep -F '"ORLENTA_VARIABLE":"parameter<.pass_2>"' <<<"$entries" | grep -qF ORLENTA_NEW; then
     echo "a password's audit entry carries a value"
     return 1
@@ -75,6 +87,22 @@ SCRIPT
     fi
   done
   echo "$1: the report and the audit records reached the journal, no password did"
+}
+
+# The session's entries as a collector holds them: exported, written into journal files by
+# systemd-journal-remote, read back through libsystemd by --audit --journal-directory.
+collected() {
+  [ -x "$remote" ] || { echo "$remote is not installed (scripts/install-deps)"; return 1; }
+  local dir="$2/collected" out
+  mkdir "$dir"
+  journalctl -o export --no-pager SYSLOG_IDENTIFIER=orlenta-panel ORLENTA_PANEL="$3" |
+    "$remote" --output="$dir/remote.journal" - 2>/dev/null
+  out="$("$panel" --audit --journal-directory "$dir" --format json --variable 'parameter<.pass_1_tast>')"
+  echo "$out"
+  grep -qF "\"panel\":\"Presse $1\"" <<<"$out" || { echo "the collector's copy has no panel name"; return 1; }
+  grep -qF '"operator":"Wartung Meier"' <<<"$out" || { echo "the collector's copy has no operator"; return 1; }
+  grep -qE '"record":[0-9]+,"hash":"[0-9a-f]{64}"' <<<"$out" || { echo "the collector's copy has no link"; return 1; }
+  [ "$(grep -c . <<<"$out")" -eq 1 ] || { echo "--variable did not filter the collector's copy"; return 1; }
 }
 
 if [ "${2:-}" = --own-journal ]; then

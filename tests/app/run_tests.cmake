@@ -22,3 +22,7 @@ endforeach()
 add_test(NAME app.bad_level
   COMMAND sh ${expect_status} 2 "--level takes 0 to 5"
     $<TARGET_FILE:orlenta-panel> --level 9 --screenshot x.png)
+# The README's update recipe, run as it stands there (tests/app/update_recipe_test.sh).
+add_test(NAME app.update_recipe_runs_as_written
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/update_recipe_test.sh $<TARGET_FILE:orlenta-panel>
+    ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/panel)

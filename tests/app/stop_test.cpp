@@ -39,8 +39,16 @@ TEST_P(StopWithABox, EndsWithoutAnyoneClosingIt) {
     }
   });
   watchdog.start(15000);
-  // SIGTERM as soon as the box's loop runs.
-  auto stopSoon = [] { QTimer::singleShot(0, [] { ::raise(SIGTERM); }); };
+  // SIGTERM as soon as the box is open (the save's outcome comes from the writer's thread).
+  QTimer boxWatch;
+  bool stopSent = false;
+  QObject::connect(&boxWatch, &QTimer::timeout, [&] {
+    if (!stopSent && qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      stopSent = true;
+      ::raise(SIGTERM);
+    }
+  });
+  auto stopSoon = [&] { boxWatch.start(5); };
   const auto begin = std::chrono::steady_clock::now();
   if (GetParam().inTheStart) {
     // The start's own save (the options' settings) fails.

@@ -53,21 +53,25 @@ INSTANTIATE_TEST_SUITE_P(
         MapEdit{"Overlap", "Bit=3", "Bit=2",
                 "Parameter/Modbus.ini:31: error: parameter<.pass_1_schl_3> overlaps "
                 "parameter<.pass_1_schl_2> (line 26)"},
-        MapEdit{"PasswordTooShort", "Registers=5", "Registers=4",
-                "Parameter/Modbus.ini:11: error: parameter<.pass_1> holds 8 characters; the input line "
-                "takes passwords of up to 10 (5 registers)"},
-        MapEdit{"ReadOnlyTable", "Table=holding\nAddress=0", "Table=input\nAddress=0",
-                "Parameter/Modbus.ini:11: error: parameter<.pass_1> is in the read-only input table: "
-                "OK cannot save it"},
-        MapEdit{"Unmapped", "\\[parameter<\\.pass_5_schl_3>\\][^\\[]*$", "",
-                "Parameter/Modbus.ini: error: parameter<.pass_5_schl_3> is not mapped: the screen's "
-                "settings all live in the controller or none of them"},
+        MapEdit{
+            "PasswordTooShort", "Registers=5", "Registers=4",
+            "Parameter/Modbus.ini:11: error: parameter<.pass_1> holds 8 characters; the input line "
+            "takes passwords of up to 10 (5 registers)"},
+        MapEdit{
+            "ReadOnlyTable", "Table=holding\nAddress=0", "Table=input\nAddress=0",
+            "Parameter/Modbus.ini:11: error: parameter<.pass_1> is in the read-only input table: "
+            "OK cannot save it"},
+        MapEdit{
+            "Unmapped", "\\[parameter<\\.pass_5_schl_3>\\][^\\[]*$", "",
+            "Parameter/Modbus.ini: error: parameter<.pass_5_schl_3> is not mapped: the screen's "
+            "settings all live in the controller or none of them"},
         // A serial line: its device is looked at, never opened; its settings in their ranges.
         MapEdit{"MissingDevice", "Host=127.0.0.1\nPort=5020", "Device=/dev/orlenta-no-such-tty",
                 "Parameter/Modbus.ini:6: error: Device /dev/orlenta-no-such-tty does not exist (an "
                 "adapter not plugged in, a wrong name?)"},
-        MapEdit{"DeviceNoCharacterDevice", "Host=127.0.0.1\nPort=5020", "Device=/",
-                "Parameter/Modbus.ini:6: error: Device / is no character device, so no serial line"},
+        MapEdit{
+            "DeviceNoCharacterDevice", "Host=127.0.0.1\nPort=5020", "Device=/",
+            "Parameter/Modbus.ini:6: error: Device / is no character device, so no serial line"},
         MapEdit{"BaudOutOfRange", "Host=127.0.0.1\nPort=5020", "Device=/dev/null\nBaud=12345",
                 "Parameter/Modbus.ini:7: error: Baud must be one of 1200, 2400, 4800, 9600, 19200, "
                 "38400, 57600, 115200, 230400, 460800, 500000, 921600"},
@@ -79,13 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "Parameter/Modbus.ini:11: warning: Address=40001 in the holding table looks "
                 "like a manual's register number: Address counts from 0, so that register is "
                 "Address=0"},
-        MapEdit{"InputRegisterNumberOfAManual", "Table=holding\nAddress=0\n",
-                "Table=input\nAddress=30101\n",
-                "Parameter/Modbus.ini:11: error: parameter<.pass_1> is in the read-only input table: "
-                "OK cannot save it\n"
-                "Parameter/Modbus.ini:11: warning: Address=30101 in the input table looks like "
-                "a manual's register number: Address counts from 0, so that register is "
-                "Address=100"},
+        MapEdit{
+            "InputRegisterNumberOfAManual", "Table=holding\nAddress=0\n",
+            "Table=input\nAddress=30101\n",
+            "Parameter/Modbus.ini:11: error: parameter<.pass_1> is in the read-only input table: "
+            "OK cannot save it\n"
+            "Parameter/Modbus.ini:11: warning: Address=30101 in the input table looks like "
+            "a manual's register number: Address counts from 0, so that register is "
+            "Address=100"},
         MapEdit{"RegisterZeroInABlockMaxRegistersCuts", "TimeoutMs=500\n",
                 "TimeoutMs=500\nMaxRegisters=10\n",
                 "Parameter/Modbus.ini:12: warning: Address=0 with MaxRegisters=10 below its "

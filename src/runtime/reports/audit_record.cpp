@@ -97,8 +97,10 @@ std::string auditLines(const AuditGroup& g) {
 }
 
 std::optional<AuditRecord> auditRecordOf(std::string_view line) {
-  std::vector<std::string_view> f = fields(line);
   AuditRecord r;
+  std::string_view body = line;
+  if (std::optional<ChainLink> link = chainLinkOf(line, &body)) r.link = std::move(*link);
+  std::vector<std::string_view> f = fields(body);
   if (f.size() > 5 && f.back().starts_with(kOperatorField)) {
     r.operatorName = unescapedField(f.back().substr(kOperatorField.size()));
     f.pop_back();

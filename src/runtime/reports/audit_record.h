@@ -5,8 +5,9 @@
 //   TIME  MACHINE  LEVEL  VARIABLE  OLD  NEW      a value: "Boolean True", "-" when it was new
 //   TIME  MACHINE  LEVEL  VARIABLE  changed       a password
 //
-// then "overwrote a change made elsewhere" where it did, and "operator=NAME" where the display
-// configuration names the operator's variable. A field never holds a tab or a line end.
+// then "overwrote a change made elsewhere" where it did, "operator=NAME" where the display
+// configuration names the operator's variable, and last the record's link in the audit's hash
+// chain (runtime/reports/audit_chain.h). A field never holds a tab or a line end.
 
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "base/variant.h"
+#include "runtime/reports/audit_chain.h"
 
 namespace orlenta::runtime {
 
@@ -51,6 +53,7 @@ struct AuditRecord {
   std::string old, value;  // "Boolean True", "-" for a variable that did not exist
   bool overwrote = false;
   std::optional<std::string> operatorName;  // older records have none
+  ChainLink link;                           // number 0: written before the chain began
 };
 std::optional<AuditRecord> auditRecordOf(std::string_view line);
 

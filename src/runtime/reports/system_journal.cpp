@@ -11,9 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/cp1252.h"
 #include "base/variant.h"
-#include "runtime/reports/audit_log.h"
+#include "runtime/reports/audit_record.h"
 #include "runtime/reports/error_log.h"
 
 namespace orlenta::runtime {
@@ -40,17 +39,35 @@ class Entry {
   std::vector<std::string> fields_;
 };
 
-Entry entry(int priority, const std::string& message, const std::string& folder) {
+Entry entry(int priority, const std::string& message, const std::string& folder,
+            const std::string& name) {
   Entry e;
   e.add("MESSAGE", message)
       .add("PRIORITY", std::to_string(priority))
       .add("SYSLOG_IDENTIFIER", kIdentifier)
       .add("ORLENTA_PANEL", folder);
+  if (!name.empty()) e.add("ORLENTA_PANEL_NAME", name);
   return e;
 }
 
-std::string shown(const std::optional<Variant>& value) {
-  return value ? typedValueText(*value) : "-";
+void sendAudit(const AuditRecord& r, const std::string& folder, const std::string& name) {
+  const std::string head = "machine " + r.machine + ", level " + r.level +
+                           (r.operatorName ? ", operator " + *r.operatorName : "") + ": " +
+                           r.variable;
+  Entry e =
+      entry(LOG_NOTICE, r.password ? head + " changed" : head + ": " + r.old + " -> " + r.value,
+            folder, name);
+  e.add("ORLENTA_AUDIT_TIME", r.time)
+      .add("ORLENTA_MACHINE", r.machine)
+      .add("ORLENTA_LEVEL", r.level)
+      .add("ORLENTA_VARIABLE", r.variable);
+  if (r.operatorName) e.add("ORLENTA_OPERATOR", *r.operatorName);
+  if (!r.password) e.add("ORLENTA_OLD", r.old).add("ORLENTA_NEW", r.value);
+  if (r.overwrote) e.add("ORLENTA_OVERWROTE", "1");
+  if (r.link.number != 0)
+    e.add("ORLENTA_AUDIT_RECORD", std::to_string(r.link.number))
+        .add("ORLENTA_AUDIT_HASH", r.link.digest);
+  e.send();
 }
 
 }  // namespace
@@ -66,8 +83,9 @@ bool SystemJournal::standardErrorIsJournal() {
   return std::to_string(s.st_dev) + ":" + std::to_string(s.st_ino) == stream;
 }
 
-void SystemJournal::enable(std::string panelFolder) {
+void SystemJournal::enable(std::string panelFolder, std::string panelName) {
   folder_ = std::move(panelFolder);
+  name_ = std::move(panelName);
   enabled_ = true;
 }
 
@@ -82,7 +100,7 @@ void SystemJournal::report(const ReportRecord& r) const noexcept {
     const std::string procedure = reportProcedure(r.text);
     const std::string number = invariantNumber(r.number);
     entry(LOG_ERR, procedure + ": " + r.description + " (" + number + ", " + r.source + ")",
-          folder_)
+          folder_, name_)
         .add("ORLENTA_NUMBER", number)
         .add("ORLENTA_PROCEDURE", procedure)
         .add("ORLENTA_SOURCE", r.source)
@@ -94,26 +112,15 @@ void SystemJournal::report(const ReportRecord& r) const noexcept {
   }
 }
 
-void SystemJournal::audit(const AuditGroup& g) const noexcept {
+void SystemJournal::audit(std::string_view lines) const noexcept {
   if (!enabled_) return;
   try {
-    for (const AuditChange& c : g.changes) {
-      const std::string variable = cp1252ToUtf8(c.variable);
-      const std::string head = "machine " + g.machine + ", level " + g.level +
-                               (g.operatorName ? ", operator " + *g.operatorName : "") + ": " +
-                               variable;
-      Entry e = entry(LOG_NOTICE,
-                      c.password ? head + " changed"
-                                 : head + ": " + shown(c.before) + " -> " + typedValueText(c.after),
-                      folder_);
-      e.add("ORLENTA_AUDIT_TIME", g.time)
-          .add("ORLENTA_MACHINE", g.machine)
-          .add("ORLENTA_LEVEL", g.level)
-          .add("ORLENTA_VARIABLE", variable);
-      if (g.operatorName) e.add("ORLENTA_OPERATOR", *g.operatorName);
-      if (!c.password)
-        e.add("ORLENTA_OLD", shown(c.before)).add("ORLENTA_NEW", typedValueText(c.after));
-      e.send();
+    for (size_t at = 0; at < lines.size();) {
+      size_t end = lines.find('\n', at);
+      if (end == std::string_view::npos) end = lines.size();
+      if (const auto record = auditRecordOf(lines.substr(at, end - at)))
+        sendAudit(*record, folder_, name_);
+      at = end + 1;
     }
   } catch (...) {
     // As above: the audit file has it.

@@ -42,6 +42,22 @@ void bringAudit(DiskFiles& disk, const std::vector<SaveRecord>& saves, const std
 
 }  // namespace
 
+ChainLink chainHeadOf(DiskFiles& disk, const std::vector<SaveRecord>& saves,
+                      const std::string& auditFile) noexcept {
+  try {
+    for (auto it = saves.rbegin(); it != saves.rend(); ++it)
+      if (it->intent.empty())
+        if (ChainLink link = lastLinkOf(it->audit); link.number != 0) return link;
+    ChainLink link = lastLinkOf(disk.readContents(auditFile).value_or(std::string()));
+    const std::vector<std::string> older = disk.numberedLogs(auditFile);
+    if (link.number == 0 && !older.empty())
+      link = lastLinkOf(disk.readContents(older.back()).value_or(std::string()));
+    return link;
+  } catch (...) {
+    return {};
+  }
+}
+
 CopiesFailures bringCopiesUpToDate(DiskFiles& disk, const std::vector<SaveRecord>& saves,
                                    const std::string& programIni, const std::string& auditFile) {
   CopiesFailures out;

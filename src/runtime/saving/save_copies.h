@@ -10,6 +10,7 @@
 
 #include "base/failure.h"
 #include "runtime/files/disk_files.h"
+#include "runtime/reports/audit_chain.h"
 #include "runtime/saving/save_record.h"
 
 namespace orlenta::runtime {
@@ -18,6 +19,12 @@ struct CopiesFailures {
   std::optional<Failure> programIni;
   std::optional<Failure> audit;
 };
+
+// The last link of the audit's hash chain: the journal's newest save that holds one, else the
+// end of the audit file (or of the log it last rotated to). Never throws: a file that cannot be
+// read has no link.
+ChainLink chainHeadOf(DiskFiles& disk, const std::vector<SaveRecord>& saves,
+                      const std::string& auditFile) noexcept;
 
 CopiesFailures bringCopiesUpToDate(DiskFiles& disk, const std::vector<SaveRecord>& saves,
                                    const std::string& programIni, const std::string& auditFile);

@@ -121,7 +121,7 @@ void SaveWriter::tell(WriteOutcome out, bool more) {
 }
 
 // True when the copies are to follow: committed, and no intent (nothing of which is copied).
-bool SaveWriter::commitOf(const WriteJob& job, WriteOutcome& out) {
+bool SaveWriter::commitOf(WriteJob& job, WriteOutcome& out) {
   out.save = job.save;
   commit(job, out);
   return out.committed && job.save != 0 && job.copies.intent.empty();
@@ -136,7 +136,7 @@ WriteOutcome SaveWriter::copiesOf(const WriteJob& job) {
   return out;
 }
 
-WriteOutcome SaveWriter::write(const WriteJob& job) {
+WriteOutcome SaveWriter::write(WriteJob& job) {
   WriteOutcome out;
   if (commitOf(job, out)) {
     WriteOutcome copied = copiesOf(job);
@@ -148,8 +148,12 @@ WriteOutcome SaveWriter::write(const WriteJob& job) {
 }
 
 // The one durable write of the save: its record appended, or the fold that holds it.
-void SaveWriter::commit(const WriteJob& job, WriteOutcome& out) {
+void SaveWriter::commit(WriteJob& job, WriteOutcome& out) {
+  // An intent's lines are no records yet: they are linked when its outcome is committed.
+  AuditChain chain = chain_;
+  const std::string unlinked = job.copies.audit;
   try {
+    if (job.copies.intent.empty()) job.copies.audit = chain.link(unlinked);
     if (job.journalFault) throw *job.journalFault;
     if (job.wholeStore.empty()) {
       if (job.save == 0) return;
@@ -170,11 +174,12 @@ void SaveWriter::commit(const WriteJob& job, WriteOutcome& out) {
       journal_.fold(job.wholeStore, keep ? journalRecord({}, saveRecordText(kept)) : "");
     }
     out.committed = true;
+    chain_ = std::move(chain);
     if (!job.copies.intent.empty()) return;
-    for (const AuditGroup& g : job.groups)
-      if (sink_ != nullptr) sink_->audit(g);
+    if (sink_ != nullptr) sink_->audit(job.copies.audit);
   } catch (const std::exception& e) {
     out.commitFailure = failureOf(e, kSource);
+    job.copies.audit = unlinked;
   }
 }
 

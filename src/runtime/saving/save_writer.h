@@ -21,7 +21,7 @@
 
 #include "base/failure.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/reports/audit_record.h"
+#include "runtime/reports/audit_chain.h"
 #include "runtime/saving/save_record.h"
 #include "runtime/variables/journal_file.h"
 
@@ -31,10 +31,12 @@ class SystemJournal;
 
 // One piece of work for the writer, made on the screen's thread.
 struct WriteJob {
-  uint64_t save = 0;               // the save's number, which its outcome carries; 0: a fold alone
-  std::string variables;           // the journal lines of the variables it changed
-  SaveRecord copies;               // what Program.ini and the audit get once it is committed
-  std::vector<AuditGroup> groups;  // the same audit lines, for the system journal
+  uint64_t save = 0;      // the save's number, which its outcome carries; 0: a fold alone
+  std::string variables;  // the journal lines of the variables it changed
+  // What Program.ini and the audit get once it is committed; its audit lines get their links
+  // in the audit's hash chain as the commit is written, so that a copy made again from the
+  // journal at a start is the same to the byte.
+  SaveRecord copies;
   // Every variable in the variable file's form: the journal is folded into the variable file
   // (instead of the append, or after it); empty: no fold.
   std::string wholeStore;
@@ -74,6 +76,8 @@ class SaveWriter {
   SaveWriter(const SaveWriter&) = delete;
   SaveWriter& operator=(const SaveWriter&) = delete;
 
+  // Before start(): the audit's hash chain goes on after `head`, the last link committed.
+  void continueChain(ChainLink head) { chain_ = AuditChain(std::move(head)); }
   void start();
   void submit(WriteJob job);
   // The outcomes since the last call, in the order handed over.
@@ -90,11 +94,11 @@ class SaveWriter {
 
  private:
   void run();
-  WriteOutcome write(const WriteJob& job);
-  bool commitOf(const WriteJob& job, WriteOutcome& out);
+  WriteOutcome write(WriteJob& job);
+  bool commitOf(WriteJob& job, WriteOutcome& out);
   WriteOutcome copiesOf(const WriteJob& job);
   void tell(WriteOutcome out, bool more);
-  void commit(const WriteJob& job, WriteOutcome& out);
+  void commit(WriteJob& job, WriteOutcome& out);
   void writeCopies(const WriteJob& job, WriteOutcome& out);
   void syncCopiesBeforeFold();
 
@@ -109,6 +113,8 @@ class SaveWriter {
   // next job, and kept in the journal by a fold.
   SaveRecord behind_;
   bool auditFailedBefore_ = false;
+  // The audit's hash chain, moved on by each commit.
+  AuditChain chain_;
 
   // Shared with the screen's side, under mutex_.
   mutable std::mutex mutex_;

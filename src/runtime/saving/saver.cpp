@@ -327,10 +327,7 @@ void Saver::submit(Save& save, bool fold) {
   job.copies.settings = save.settings;
   job.copies.outcome = !save.decides.empty() ? save.decides : save.intent;
   job.copies.audit = save.auditLines;
-  if (!save.changes.empty()) {
-    job.groups.push_back(audit_.groupOf(save.changes));
-    job.copies.audit += auditLines(job.groups.back());
-  }
+  if (!save.changes.empty()) job.copies.audit += auditLines(audit_.groupOf(save.changes));
   if (fold) job.wholeStore = store_.wholeText();
   hand(save, std::move(job), SaveStep::Committing);
 }

@@ -66,6 +66,8 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
   // once the controller's image holds its values (those it holds as written are completed,
   // the others dropped and reported), and waits while the controller cannot be read.
   void undecided(std::vector<SaveRecord> intents);
+  // Before start(): the last link of the audit's hash chain that the copies or the journal hold.
+  void continueChain(ChainLink head) { writer_.continueChain(std::move(head)); }
   // The step after every event: the event's changes become a save, which goes to the
   // controller or the writer. False when the last save that came back failed.
   bool afterEvent() noexcept;

@@ -1,5 +1,6 @@
 #include "runtime/reports/audit_log.h"
 #include "runtime/reports/audit_reader.h"
+#include "runtime/reports/panel_name.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +217,7 @@ TEST_F(KilledBeforeTheCopies, TheNextStartBringsProgramIniAndTheAuditUpToDateOnc
   // The journal's record carries the keys and the audit lines, the password only as changed.
   const std::string part = readJournal(journalLeft).audit;
   EXPECT_NE(part.find("=set Password1]Keyboard=true\n"), std::string::npos) << part;
-  EXPECT_NE(part.find("parameter<.pass_2>\tchanged\n"), std::string::npos) << part;
+  EXPECT_NE(part.find("parameter<.pass_2>\tchanged\tchain=2:"), std::string::npos) << part;
   EXPECT_EQ(part.find("secret"), std::string::npos) << part;
   asKilled();
   { PanelRuntime again(folder.path()); }
@@ -274,7 +275,7 @@ TEST(AuditTest, ThePanelRecordsTheOperatorTheDisplayConfigurationNames) {
   access->SetValue(vars::passwort(1), Variant("s3cret"));
   EXPECT_TRUE(disk_test::savedAndWritten(rt));
   const std::string text = readFile(folder / "Log/Audit.log");
-  const std::vector<std::string> lines = linesOf(text);
+  const std::vector<std::string> lines = disk_test::unchainedLinesOf(text);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].ends_with("\tBoolean True\toperator=M\xC3\xBCller\\tA.")) << lines[0];
   EXPECT_TRUE(lines[1].ends_with("\tchanged\toperator=M\xC3\xBCller\\tA.")) << lines[1];
@@ -325,6 +326,39 @@ TEST(AuditTest, AnUnwritableAuditIsReportedOnceAndCaughtUpOnceItCanBeWritten) {
   EXPECT_EQ(lines[0], "earlier\tline");
   for (int16_t level = 1; level <= 4; ++level)
     EXPECT_NE(lines[static_cast<size_t>(level)].find(vars::tastatur(level)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orlenta::runtime
+
+namespace orlenta::runtime {
+namespace {
+
+// The plant's name of a panel: [Panel] Name= first, then the service's instance (the tests do
+// not run as one), then the folder's own name.
+TEST(PanelName, TheDisplayConfigurationsNameElseTheFoldersOwn) {
+  EXPECT_EQ(unitInstance("orlenta-panel@machine7.service"), "machine7");
+  EXPECT_EQ(unitInstance("orlenta-panel@line\\x2d2.service"), "line\\x2d2");
+  EXPECT_EQ(unitInstance("session-3.scope"), std::nullopt);
+  EXPECT_EQ(unitInstance("orlenta-panel@.service"), std::nullopt);
+  TempFolder folder;
+  const std::filesystem::path panel = folder / "machine7";
+  std::filesystem::create_directories(panel / "Orlenta");
+  DiskFiles disk(panel.string());
+  // Run as an instance of a service (a CI's), the instance comes before the folder's name.
+  if (readFile("/proc/self/cgroup").find('@') == std::string::npos) {
+    EXPECT_EQ(panelName(disk, panel.string() + "/"), "machine7");
+  }
+  disk_test::writeFile(panel / "Orlenta/Orlenta.ini",
+                       "[Footer]\r\nF3=x\r\n[panel]\r\nname = Presse 7\r\n");
+  EXPECT_EQ(panelName(disk, panel.string()), "Presse 7");
+  disk_test::writeFile(panel / "Orlenta/Orlenta.ini",
+                       "[Panel]\r\nName=Stra\xDF"
+                       "e 1\r\n");
+  EXPECT_EQ(panelName(disk, panel.string()),
+            "Stra\xC3\x9F"
+            "e 1")
+      << "Windows-1252 read as such";
 }
 
 }  // namespace

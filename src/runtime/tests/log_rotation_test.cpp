@@ -71,11 +71,13 @@ TEST(AuditReading, PrintsEveryFileInOrder) {
   disk.append(audit, first, {10, 0});
   disk.append(audit, second, {10, 0});
   std::string printed;
+  ReadableAudit readable;
+  AuditReading reading{{}, readable, {}, ""};
   for (const std::string& f : auditFiles(disk, audit)) {
     char* text = nullptr;
     size_t size = 0;
     std::FILE* out = ::open_memstream(&text, &size);
-    EXPECT_TRUE(printAudit(disk, f, out));
+    EXPECT_TRUE(printAudit(disk, f, reading, out));
     std::fclose(out);
     printed += std::string(text, size);
     std::free(text);

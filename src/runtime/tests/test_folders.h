@@ -68,6 +68,16 @@ inline std::vector<std::string> linesOf(const std::string& text) {
   return out;
 }
 
+// The audit lines of the text without their links in the hash chain, as they read before it.
+inline std::vector<std::string> unchainedLinesOf(const std::string& text) {
+  std::vector<std::string> out = linesOf(text);
+  for (std::string& line : out) {
+    const size_t tab = line.rfind("\tchain=");
+    if (tab != std::string::npos) line.resize(tab);
+  }
+  return out;
+}
+
 inline unsigned permissions(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);

@@ -9,7 +9,7 @@
 namespace orlenta::qt::testing {
 namespace {
 
-using disk_test::linesOf;
+using disk_test::unchainedLinesOf;
 
 TEST_F(PanelTest, ASaveWithOkIsOneGroupOfItsChangesWithoutThePassword) {
   run();
@@ -23,7 +23,7 @@ TEST_F(PanelTest, ASaveWithOkIsOneGroupOfItsChangesWithoutThePassword) {
 
   const std::string audit = read("Log/Audit.log");
   ASSERT_EQ(audit.compare(0, before.size(), before), 0);  // appended, never rewritten
-  const std::vector<std::string> lines = linesOf(audit.substr(before.size()));
+  const std::vector<std::string> lines = unchainedLinesOf(audit.substr(before.size()));
   ASSERT_EQ(lines.size(), 2u) << audit;
   const std::string time = lines[0].substr(0, lines[0].find('\t'));
   EXPECT_EQ(lines[0], time + "\t1\t3\tparameter<.pass_1_tast>\tBoolean True\tBoolean False");
@@ -48,7 +48,8 @@ TEST_F(PanelTest, EachRecordNamesTheOperatorTheDisplayConfigurationPointsTo) {
   press(Qt::Key_Return);
   touch("Fußzeile", 10);
 
-  const std::vector<std::string> lines = linesOf(read("Log/Audit.log").substr(before.size()));
+  const std::vector<std::string> lines =
+      unchainedLinesOf(read("Log/Audit.log").substr(before.size()));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].ends_with("\tBoolean False\toperator=J\xC3\xB6rg")) << lines[0];
   EXPECT_TRUE(lines[1].ends_with("\tchanged\toperator=J\xC3\xB6rg")) << lines[1];
@@ -83,10 +84,16 @@ TEST_F(PanelTest, AFailedVariableSaveIsReportedToldAndNotAudited) {
   EXPECT_EQ(host->reports().reports.size(), 1u);
   EXPECT_EQ(host->messages().size(), 1u);
   EXPECT_NE(read("Parameter/Program.ini"), iniBefore);
-  const std::vector<std::string> lines = linesOf(read("Log/Audit.log").substr(auditBefore.size()));
+  const std::vector<std::string> lines =
+      unchainedLinesOf(read("Log/Audit.log").substr(auditBefore.size()));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].ends_with("\tparameter<.pass_1_tast>\tBoolean True\tBoolean False"));
   EXPECT_NE(lines[1].find("\tparameter<.pass_1_schl_1>\t"), std::string::npos) << lines[1];
+  // The save that failed took no link of the hash chain: the chain holds over it.
+  runtime::ChainVerifier chain;
+  for (const std::string& line : disk_test::linesOf(read("Log/Audit.log")))
+    EXPECT_EQ(chain.check(line), "") << line;
+  EXPECT_EQ(chain.unchained(), 0u);
 }
 
 }  // namespace
