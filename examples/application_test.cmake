@@ -1,6 +1,10 @@
 # Installs the build into a fresh prefix, builds examples/application (an application's own test
 # suite, C++17 with QT_NO_KEYWORDS) against the installed package and runs it offscreen on
 # copies of the installed sample panel folder.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ReadOnlyBuildTree.cmake)
+if(ORLENTA_BUILD_TREE_READ_ONLY)
+  return()
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
