@@ -5,6 +5,7 @@
 // shows the levels it marked.
 
 #include <gtest/gtest.h>
+#include <array>
 
 #include <regex>
 #include <string>
@@ -17,7 +18,22 @@
 namespace orlenta::proof {
 namespace {
 
-using ControllerScript = process_test::PanelCopyTest;
+class ControllerScript : public process_test::PanelCopyTest {
+ protected:
+  // work/session.txt on the headless host and on Qt: what each dumped.
+  std::array<std::string, 2> onBothHosts() {
+    std::array<std::string, 2> dumps;
+    const char* hosts[2] = {"memory", "qt"};
+    for (size_t i = 0; i < 2; ++i) {
+      const auto r = process_test::runPanel({"--panel", panel.string(), "--script",
+                                             (work / "session.txt").string(), "--host", hosts[i]},
+                                            {}, work);
+      EXPECT_EQ(r.status, 0) << hosts[i] << "\n" << r.err;
+      dumps[i] = r.out;
+    }
+    return dumps;
+  }
+};
 
 TEST_F(ControllerScript, SetWritesToTheControllerAndTheDumpsShowIt) {
   ControllerProcess controller(kExampleMap, kSampleValues);
@@ -94,15 +110,7 @@ TEST_F(ControllerScript, TheControllersTextsALanguageLacksAreWarnedAndBuiltInOnB
                        "touch Tastatur 1\ntouch Fußzeile 10\n"
                        "expect messages messages.1 = \"" +
                            texts::builtInText(texts::kControllerNotSaved) + "\"\ndump messages\n");
-  std::string dumps[2];
-  const char* hosts[2] = {"memory", "qt"};
-  for (int i = 0; i < 2; ++i) {
-    const auto r = process_test::runPanel({"--panel", panel.string(), "--script",
-                                           (work / "session.txt").string(), "--host", hosts[i]},
-                                          {}, work);
-    EXPECT_EQ(r.status, 0) << hosts[i] << "\n" << r.err;
-    dumps[i] = r.out;
-  }
+  const std::array<std::string, 2> dumps = onBothHosts();
   EXPECT_NE(dumps[0].find("Die Einstellungen dieser Stufen"), std::string::npos) << dumps[0];
   EXPECT_EQ(dumps[0], dumps[1]);
 }
@@ -259,15 +267,7 @@ expect state TastaturFreigabe = ["unknown", "unknown", "unknown", "unknown", "un
 expect state Schluessel3Freigabe = ["unknown", "unknown", "unknown", "unknown", "unknown"]
 dump state
 )");
-  std::string dumps[2];
-  const char* hosts[2] = {"memory", "qt"};
-  for (int i = 0; i < 2; ++i) {
-    const auto r = process_test::runPanel({"--panel", panel.string(), "--script",
-                                           (work / "session.txt").string(), "--host", hosts[i]},
-                                          {}, work);
-    EXPECT_EQ(r.status, 0) << hosts[i] << "\n" << r.err;
-    dumps[i] = r.out;
-  }
+  const std::array<std::string, 2> dumps = onBothHosts();
   EXPECT_EQ(dumps[0], dumps[1]);
 }
 
