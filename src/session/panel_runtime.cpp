@@ -371,11 +371,17 @@ void PanelRuntime::announce(bool confirmed, const std::optional<std::string>& fa
     if (confirmed && saved) saved();
     if (failure && saveFailed) saveFailed(*failure);
   } catch (const std::exception& e) {
-    // What an application does with the news is its own; the save stands as it is, and its
-    // own text says what failed.
-    reporter("save handler failed")(Failure(err::kInternal, e.what(), "Application"));
+    reportHandlerFailure(e.what());
   } catch (...) {
-    reporter("save handler failed")(Failure(err::kInternal, "Unknown failure", "Application"));
+    reportHandlerFailure("Unknown failure");
+  }
+}
+
+// What an application does with the news is its own; its own text says what failed.
+void PanelRuntime::reportHandlerFailure(const std::string& what) noexcept {
+  try {
+    reporter("save handler failed")(Failure(err::kInternal, what, "Application"));
+  } catch (...) {
   }
 }
 
@@ -424,6 +430,12 @@ void PanelRuntime::tellOperator(const char* textKey, const char* fallback) noexc
   }
 }
 
+// A save's one durable write takes what the disk takes; ten seconds is far beyond it.
+std::chrono::milliseconds PanelRuntime::longestSave() const {
+  const std::chrono::milliseconds disk(10000);
+  return controller ? controller->longestSettle() + disk : disk;
+}
+
 std::string PanelRuntime::language() const {
   const auto value = variables->find(hostvars::kSprache);
   return languageCode(value ? &*value : nullptr);
@@ -431,6 +443,7 @@ std::string PanelRuntime::language() const {
 
 // The display configuration is read at each save, as the control reads it at each show.
 std::optional<std::string> PanelRuntime::loggedInOperator() noexcept {
+  if (namedOperator_) return namedOperator_;
   try {
     const auto path = folder.resolve(kDisplayConfigFile);
     const auto text = path ? disk.readAll(*path, 1024 * 1024) : std::nullopt;

@@ -136,6 +136,18 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   bool controllerOffline() const { return controller && controller->offline(); }
   bool controllerReading() const { return controller && controller->reading(); }
 
+  // How long a save may take to its outcome at most: the controller's four requests and a
+  // scan, and a disk's write.
+  std::chrono::milliseconds longestSave() const;
+
+  // What the application's own code threw when told of a save (`what`: its text), reported
+  // where the runtime's reports go; the save stands as it is.
+  void reportHandlerFailure(const std::string& what) noexcept;
+
+  // The operator that a save made without a screen names in its audit records (a service's
+  // user), in place of the display configuration's variable; nullopt: that variable.
+  void nameOperator(std::optional<std::string> name) { namedOperator_ = std::move(name); }
+
   // The texts of the language named by the language variable ("de" when none is set).
   std::string language() const;
   LanguageTexts languageTexts();
@@ -195,6 +207,7 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   std::optional<std::string> loggedInOperator() noexcept;
 
   Context* ctx_ = nullptr;
+  std::optional<std::string> namedOperator_;
   std::unique_ptr<Saver> saver_;
   bool saving_ = false;
   bool stopped_ = false;

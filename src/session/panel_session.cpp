@@ -98,11 +98,8 @@ bool PanelSession::settleController(std::chrono::milliseconds within) noexcept {
   return settled;
 }
 
-// A save's one durable write takes what the disk takes; ten seconds is far beyond it.
 bool PanelSession::settleController() noexcept {
-  return settleController(rt_.controller
-                              ? rt_.controller->longestSettle() + std::chrono::milliseconds(10000)
-                              : std::chrono::milliseconds(10000));
+  return settleController(rt_.longestSave());
 }
 
 // An entry open in the input line waits as much as a change does.

@@ -52,23 +52,31 @@ std::string policyFallback(PolicyText text) {
   return {};
 }
 
-std::optional<PolicyText> refusal(const InstanceState& s, int16_t level, const std::string& text) {
-  if (static_cast<int>(text.size()) < s.policy.minLength) return PolicyText::TooShort;
-  if (s.policy.distinct)
+std::optional<PolicyText> refusal(const PasswordPolicy& policy,
+                                  const Indexed<std::string, kFirstLevel, kLastLevel>& passwords,
+                                  int16_t level, const std::string& text) {
+  if (static_cast<int>(text.size()) < policy.minLength) return PolicyText::TooShort;
+  if (policy.distinct)
     for (int16_t i = kFirstLevel; i <= kLastLevel; ++i)
-      if (i != level && s.Passwort(i) == text) return PolicyText::NotDistinct;
+      if (i != level && passwords(i) == text) return PolicyText::NotDistinct;
   return std::nullopt;
 }
 
 // The language returns the key itself for a text it does not have.
-std::string policyMessage(Instance& in, Procedure& p, PolicyText which) {
+std::string policyText(PolicyText which, const std::optional<std::string>& languageText,
+                       int minLength) {
   const std::string key = policyTextKey(which);
-  std::string text;
-  p.step([&] { text = toText(element(in.el.VWLanguage).text(key)); });
+  std::string text = languageText.value_or("");
   if (text.empty() || text == key || text == "@" + key) text = policyFallback(which);
   const size_t at = text.find("%1");
-  if (at != std::string::npos) text.replace(at, 2, std::to_string(in.s.policy.minLength));
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(minLength));
   return text;
+}
+
+std::string policyMessage(Instance& in, Procedure& p, PolicyText which) {
+  std::optional<std::string> text;
+  p.step([&] { text = toText(element(in.el.VWLanguage).text(policyTextKey(which))); });
+  return policyText(which, text, in.s.policy.minLength);
 }
 
 }  // namespace orlenta
