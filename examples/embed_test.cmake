@@ -32,7 +32,8 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 # The headers an embedder gets: the public ones, ASCII, and nothing of the library's inside.
 file(GLOB_RECURSE headers RELATIVE ${prefix}/include ${prefix}/include/*)
 list(SORT headers)
-if(NOT headers STREQUAL "orlenta/panel.h;orlenta/panel_widget.h;orlenta/version.h")
+if(NOT headers STREQUAL
+   "orlenta/editing_permission.h;orlenta/panel.h;orlenta/panel_widget.h;orlenta/version.h")
   message(FATAL_ERROR "installed headers: ${headers}")
 endif()
 foreach(header ${headers})

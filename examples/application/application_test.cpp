@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <orlenta/editing_permission.h>
 #include <orlenta/panel_widget.h>
 #include <QApplication>
 #include <QLabel>
@@ -294,6 +295,48 @@ TEST_F(ApplicationTest, SaveDiscardAndReloadForTheApplicationsNavigation) {
   QApplication::processEvents();
   EXPECT_EQ(saved, 1);
   EXPECT_TRUE(savedPassword("2468"));
+}
+
+// The application's own permission in place of the folder's variable: asked as the screen
+// starts; one that says no, or throws, lets no entry open, and the operator is told why.
+struct Permission : orlenta::EditingPermission {
+  explicit Permission(int answer) : answer(answer) {}
+  bool editingPermitted() override {
+    ++asked;
+    if (answer < 0) throw std::runtime_error("user database unreachable");
+    return answer != 0;
+  }
+  int answer;
+  int asked = 0;
+};
+
+TEST_F(ApplicationTest, TheApplicationsOwnPermissionDecidesWhetherTheOperatorMayEdit) {
+  const std::string variables = readFile(folder / "Parameter/Variables.txt");
+  const std::string denied = std::regex_replace(
+      variables, std::regex("bearbeitung_erlaubt> = True"), "bearbeitung_erlaubt> = False");
+  ASSERT_NE(denied, variables);
+  writeFile(folder / "Parameter/Variables.txt", denied);
+  for (int answer : {1, 0, -1}) {
+    SCOPED_TRACE(answer);
+    auto permission = std::make_shared<Permission>(answer);
+    QStringList messages;
+    reports.clear();
+    open([&](PanelWidget::Options& o) {
+      o.permission = permission;
+      o.message = [&](const QString& text) { messages << text; };
+    });
+    EXPECT_GE(permission->asked, 1);
+    enterPassword("2468");
+    if (answer == 1) {
+      EXPECT_TRUE(waitUntil([&] { return panel->pending(); }, 20000));
+    } else {
+      EXPECT_TRUE(waitUntil([&] { return !messages.filter("Berechtigung").isEmpty(); }, 20000));
+      EXPECT_FALSE(panel->pending());
+    }
+    EXPECT_EQ(reports.filter("user database unreachable").isEmpty(), answer != -1);
+    panel->discard();
+    window.reset();
+  }
 }
 
 TEST_F(ApplicationTest, HidingKeepsTheChangesAndClosingDiscardsThemWithAReport) {

@@ -21,6 +21,8 @@
 #include <memory>
 #include <optional>
 
+#include <orlenta/editing_permission.h>
+
 namespace orlenta {
 
 class PanelWidget : public QWidget {
@@ -43,6 +45,9 @@ class PanelWidget : public QWidget {
     // Message boxes for the operator are answered with OK at once, without opening; for
     // tests and unattended runs.
     bool answerMessages = false;
+    // Whether the operator may edit, asked of the application each time the screen starts.
+    // None: the panel folder's variable Ch-1.intern<.bearbeitung_erlaubt> says.
+    std::shared_ptr<EditingPermission> permission;
   };
 
   // A widget on a folder that another widget of this process left a moment ago waits until

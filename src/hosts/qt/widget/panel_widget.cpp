@@ -19,6 +19,7 @@
 #include "base/variable_names.h"
 #include "control/instance/instance.h"
 #include "hosts/qt/panel_host.h"
+#include "session/application_permission.h"
 #include "hosts/qt/widget/finishing_panels.h"
 
 namespace orlenta {
@@ -124,6 +125,10 @@ PanelWidget::PanelWidget(const Options& options, QWidget* parent)
       qt::finishing::waitFor(options.panelFolder.toStdString());
       session_->host =
           std::make_unique<qt::PanelHost>(options.panelFolder.toStdString(), hostOptions);
+      runtime::PanelRuntime& rt = session_->host->runtime();
+      if (options.permission)
+        rt.objects.embed(nullptr, std::make_shared<runtime::ApplicationPermission>(
+                                      rt.services, options.permission, rt.faults));
     } catch (const Failure& f) {
       error_ = QString::fromStdString(f.description());
     } catch (const std::exception& e) {
