@@ -29,8 +29,8 @@ void print(const orlenta::LevelTable& levels) {
   for (size_t i = 0; i < levels.size(); ++i) {
     const orlenta::LevelSettings& l = levels[i];
     const char* password = !l.password ? "unknown" : l.password->empty() ? "empty" : "set";
-    std::printf("level %zu: password %s, keyboard %s, key1 %s, key2 %s, key3 %s\n", i + 1,
-                password, flagText(l.keyboard), flagText(l.keySwitch1), flagText(l.keySwitch2),
+    std::printf("level %zu: password %s, keyboard %s, key1 %s, key2 %s, key3 %s\n", i + 1, password,
+                flagText(l.keyboard), flagText(l.keySwitch1), flagText(l.keySwitch2),
                 flagText(l.keySwitch3));
   }
 }

@@ -79,8 +79,8 @@ LevelTable readLevels(runtime::PanelRuntime& rt) {
   VariableAccess& v = *rt.audited;
   for (int16_t i = kFirstLevel; i <= kLastLevel; ++i) {
     LevelSettings& level = table[static_cast<size_t>(i - kFirstLevel)];
-    level.password = readOrEmpty(
-        [&] { return runtime::cp1252ToUtf8(toText(v.GetValue(vars::passwort(i)))); });
+    level.password =
+        readOrEmpty([&] { return runtime::cp1252ToUtf8(toText(v.GetValue(vars::passwort(i)))); });
     for (int f = 0; f < 4; ++f)
       level.*kFlags[f].member =
           readOrEmpty([&] { return toBoolean(v.GetValue(flagVariable(i, f))) != kFalse; });
@@ -120,8 +120,8 @@ std::optional<std::string> handOverLevels(runtime::PanelRuntime& rt, const Level
       if (!first) first = f.description();
     }
     // OutputIni's form: a Boolean as "true"/"false", a text without its outer blanks.
-    keys.push_back({"Password" + std::to_string(i), key,
-                    std::string(trimBlanks(ini::valueText(value)))});
+    keys.push_back(
+        {"Password" + std::to_string(i), key, std::string(trimBlanks(ini::valueText(value)))});
   };
   for (int16_t i = kFirstLevel; i <= kLastLevel; ++i) {
     const LevelSettings& level = of(levels, i);

@@ -49,7 +49,8 @@ void InputLineModel::key(int16_t code) {
     default:
       break;
   }
-  if (code < 1 || code > 254 || (code != 254 && !cp1252Printable(static_cast<unsigned char>(code)))) return;
+  if (code < 1 || code > 254 || (code != 254 && !cp1252Printable(static_cast<unsigned char>(code))))
+    return;
   if (static_cast<int>(text_.size()) >= laenge_) return;
   const char c = code == 254 ? '&' : static_cast<char>(static_cast<unsigned char>(code));
   setText(text_.substr(0, cursor_) + c + text_.substr(cursor_), cursor_ + 1);

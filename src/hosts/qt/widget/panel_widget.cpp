@@ -19,8 +19,8 @@
 #include "base/variable_names.h"
 #include "control/instance/instance.h"
 #include "hosts/qt/panel_host.h"
-#include "session/application_permission.h"
 #include "hosts/qt/widget/finishing_panels.h"
+#include "session/application_permission.h"
 
 namespace orlenta {
 
