@@ -50,9 +50,10 @@ struct Panel::State : MessageBoxes {
     return last;
   }
 
-  runtime::PanelRuntime rt;
+  // Before the runtime, whose end may still tell a save's outcome.
   std::vector<SaveOutcome> outcomes;
   std::function<void(const SaveOutcome&)> handler;
+  runtime::PanelRuntime rt;
 };
 
 Panel::Panel(const std::string& folder) {
