@@ -33,7 +33,7 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 file(GLOB_RECURSE headers RELATIVE ${prefix}/include ${prefix}/include/*)
 list(SORT headers)
 if(NOT headers STREQUAL
-   "orlenta/editing_permission.h;orlenta/panel.h;orlenta/panel_widget.h;orlenta/version.h")
+   "orlenta/editing_permission.h;orlenta/panel.h;orlenta/panel_widget.h;orlenta/process_variables.h;orlenta/version.h")
   message(FATAL_ERROR "installed headers: ${headers}")
 endif()
 foreach(header ${headers})

@@ -68,9 +68,22 @@ std::shared_ptr<ModbusVariables> controllerOf(const PanelFolder& folder, FileSto
   return std::make_shared<ModbusVariables>(std::move(parsed.map), std::move(store), faults);
 }
 
+// An application's own variables, over the folder's store; one master at a time.
+std::shared_ptr<Master> masterOf(const std::shared_ptr<ModbusVariables>& controller,
+                                 std::shared_ptr<ProcessVariables> application,
+                                 const std::shared_ptr<VariableStore>& store, Faults& faults) {
+  if (!application) return controller;
+  if (controller)
+    throw Failure(err::kInvalidCall,
+                  "The panel folder maps a controller (Parameter\\Modbus.ini), and the "
+                  "application gives process variables of its own: one master at a time",
+                  "PanelRuntime");
+  return std::make_shared<ApplicationVariables>(std::move(application), store, faults);
+}
+
 std::shared_ptr<VariableAccess> accessOf(const std::shared_ptr<VariableStore>& store,
-                                         const std::shared_ptr<ModbusVariables>& controller) {
-  if (controller) return controller;
+                                         const std::shared_ptr<Master>& master) {
+  if (master) return master;
   return store;
 }
 
@@ -107,17 +120,19 @@ void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
   if (panel) panel_ = std::move(panel);
 }
 
-PanelRuntime::PanelRuntime(const std::string& root, std::FILE* errorStream)
+PanelRuntime::PanelRuntime(const std::string& root, std::FILE* errorStream,
+                           std::shared_ptr<ProcessVariables> application)
     : disk(checkedFolder(root)),
       lock(disk.folder()),
       folder(root),
       controlFiles(files, faults, *folder.resolve(kProgramIniFile), *this),
       variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
       controller(controllerOf(folder, disk, variables, faults)),
+      master(masterOf(controller, std::move(application), variables, faults)),
       audited(std::make_shared<AuditedVariables>(
-          accessOf(variables, controller),
-          [store = variables.get(), controller = controller.get()](const std::string& n) {
-            return controller && controller->maps(n) ? controller->known(n) : store->find(n);
+          accessOf(variables, master),
+          [store = variables.get(), master = master.get()](const std::string& n) {
+            return master && master->maps(n) ? master->known(n) : store->find(n);
           },
           disk, *folder.resolve(kAuditFile), reporter("audit not written"))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
@@ -137,7 +152,7 @@ PanelRuntime::PanelRuntime(const std::string& root, std::FILE* errorStream)
     foldVariables();
   }
   saver_ = std::make_unique<Saver>(
-      *variables, *audited, controller.get(), disk, faults,
+      *variables, *audited, master.get(), disk, faults,
       Saver::Paths{*folder.resolve(kProgramIniFile), *folder.resolve(kAuditFile)}, &systemJournal,
       static_cast<Saver::Owner&>(*this));
   saver_->undecided(std::move(undecided));
@@ -184,7 +199,7 @@ std::vector<SaveRecord> PanelRuntime::recoverCopies() noexcept {
       (record.intent.empty() ? saves : intents).push_back(std::move(record));
     }
     std::erase_if(intents, [&](const SaveRecord& r) { return decided.count(r.intent) != 0; });
-    if (!intents.empty() && !controller) {
+    if (!intents.empty() && !master) {
       reportFailure(Failure(err::kDeviceIo,
                             "A save for the controller was cut short at the last stop, and the "
                             "folder maps no controller any more: it is not recorded",
@@ -269,7 +284,7 @@ bool PanelRuntime::saveVariables() noexcept {
   const uint64_t failuresBefore = saver_->failures();
   saver_->afterEvent();
   // What the controller refused before any request comes back at once.
-  if (controller) takeControllerNews(controller->update());
+  if (master) takeControllerNews(master->update());
   saver_->poll(ctx_ != nullptr);
   tellController();
   saving_ = false;
@@ -279,6 +294,8 @@ bool PanelRuntime::saveVariables() noexcept {
 void PanelRuntime::startController(std::function<void()> wake) {
   setControllerWake(std::move(wake));
   if (controller && !stopped_) controller->start([this] { this->wake(); });
+  if (auto* own = dynamic_cast<ApplicationVariables*>(master.get()); own && !stopped_)
+    own->setWake([this] { this->wake(); });
 }
 
 void PanelRuntime::setControllerWake(std::function<void()> wake) {
@@ -303,7 +320,7 @@ ModbusVariables::News PanelRuntime::pollController() noexcept {
 bool PanelRuntime::pollSaves() noexcept {
   if (saving_ || stopped_ || eventRunning()) return false;
   saving_ = true;
-  if (controller) takeControllerNews(controller->update());
+  if (master) takeControllerNews(master->update());
   saver_->poll(ctx_ != nullptr);
   tellController();
   saving_ = false;
@@ -335,9 +352,13 @@ void PanelRuntime::stopController() noexcept {
   if (stopped_) return;
   saver_->afterEvent();
   // A save's intent first, so that the controller's thread may write it within its bound.
-  if (controller) saver_->settle(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  if (master) saver_->settle(std::chrono::steady_clock::now() + std::chrono::seconds(10));
   stopped_ = true;
   if (controller) takeControllerNews(controller->stop());
+  if (auto* own = dynamic_cast<ApplicationVariables*>(master.get())) {
+    own->setWake(nullptr);
+    takeControllerNews(own->update());
+  }
   saver_->stop();
 }
 
@@ -356,7 +377,7 @@ void PanelRuntime::takeControllerNews(ModbusVariables::News news) noexcept {
       saver_->controllerSaved(save);
     }
     // Losing the controller is logged when it happens, also when no event reads it then.
-    if (news.link && controller->offline())
+    if (news.link && controller && controller->offline())
       reporter("controller offline")(
           Failure(err::kDeviceIo, controller->offlineWhy(), "ModbusVariables"));
     controllerNews_.values = controllerNews_.values || news.values;
@@ -449,8 +470,8 @@ std::optional<std::string> PanelRuntime::loggedInOperator() noexcept {
     const auto text = path ? disk.readAll(*path, 1024 * 1024) : std::nullopt;
     const auto variable = text ? operatorVariableOf(*text) : std::nullopt;
     if (!variable) return std::nullopt;
-    const auto value = controller && controller->maps(*variable) ? controller->known(*variable)
-                                                                 : variables->find(*variable);
+    const auto value =
+        master && master->maps(*variable) ? master->known(*variable) : variables->find(*variable);
     if (!value) return std::string();
     return cp1252ToUtf8(toText(*value));
   } catch (...) {

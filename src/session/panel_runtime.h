@@ -29,6 +29,7 @@
 #include "runtime/saving/control_files.h"
 #include "runtime/saving/saver.h"
 #include "runtime/variables/variable_store.h"
+#include "session/application_variables.h"
 #include "session/folder_services.h"
 
 namespace orlenta::runtime {
@@ -79,8 +80,10 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   // has grown large. Throws a Failure when the folder is no folder, another panel runs on it,
   // or the variable file cannot be read.
   // Reports go to `errorStream` as well (nullptr: the log, the journal and the application's
-  // copy only).
-  explicit PanelRuntime(const std::string& folder, std::FILE* errorStream = stderr);
+  // copy only). `application`: an application's own process variables, the master of those
+  // it holds, in place of a controller (a folder with a controller map then fails).
+  explicit PanelRuntime(const std::string& folder, std::FILE* errorStream = stderr,
+                        std::shared_ptr<ProcessVariables> application = nullptr);
   // As stopController(); then folds the journal into the variable file when it has grown
   // beyond it and everything is saved.
   ~PanelRuntime() override;
@@ -169,6 +172,9 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   std::shared_ptr<VariableStore> variables;
   // With Parameter\Modbus.ini, the variables it maps live in the machine's controller.
   std::shared_ptr<ModbusVariables> controller;
+  // The master the saves write first: the controller, or the application's own variables;
+  // nullptr with neither.
+  std::shared_ptr<Master> master;
   // What the control is given of the store: every change it makes goes to the audit file.
   std::shared_ptr<AuditedVariables> audited;
   std::shared_ptr<FolderServices> services;

@@ -115,6 +115,11 @@ bool PanelSession::changesWait() const {
 }
 
 void PanelSession::followController(bool valuesMoved) noexcept {
+  // An application's own variables: read again when they changed and no change waits.
+  if (!rt_.controller && rt_.master && control_ && valuesMoved && !changesWait()) {
+    event([&] { control_->WerteLesen(); });
+    return;
+  }
   if (!rt_.controller || !control_) return;
   try {
     LiveLevels live = liveLevels(*rt_.controller, changesWait());

@@ -120,6 +120,7 @@ PanelWidget::PanelWidget(const Options& options, QWidget* parent)
       hostOptions.errorStream = nullptr;
       hostOptions.parent = this;
       if (options.message) hostOptions.messageRoute = &session_->messageRoute;
+      hostOptions.variables = options.variables;
       // A widget that went from the folder a moment ago may still be finishing its save: the
       // folder is this one's once that has ended.
       qt::finishing::waitFor(options.panelFolder.toStdString());
