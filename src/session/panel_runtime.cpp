@@ -69,10 +69,11 @@ std::shared_ptr<ModbusVariables> controllerOf(const PanelFolder& folder, FileSto
 }
 
 // An application's own variables, over the folder's store; one master at a time.
-std::shared_ptr<Master> masterOf(const std::shared_ptr<ModbusVariables>& controller,
-                                 std::shared_ptr<ProcessVariables> application,
-                                 const std::shared_ptr<VariableStore>& store, Faults& faults) {
-  if (!application) return controller;
+std::shared_ptr<ApplicationVariables> applicationOf(
+    const std::shared_ptr<ModbusVariables>& controller,
+    std::shared_ptr<ProcessVariables> application, const std::shared_ptr<VariableStore>& store,
+    Faults& faults) {
+  if (!application) return nullptr;
   if (controller)
     throw Failure(err::kInvalidCall,
                   "The panel folder maps a controller (Parameter\\Modbus.ini), and the "
@@ -121,14 +122,15 @@ void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
 }
 
 PanelRuntime::PanelRuntime(const std::string& root, std::FILE* errorStream,
-                           std::shared_ptr<ProcessVariables> application)
+                           std::shared_ptr<ProcessVariables> own)
     : disk(checkedFolder(root)),
       lock(disk.folder()),
       folder(root),
       controlFiles(files, faults, *folder.resolve(kProgramIniFile), *this),
       variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
       controller(controllerOf(folder, disk, variables, faults)),
-      master(masterOf(controller, std::move(application), variables, faults)),
+      application(applicationOf(controller, std::move(own), variables, faults)),
+      master(controller ? std::shared_ptr<Master>(controller) : application),
       audited(std::make_shared<AuditedVariables>(
           accessOf(variables, master),
           [store = variables.get(), master = master.get()](const std::string& n) {
@@ -294,8 +296,7 @@ bool PanelRuntime::saveVariables() noexcept {
 void PanelRuntime::startController(std::function<void()> wake) {
   setControllerWake(std::move(wake));
   if (controller && !stopped_) controller->start([this] { this->wake(); });
-  if (auto* own = dynamic_cast<ApplicationVariables*>(master.get()); own && !stopped_)
-    own->setWake([this] { this->wake(); });
+  if (application && !stopped_) application->setWake([this] { this->wake(); });
 }
 
 void PanelRuntime::setControllerWake(std::function<void()> wake) {
@@ -355,9 +356,9 @@ void PanelRuntime::stopController() noexcept {
   if (master) saver_->settle(std::chrono::steady_clock::now() + std::chrono::seconds(10));
   stopped_ = true;
   if (controller) takeControllerNews(controller->stop());
-  if (auto* own = dynamic_cast<ApplicationVariables*>(master.get())) {
-    own->setWake(nullptr);
-    takeControllerNews(own->update());
+  if (application) {
+    application->setWake(nullptr);
+    takeControllerNews(application->update());
   }
   saver_->stop();
 }

@@ -172,8 +172,10 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   std::shared_ptr<VariableStore> variables;
   // With Parameter\Modbus.ini, the variables it maps live in the machine's controller.
   std::shared_ptr<ModbusVariables> controller;
-  // The master the saves write first: the controller, or the application's own variables;
-  // nullptr with neither.
+  // An application's own process variables, in place of a controller.
+  std::shared_ptr<ApplicationVariables> application;
+  // The master the saves write first: the controller or the application's variables; nullptr
+  // with neither.
   std::shared_ptr<Master> master;
   // What the control is given of the store: every change it makes goes to the audit file.
   std::shared_ptr<AuditedVariables> audited;
