@@ -5,19 +5,20 @@
 //
 //   class PlcVariables : public orlenta::ProcessVariables {
 //    public:
-//     bool holds(const std::string& name) const override { return name.rfind("parameter<.pass_", 0)
-//     == 0; } std::optional<orlenta::ProcessValue> value(const std::string& name) override; bool
-//     write(const std::vector<std::pair<std::string, orlenta::ProcessValue>>& values,
+//     bool holds(const std::string& name) const override;   // "parameter<.pass_..."
+//     std::optional<orlenta::ProcessValue> value(const std::string& name) override;
+//     bool write(const std::vector<std::pair<std::string, orlenta::ProcessValue>>& values,
 //                std::string& why) override;
 //   };
-//   options.variables = std::make_shared<PlcVariables>();
-//   ...
-//   plcDriver.onUpdate([v] { v->valuesChanged(); });   // any thread
+//   auto plc = std::make_shared<PlcVariables>();
+//   options.variables = plc;
+//   plcDriver.onUpdate([plc] { plc->valuesChanged(); });   // from any thread
 //
-// The application's variables are the master, as a controller is: a save writes them first,
-// and only once write() took them all are the save's Program.ini keys and audit records
-// committed; a save it refused writes neither. A value the application has not given yet
-// (value() gives nullopt) is unknown to the screen and never written back.
+// The application's variables are the master, as a controller is: a save's intent is
+// journaled, then write() is asked, and only once it took them all are the save's
+// Program.ini keys and audit records committed; a save it refused writes neither. A value the
+// application has not given yet (value() gives nullopt) is unknown to the screen and never
+// written back. One object serves one screen at a time.
 
 #include <functional>
 #include <memory>
