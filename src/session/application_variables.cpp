@@ -119,19 +119,13 @@ std::optional<Variant> ApplicationVariables::given(const std::string& name) cons
 void ApplicationVariables::SetValue(const std::string& name, const Variant& value) {
   if (!maps(name)) return rest_->SetValue(name, value);
   faults_.check("SetValue", name);
-  auto it = std::find_if(pending_.begin(), pending_.end(),
-                         [&](const auto& kept) { return kept.first == name; });
-  if (it != pending_.end())
-    it->second = value;
-  else
-    pending_.emplace_back(name, value);
+  keepChange(pending_, name, value);
 }
 
 Variant ApplicationVariables::GetValue(const std::string& name) {
   if (!maps(name)) return rest_->GetValue(name);
   faults_.check("GetValue", name);
-  for (const auto& [kept, value] : pending_)
-    if (kept == name) return value;
+  if (const Variant* set = changeOf(pending_, name)) return *set;
   std::optional<Variant> value = given(name);
   if (!value) throw applicationFailure("The application has not given " + name + " yet").repeated();
   return *value;
@@ -196,8 +190,7 @@ Master::News ApplicationVariables::update() noexcept {
 }
 
 std::optional<Variant> ApplicationVariables::known(const std::string& name) const {
-  for (const auto& [kept, value] : pending_)
-    if (kept == name) return value;
+  if (const Variant* set = changeOf(pending_, name)) return *set;
   return held(name);
 }
 

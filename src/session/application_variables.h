@@ -53,7 +53,7 @@ class ApplicationVariables : public Master {
   std::shared_ptr<ProcessVariables> application_;
   std::shared_ptr<VariableAccess> rest_;
   Faults& faults_;
-  std::vector<std::pair<std::string, Variant>> pending_;  // in the order set
+  EventChanges pending_;
   std::map<uint64_t, std::vector<std::pair<std::string, Variant>>> handed_;
   uint64_t handOvers_ = 0;
   News held_;

@@ -16,6 +16,26 @@
 
 namespace orlenta::runtime {
 
+// The changes of the handled event, in the order first set, until it is handed over.
+using EventChanges = std::vector<std::pair<std::string, Variant>>;
+
+// A variable set again keeps its place and takes the later value.
+inline void keepChange(EventChanges& changes, const std::string& name, const Variant& value) {
+  for (auto& [kept, held] : changes)
+    if (kept == name) {
+      held = value;
+      return;
+    }
+  changes.emplace_back(name, value);
+}
+
+// The value the handled event set, or nullptr.
+inline const Variant* changeOf(const EventChanges& changes, const std::string& name) {
+  for (const auto& [kept, value] : changes)
+    if (kept == name) return &value;
+  return nullptr;
+}
+
 class Master : public VariableAccess {
  public:
   // What came since the last update.

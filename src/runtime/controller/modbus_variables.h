@@ -152,7 +152,7 @@ class ModbusVariables : public Master {
   std::vector<std::vector<uint16_t>> seen_;
   std::vector<bool> seenVariable_;
 
-  std::vector<std::pair<std::string, Variant>> pending_;  // in the order set
+  EventChanges pending_;
   bool refused_ = false;
   // Reports of the handled event made already: a refusal per block, and the controller offline.
   std::vector<bool> refusalTold_;
