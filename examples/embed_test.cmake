@@ -29,7 +29,8 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 # The headers an embedder gets: the public ones, ASCII, and nothing of the library's inside.
 file(GLOB_RECURSE headers RELATIVE ${prefix}/include ${prefix}/include/*)
 list(SORT headers)
-if(NOT headers STREQUAL "orlenta/panel.h;orlenta/panel_widget.h;orlenta/version.h")
+if(NOT headers STREQUAL
+   "orlenta/editing_permission.h;orlenta/panel.h;orlenta/panel_widget.h;orlenta/process_variables.h;orlenta/version.h")
   message(FATAL_ERROR "installed headers: ${headers}")
 endif()
 foreach(header ${headers})
@@ -68,3 +69,17 @@ file(MAKE_DIRECTORY ${WORK_DIR}/bad/panel/Parameter/Program.ini)
 run(${WORK_DIR}/build/orlenta-embed --panel ${WORK_DIR}/bad/panel --once)
 expect("${output}" "heard saveFailed: [^\n]*Program.ini")
 expect_not("${output}" "heard saved")
+
+# The levels' settings in the application's own PLC driver (--plc): the save goes to the driver
+# first, then Program.ini, and the folder's variable file keeps none of it.
+file(MAKE_DIRECTORY ${WORK_DIR}/plc)
+file(COPY ${prefix}/share/orlenta/panel DESTINATION ${WORK_DIR}/plc)
+run(${WORK_DIR}/build/orlenta-embed --panel ${WORK_DIR}/plc/panel --once --plc)
+expect("${output}" "heard saved\n")
+expect("${output}" "the PLC took 1 save")
+expect_not("${output}" "saveFailed")
+file(READ ${WORK_DIR}/plc/panel/Parameter/Program.ini ini)
+expect("${ini}" "Word=2468")
+expect("${ini}" "Word=5555")
+file(READ ${WORK_DIR}/plc/panel/Parameter/Variables.txt stored)
+expect_not("${stored}" "2468")

@@ -94,3 +94,48 @@ execute_process(COMMAND ${WORK_DIR}/core-probe ${WORK_DIR}/panel
 if(NOT rc EQUAL 0 OR NOT out MATCHES "level 2\n")
   message(FATAL_ERROR "core-probe (${rc}):\n${out}\n${err}")
 endif()
+
+# The headless administration from the installed package: examples/administer, on the core
+# alone (C++17, no Qt), prints the levels, saves a change with its operator, and is refused a
+# password the display configuration's policy refuses.
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${PROBE_DIR}/../administer -B ${WORK_DIR}/administer
+                        -G Ninja -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+                        -DCMAKE_CXX_FLAGS=${CXX_FLAGS}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/administer
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
+if(NOT rc EQUAL 0 OR out MATCHES "Qt6")
+  message(FATAL_ERROR "orlenta-administer does not build on the core (${rc}):\n${out}\n${err}")
+endif()
+set(administer ${WORK_DIR}/administer/orlenta-administer)
+function(administer expected_rc input)
+  file(WRITE ${WORK_DIR}/changes "${input}")
+  execute_process(COMMAND ${administer} ${ARGN} INPUT_FILE ${WORK_DIR}/changes
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL expected_rc)
+    message(FATAL_ERROR "orlenta-administer ${ARGN} gave ${rc}, not ${expected_rc}:\n${out}\n${err}")
+  endif()
+  set(out "${out}${err}" PARENT_SCOPE)
+endfunction()
+administer(0 "" ${WORK_DIR}/panel)
+expect("${out}" "level 2: password set, keyboard on, key1 on, key2 off, key3 off\n")
+administer(0 "2.password=geheim7\n2.key2=true\n" ${WORK_DIR}/panel provisioning)
+expect("${out}" "save saved\n")
+expect("${out}" "level 2: password set, keyboard on, key1 on, key2 on, key3 off\n")
+if(out MATCHES "geheim7")
+  message(FATAL_ERROR "a password in the output:\n${out}")
+endif()
+file(READ ${WORK_DIR}/panel/Parameter/Program.ini ini)
+# (file(READ) gives the file's CR LF as LF.)
+expect("${ini}" "\\[Password2\\]\nWord=geheim7\n")
+file(READ ${WORK_DIR}/panel/Log/Audit.log audit)
+expect("${audit}" "parameter<.pass_2>\tchanged\toperator=provisioning\t")
+file(APPEND ${WORK_DIR}/panel/Orlenta/Orlenta.ini "[Passwords]\r\nMinLength=8\r\n")
+administer(1 "3.password=kurz\n" ${WORK_DIR}/panel provisioning)
+expect("${out}" "Level 3: ")
+file(READ ${WORK_DIR}/panel/Parameter/Program.ini ini)
+if(ini MATCHES "kurz")
+  message(FATAL_ERROR "a refused password was saved:\n${ini}")
+endif()

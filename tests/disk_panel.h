@@ -19,8 +19,10 @@ inline session::HostParts memoryParts(memory::MemoryPlatform& mp) {
 }
 
 struct DiskPanel {
-  // Starts and shows the control on the folder, which must hold its variable file.
-  explicit DiskPanel(const std::string& root) : rt(root), session(rt, memoryParts(mp)) {
+  // Starts and shows the control on the folder, which must hold its variable file; `own`: an
+  // application's own process variables.
+  explicit DiskPanel(const std::string& root, std::shared_ptr<ProcessVariables> own = nullptr)
+      : rt(root, stderr, std::move(own)), session(rt, memoryParts(mp)) {
     rt.objects.errorStream = nullptr;
     site = mp.createSite();
     session.start(site->container());

@@ -7,7 +7,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <orlenta/editing_permission.h>
 #include <orlenta/panel_widget.h>
+#include <orlenta/process_variables.h>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,10 +21,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "src/hosts/qt/tests/wait_until.h"
 #include "tests/controller_process.h"
@@ -294,6 +299,137 @@ TEST_F(ApplicationTest, SaveDiscardAndReloadForTheApplicationsNavigation) {
   QApplication::processEvents();
   EXPECT_EQ(saved, 1);
   EXPECT_TRUE(savedPassword("2468"));
+}
+
+// The application's own permission in place of the folder's variable: asked as the screen
+// starts; one that says no, or throws, lets no entry open, and the operator is told why.
+struct Permission : orlenta::EditingPermission {
+  explicit Permission(int answer) : answer(answer) {}
+  bool editingPermitted() override {
+    ++asked;
+    if (answer < 0) throw std::runtime_error("user database unreachable");
+    return answer != 0;
+  }
+  int answer;
+  int asked = 0;
+};
+
+TEST_F(ApplicationTest, TheApplicationsOwnPermissionDecidesWhetherTheOperatorMayEdit) {
+  const std::string variables = readFile(folder / "Parameter/Variables.txt");
+  const std::string denied = std::regex_replace(
+      variables, std::regex("bearbeitung_erlaubt> = True"), "bearbeitung_erlaubt> = False");
+  ASSERT_NE(denied, variables);
+  writeFile(folder / "Parameter/Variables.txt", denied);
+  for (int answer : {1, 0, -1}) {
+    SCOPED_TRACE(answer);
+    auto permission = std::make_shared<Permission>(answer);
+    QStringList messages;
+    reports.clear();
+    open([&](PanelWidget::Options& o) {
+      o.permission = permission;
+      o.message = [&](const QString& text) { messages << text; };
+    });
+    EXPECT_GE(permission->asked, 1);
+    enterPassword("2468");
+    if (answer == 1) {
+      EXPECT_TRUE(waitUntil([&] { return panel->pending(); }, 20000));
+    } else {
+      EXPECT_TRUE(waitUntil([&] { return !messages.filter("Berechtigung").isEmpty(); }, 20000));
+      EXPECT_FALSE(panel->pending());
+    }
+    EXPECT_EQ(reports.filter("user database unreachable").isEmpty(), answer != -1);
+    panel->discard();
+    window.reset();
+  }
+}
+
+// The five levels' settings in the application's own PLC driver: what it has not read yet is
+// nothing the screen writes back, it is written before Program.ini and the audit, a write it
+// refuses commits nothing, and valuesChanged() from its own thread brings new values in.
+class PlcVariables : public orlenta::ProcessVariables {
+ public:
+  PlcVariables() {
+    for (int i = 1; i <= 5; ++i) {
+      const std::string n = std::to_string(i);
+      values["parameter<.pass_" + n + ">"] = std::string("plc") + n;
+      for (const char* flag : {"_tast>", "_schl_1>", "_schl_2>", "_schl_3>"})
+        values["parameter<.pass_" + n + flag] = false;
+    }
+    values.erase("parameter<.pass_3>");  // not read from the PLC yet
+  }
+  bool holds(const std::string& name) const override {
+    return name.rfind("parameter<.pass_", 0) == 0;
+  }
+  std::optional<orlenta::ProcessValue> value(const std::string& name) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto it = values.find(name);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  }
+  bool write(const std::vector<std::pair<std::string, orlenta::ProcessValue>>& save,
+             std::string& why) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!refusal.empty()) {
+      why = refusal;
+      return false;
+    }
+    for (const auto& [name, value] : save) {
+      written[name] = value;
+      values[name] = value;
+    }
+    return true;
+  }
+  void setFromPlc(const std::string& name, orlenta::ProcessValue value) {
+    std::lock_guard<std::mutex> lock(mutex);
+    values[name] = std::move(value);
+  }
+
+  std::mutex mutex;
+  std::map<std::string, orlenta::ProcessValue> values;
+  std::map<std::string, orlenta::ProcessValue> written;
+  std::string refusal;
+};
+
+TEST_F(ApplicationTest, TheApplicationsOwnVariablesAreTheMasterOfTheSave) {
+  auto plc = std::make_shared<PlcVariables>();
+  QStringList failures;
+  open([&](PanelWidget::Options& o) { o.variables = plc; });
+  QObject::connect(panel, &PanelWidget::saveFailed, [&](const QString& why) { failures << why; });
+  int saved = 0;
+  QObject::connect(panel, &PanelWidget::saved, [&] { ++saved; });
+
+  plc->refusal = "PLC does not answer";
+  enterPassword("2468");
+  panel->save();
+  ASSERT_TRUE(waitUntil([&] { return !failures.isEmpty(); }, 20000));
+  EXPECT_TRUE(failures.join("|").contains("PLC does not answer"))
+      << failures.join("|").toStdString();
+  EXPECT_EQ(saved, 0);
+  EXPECT_FALSE(savedPassword("2468"));
+  EXPECT_TRUE(plc->written.empty());
+
+  // From the driver's own thread: a flag of level 4 changes in the PLC meanwhile.
+  std::thread driver([&] {
+    plc->setFromPlc("parameter<.pass_4_tast>", true);
+    plc->valuesChanged();
+  });
+  driver.join();
+  QApplication::processEvents();
+  plc->refusal.clear();
+  enterPassword("2468");
+  panel->save();
+  ASSERT_TRUE(waitUntil([&] { return saved == 1 && !panel->pending(); }, 20000));
+  ASSERT_TRUE(waitUntil([&] { return savedPassword("2468"); }, 20000));
+  EXPECT_EQ(std::get<std::string>(plc->written.at("parameter<.pass_2>")), "2468");
+  EXPECT_EQ(plc->written.count("parameter<.pass_3>"), 0u) << "a value never read is written";
+  const std::string ini = readFile(folder / "Parameter/Program.ini");
+  EXPECT_TRUE(std::regex_search(ini, std::regex("\\[Password4\\]\\s+Word=plc4\\s+Keyboard=true")))
+      << ini;
+  EXPECT_FALSE(std::regex_search(ini, std::regex("\\[Password3\\]\\s+Word="))) << ini;
+  EXPECT_EQ(readFile(folder / "Parameter/Variables.txt").find("2468"), std::string::npos)
+      << "the folder's store is no master of the PLC's variables";
+  EXPECT_NE(readFile(folder / "Log/Audit.log").find("parameter<.pass_2>\tchanged"),
+            std::string::npos);
 }
 
 TEST_F(ApplicationTest, HidingKeepsTheChangesAndClosingDiscardsThemWithAReport) {

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "main_window.h"
+#include "plc_variables.h"
 
 namespace {
 
@@ -66,15 +67,19 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   const QCommandLineOption panel("panel", "The panel folder with the screen's files.", "DIR");
   const QCommandLineOption once("once", "Act as the operator once, say what was heard, exit.");
+  const QCommandLineOption plc("plc", "The levels' settings in the application's own PLC driver.");
   parser.addOption(panel);
   parser.addOption(once);
+  parser.addOption(plc);
   parser.process(application);
   if (!parser.isSet(panel)) {
     std::fputs("orlenta-embed: --panel DIR is needed\n", stderr);
     return 2;
   }
 
-  MainWindow window(parser.value(panel));
+  std::shared_ptr<PlcVariables> driver;
+  if (parser.isSet(plc)) driver = std::make_shared<PlcVariables>();
+  MainWindow window(parser.value(panel), driver);
   window.show();
   if (!window.panel()->isValid()) {
     std::fprintf(stderr, "orlenta-embed: %s\n", qPrintable(window.panel()->errorString()));
@@ -126,5 +131,6 @@ int main(int argc, char** argv) {
               window.panel()->level());
   for (const QString& line : window.heard())
     std::printf("orlenta-embed: heard %s\n", qPrintable(line));
+  if (driver) std::printf("orlenta-embed: the PLC took %d save(s)\n", driver->writes());
   return 0;
 }

@@ -7,7 +7,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(const QString& panelFolder, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(const QString& panelFolder,
+                       std::shared_ptr<orlenta::ProcessVariables> variables, QWidget* parent)
+    : QMainWindow(parent) {
   setWindowTitle("Machine 1 - access rights");
   auto* central = new QWidget(this);
   auto* row = new QHBoxLayout(central);
@@ -24,6 +26,7 @@ MainWindow::MainWindow(const QString& panelFolder, QWidget* parent) : QMainWindo
 
   orlenta::PanelWidget::Options options;
   options.panelFolder = panelFolder;
+  options.variables = std::move(variables);
   panel_ = new orlenta::PanelWidget(options, central);
   row->addWidget(panel_, 1);
   setCentralWidget(central);

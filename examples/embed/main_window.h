@@ -5,6 +5,7 @@
 #include <orlenta/panel_widget.h>
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
 
 class QLabel;
 class QSpinBox;
@@ -13,7 +14,9 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(const QString& panelFolder, QWidget* parent = nullptr);
+  // `variables`: the application's own process variables for the screen; none: the folder's.
+  MainWindow(const QString& panelFolder, std::shared_ptr<orlenta::ProcessVariables> variables,
+             QWidget* parent = nullptr);
 
   orlenta::PanelWidget* panel() const { return panel_; }
   // What the window heard from the screen, one line each ("saving", "saved", "saveFailed: ...").

@@ -83,6 +83,11 @@ char32_t cp1252Character(unsigned char code) {
   return code >= 0x80 && code < 0xA0 ? kHigh[code - 0x80] : code;
 }
 
+bool cp1252Printable(unsigned char code) {
+  const char32_t c = cp1252Character(code);
+  return (c >= 0x20 && c < 0x7F) || c >= 0xA0;
+}
+
 std::string cp1252ToUtf8(std::string_view bytes) {
   if (isAscii(bytes)) return std::string(bytes);
   std::string out;

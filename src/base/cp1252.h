@@ -13,6 +13,9 @@ namespace orlenta::runtime {
 // The code of a Unicode character in Windows-1252; nullopt for one it does not hold.
 std::optional<unsigned char> cp1252Code(char32_t character);
 char32_t cp1252Character(unsigned char code);
+// A character the code page prints: no control code (a line break would reach a password and
+// be refused by Program.ini), none of the five bytes the code page leaves undefined.
+bool cp1252Printable(unsigned char code);
 
 std::string cp1252ToUtf8(std::string_view bytes);
 // nullopt when the text holds invalid UTF-8 or a character outside the code page.

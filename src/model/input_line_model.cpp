@@ -4,17 +4,6 @@
 
 namespace orlenta::runtime {
 
-namespace {
-
-// A character the code page prints: no control code (a line break would reach the password
-// and be refused by Program.ini), none of the five bytes the code page leaves undefined.
-bool printable(int16_t code) {
-  const char32_t c = cp1252Character(static_cast<unsigned char>(code));
-  return (c >= 0x20 && c < 0x7F) || c >= 0xA0;
-}
-
-}  // namespace
-
 // Handing over the starting text is no change of the operator's: it raises no `changed`.
 void InputLineModel::setStartText(const std::string& text) {
   startText_ = text;
@@ -60,7 +49,8 @@ void InputLineModel::key(int16_t code) {
     default:
       break;
   }
-  if (code < 1 || code > 254 || (code != 254 && !printable(code))) return;
+  if (code < 1 || code > 254 || (code != 254 && !cp1252Printable(static_cast<unsigned char>(code))))
+    return;
   if (static_cast<int>(text_.size()) >= laenge_) return;
   const char c = code == 254 ? '&' : static_cast<char>(static_cast<unsigned char>(code));
   setText(text_.substr(0, cursor_) + c + text_.substr(cursor_), cursor_ + 1);

@@ -79,9 +79,23 @@ std::shared_ptr<ModbusVariables> controllerOf(const PanelFolder& folder, FileSto
   return std::make_shared<ModbusVariables>(std::move(parsed.map), std::move(store), faults);
 }
 
+// An application's own variables, over the folder's store; one master at a time.
+std::shared_ptr<ApplicationVariables> applicationOf(
+    const std::shared_ptr<ModbusVariables>& controller,
+    std::shared_ptr<ProcessVariables> application, const std::shared_ptr<VariableStore>& store,
+    Faults& faults) {
+  if (!application) return nullptr;
+  if (controller)
+    throw Failure(err::kInvalidCall,
+                  "The panel folder maps a controller (Parameter\\Modbus.ini), and the "
+                  "application gives process variables of its own: one master at a time",
+                  "PanelRuntime");
+  return std::make_shared<ApplicationVariables>(std::move(application), store, faults);
+}
+
 std::shared_ptr<VariableAccess> accessOf(const std::shared_ptr<VariableStore>& store,
-                                         const std::shared_ptr<ModbusVariables>& controller) {
-  if (controller) return controller;
+                                         const std::shared_ptr<Master>& master) {
+  if (master) return master;
   return store;
 }
 
@@ -118,17 +132,20 @@ void PanelObjects::embed(std::shared_ptr<VariableAccess> variables,
   if (panel) panel_ = std::move(panel);
 }
 
-PanelRuntime::PanelRuntime(const std::string& root, std::FILE* errorStream)
+PanelRuntime::PanelRuntime(const std::string& root, std::FILE* errorStream,
+                           std::shared_ptr<ProcessVariables> own)
     : disk(checkedFolder(root)),
       folder(root),
       lock(disk.folder(), writtenFiles(folder)),
       controlFiles(files, faults, *folder.resolve(kProgramIniFile), *this),
       variables(std::make_shared<VariableStore>(files, *folder.resolve(kVariableFile), faults)),
       controller(controllerOf(folder, disk, variables, faults)),
+      application(applicationOf(controller, std::move(own), variables, faults)),
+      master(controller ? std::shared_ptr<Master>(controller) : application),
       audited(std::make_shared<AuditedVariables>(
-          accessOf(variables, controller),
-          [store = variables.get(), controller = controller.get()](const std::string& n) {
-            return controller && controller->maps(n) ? controller->known(n) : store->find(n);
+          accessOf(variables, master),
+          [store = variables.get(), master = master.get()](const std::string& n) {
+            return master && master->maps(n) ? master->known(n) : store->find(n);
           },
           disk, *folder.resolve(kAuditFile), reporter("audit not written"))),
       services(std::make_shared<FolderServices>(folder, *variables, faults)),
@@ -148,7 +165,7 @@ PanelRuntime::PanelRuntime(const std::string& root, std::FILE* errorStream)
     foldVariables();
   }
   saver_ = std::make_unique<Saver>(
-      *variables, *audited, controller.get(), disk, faults,
+      *variables, *audited, master.get(), disk, faults,
       Saver::Paths{*folder.resolve(kProgramIniFile), *folder.resolve(kAuditFile)}, &systemJournal,
       static_cast<Saver::Owner&>(*this));
   saver_->undecided(std::move(undecided));
@@ -196,7 +213,7 @@ std::vector<SaveRecord> PanelRuntime::recoverCopies() noexcept {
       (record.intent.empty() ? saves : intents).push_back(std::move(record));
     }
     std::erase_if(intents, [&](const SaveRecord& r) { return decided.count(r.intent) != 0; });
-    if (!intents.empty() && !controller) {
+    if (!intents.empty() && !master) {
       reportFailure(Failure(err::kDeviceIo,
                             "A save for the controller was cut short at the last stop, and the "
                             "folder maps no controller any more: it is not recorded",
@@ -282,7 +299,7 @@ bool PanelRuntime::saveVariables() noexcept {
   const uint64_t failuresBefore = saver_->failures();
   saver_->afterEvent();
   // What the controller refused before any request comes back at once.
-  if (controller) takeControllerNews(controller->update());
+  if (master) takeControllerNews(master->update());
   saver_->poll(ctx_ != nullptr);
   tellController();
   saving_ = false;
@@ -292,6 +309,7 @@ bool PanelRuntime::saveVariables() noexcept {
 void PanelRuntime::startController(std::function<void()> wake) {
   setControllerWake(std::move(wake));
   if (controller && !stopped_) controller->start([this] { this->wake(); });
+  if (application && !stopped_) application->setWake([this] { this->wake(); });
 }
 
 void PanelRuntime::setControllerWake(std::function<void()> wake) {
@@ -316,7 +334,7 @@ ModbusVariables::News PanelRuntime::pollController() noexcept {
 bool PanelRuntime::pollSaves() noexcept {
   if (saving_ || stopped_ || eventRunning()) return false;
   saving_ = true;
-  if (controller) takeControllerNews(controller->update());
+  if (master) takeControllerNews(master->update());
   saver_->poll(ctx_ != nullptr);
   tellController();
   saving_ = false;
@@ -348,9 +366,13 @@ void PanelRuntime::stopController() noexcept {
   if (stopped_) return;
   saver_->afterEvent();
   // A save's intent first, so that the controller's thread may write it within its bound.
-  if (controller) saver_->settle(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  if (master) saver_->settle(std::chrono::steady_clock::now() + std::chrono::seconds(10));
   stopped_ = true;
   if (controller) takeControllerNews(controller->stop());
+  if (application) {
+    application->setWake(nullptr);
+    takeControllerNews(application->update());
+  }
   saver_->stop();
 }
 
@@ -369,7 +391,7 @@ void PanelRuntime::takeControllerNews(ModbusVariables::News news) noexcept {
       saver_->controllerSaved(save);
     }
     // Losing the controller is logged when it happens, also when no event reads it then.
-    if (news.link && controller->offline())
+    if (news.link && controller && controller->offline())
       reporter("controller offline")(
           Failure(err::kDeviceIo, controller->offlineWhy(), "ModbusVariables"));
     controllerNews_.values = controllerNews_.values || news.values;
@@ -384,11 +406,17 @@ void PanelRuntime::announce(bool confirmed, const std::optional<std::string>& fa
     if (confirmed && saved) saved();
     if (failure && saveFailed) saveFailed(*failure);
   } catch (const std::exception& e) {
-    // What an application does with the news is its own; the save stands as it is, and its
-    // own text says what failed.
-    reporter("save handler failed")(Failure(err::kInternal, e.what(), "Application"));
+    reportHandlerFailure(e.what());
   } catch (...) {
-    reporter("save handler failed")(Failure(err::kInternal, "Unknown failure", "Application"));
+    reportHandlerFailure("Unknown failure");
+  }
+}
+
+// What an application does with the news is its own; its own text says what failed.
+void PanelRuntime::reportHandlerFailure(const std::string& what) noexcept {
+  try {
+    reporter("save handler failed")(Failure(err::kInternal, what, "Application"));
+  } catch (...) {
   }
 }
 
@@ -435,6 +463,12 @@ void PanelRuntime::tellOperator(const char* textKey) noexcept {
   }
 }
 
+// A save's one durable write takes what the disk takes; ten seconds is far beyond it.
+std::chrono::milliseconds PanelRuntime::longestSave() const {
+  const std::chrono::milliseconds disk(10000);
+  return controller ? controller->longestSettle() + disk : disk;
+}
+
 std::string PanelRuntime::language() const {
   const auto value = variables->find(hostvars::kSprache);
   return languageCode(value ? &*value : nullptr);
@@ -442,13 +476,14 @@ std::string PanelRuntime::language() const {
 
 // The display configuration is read at each save, as the control reads it at each show.
 std::optional<std::string> PanelRuntime::loggedInOperator() noexcept {
+  if (namedOperator_) return namedOperator_;
   try {
     const auto path = folder.resolve(kDisplayConfigFile);
     const auto text = path ? disk.readAll(*path, 1024 * 1024) : std::nullopt;
     const auto variable = text ? operatorVariableOf(*text) : std::nullopt;
     if (!variable) return std::nullopt;
-    const auto value = controller && controller->maps(*variable) ? controller->known(*variable)
-                                                                 : variables->find(*variable);
+    const auto value =
+        master && master->maps(*variable) ? master->known(*variable) : variables->find(*variable);
     if (!value) return std::string();
     return cp1252ToUtf8(toText(*value));
   } catch (...) {

@@ -29,6 +29,7 @@
 #include "runtime/saving/control_files.h"
 #include "runtime/saving/saver.h"
 #include "runtime/variables/variable_store.h"
+#include "session/application_variables.h"
 #include "session/folder_services.h"
 
 namespace orlenta::runtime {
@@ -79,8 +80,10 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   // has grown large. Throws a Failure when the folder is no folder, another panel runs on it,
   // or the variable file cannot be read.
   // Reports go to `errorStream` as well (nullptr: the log, the journal and the application's
-  // copy only).
-  explicit PanelRuntime(const std::string& folder, std::FILE* errorStream = stderr);
+  // copy only). `application`: an application's own process variables, the master of those
+  // it holds, in place of a controller (a folder with a controller map then fails).
+  explicit PanelRuntime(const std::string& folder, std::FILE* errorStream = stderr,
+                        std::shared_ptr<ProcessVariables> application = nullptr);
   // As stopController(); then folds the journal into the variable file when it has grown
   // beyond it and everything is saved.
   ~PanelRuntime() override;
@@ -136,6 +139,18 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   bool controllerOffline() const { return controller && controller->offline(); }
   bool controllerReading() const { return controller && controller->reading(); }
 
+  // How long a save may take to its outcome at most: the controller's four requests and a
+  // scan, and a disk's write.
+  std::chrono::milliseconds longestSave() const;
+
+  // What the application's own code threw when told of a save (`what`: its text), reported
+  // where the runtime's reports go; the save stands as it is.
+  void reportHandlerFailure(const std::string& what) noexcept;
+
+  // The operator that a save made without a screen names in its audit records (a service's
+  // user), in place of the display configuration's variable; nullopt: that variable.
+  void nameOperator(std::optional<std::string> name) { namedOperator_ = std::move(name); }
+
   // The texts of the language named by the language variable ("de" when none is set).
   std::string language() const;
   // The name the plant knows the panel by (runtime/reports/panel_name.h).
@@ -161,6 +176,11 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   std::shared_ptr<VariableStore> variables;
   // With Parameter\Modbus.ini, the variables it maps live in the machine's controller.
   std::shared_ptr<ModbusVariables> controller;
+  // An application's own process variables, in place of a controller.
+  std::shared_ptr<ApplicationVariables> application;
+  // The master the saves write first: the controller or the application's variables; nullptr
+  // with neither.
+  std::shared_ptr<Master> master;
   // What the control is given of the store: every change it makes goes to the audit file.
   std::shared_ptr<AuditedVariables> audited;
   std::shared_ptr<FolderServices> services;
@@ -201,6 +221,7 @@ class PanelRuntime : private ControlFiles::Collector, private Saver::Owner {
   Context* ctx_ = nullptr;
   // The audit's hash chain where the last run left it, found by recoverCopies.
   ChainLink chainHead_;
+  std::optional<std::string> namedOperator_;
   std::unique_ptr<Saver> saver_;
   bool saving_ = false;
   bool stopped_ = false;

@@ -107,11 +107,8 @@ bool PanelSession::settleController(std::chrono::milliseconds within) noexcept {
   return settled;
 }
 
-// A save's one durable write takes what the disk takes; ten seconds is far beyond it.
 bool PanelSession::settleController() noexcept {
-  return settleController(rt_.controller
-                              ? rt_.controller->longestSettle() + std::chrono::milliseconds(10000)
-                              : std::chrono::milliseconds(10000));
+  return settleController(rt_.longestSave());
 }
 
 // An entry open in the input line waits as much as a change does.
@@ -127,6 +124,11 @@ bool PanelSession::changesWait() const {
 }
 
 void PanelSession::followController(bool valuesMoved) noexcept {
+  // An application's own variables: read again when they changed and no change waits.
+  if (!rt_.controller && rt_.master && control_ && valuesMoved && !changesWait()) {
+    event([&] { control_->WerteLesen(); });
+    return;
+  }
   if (!rt_.controller || !control_) return;
   try {
     LiveLevels live = liveLevels(*rt_.controller, changesWait());

@@ -41,7 +41,7 @@ Verdict judge(InstanceState& s, const std::string& Text, std::optional<PolicyTex
     return Verdict::Refuse;
   }
   if (Text == s.EingabeStarttext) return Verdict::Take;
-  why = refusal(s, s.GewaehlteStufe, Text);
+  why = refusal(s.policy, s.Passwort, s.GewaehlteStufe, Text);
   if (why) return Verdict::Refuse;
   if (!s.policy.confirm) return Verdict::Take;
   s.firstEntry = Text;

@@ -50,20 +50,29 @@ const char* policyTextKey(PolicyText text) {
   return texts::kPolicyTooShort;
 }
 
-std::optional<PolicyText> refusal(const InstanceState& s, int16_t level, const std::string& text) {
-  if (static_cast<int>(text.size()) < s.policy.minLength) return PolicyText::TooShort;
-  if (s.policy.distinct)
+std::optional<PolicyText> refusal(const PasswordPolicy& policy,
+                                  const Indexed<std::string, kFirstLevel, kLastLevel>& passwords,
+                                  int16_t level, const std::string& text) {
+  if (static_cast<int>(text.size()) < policy.minLength) return PolicyText::TooShort;
+  if (policy.distinct)
     for (int16_t i = kFirstLevel; i <= kLastLevel; ++i)
-      if (i != level && s.Passwort(i) == text) return PolicyText::NotDistinct;
+      if (i != level && passwords(i) == text) return PolicyText::NotDistinct;
   return std::nullopt;
 }
 
-std::string policyMessage(Instance& in, Procedure& p, PolicyText which) {
-  const char* key = policyTextKey(which);
-  std::string text = fetchText(in.el.VWLanguage, p, key).value_or(texts::builtInText(key));
+// The language's text, else the built-in one, with the least length for "%1".
+std::string policyText(PolicyText which, const std::optional<std::string>& languageText,
+                       int minLength) {
+  std::string text =
+      languageText && !languageText->empty() ? *languageText : texts::builtInText(policyTextKey(which));
   const size_t at = text.find("%1");
-  if (at != std::string::npos) text.replace(at, 2, std::to_string(in.s.policy.minLength));
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(minLength));
   return text;
+}
+
+std::string policyMessage(Instance& in, Procedure& p, PolicyText which) {
+  return policyText(which, fetchText(in.el.VWLanguage, p, policyTextKey(which)),
+                    in.s.policy.minLength);
 }
 
 }  // namespace orlenta

@@ -30,8 +30,17 @@ std::optional<int> minLengthOf(std::string_view value);
 enum class PolicyText { TooShort = 1, NotDistinct = 2, Repeat = 3, Mismatch = 4 };
 const char* policyTextKey(PolicyText text);
 
-// Why the policy refuses `text` as the password of `level`; nullopt when it takes it.
-std::optional<PolicyText> refusal(const InstanceState& s, int16_t level, const std::string& text);
+// Why `policy` refuses `text` as the new password of `level` beside the other levels'
+// `passwords`; nullopt when it takes it. The screen's entry and a save without a screen both
+// judge by it.
+std::optional<PolicyText> refusal(const PasswordPolicy& policy,
+                                  const Indexed<std::string, kFirstLevel, kLastLevel>& passwords,
+                                  int16_t level, const std::string& text);
+
+// The text of `which` as the panel's language has it (nullopt or empty: none), else the
+// built-in one; "%1" becomes the least length.
+std::string policyText(PolicyText which, const std::optional<std::string>& languageText,
+                       int minLength);
 
 // The language text with its fallback where the panel's language has none, as one step of p.
 std::string policyMessage(Instance& in, Procedure& p, PolicyText text);

@@ -34,7 +34,8 @@ void PanelWindow::keyPressEvent(QKeyEvent* event) {
 PanelHost::PanelHost(const std::string& folder) : PanelHost(folder, Options{}) {}
 
 PanelHost::PanelHost(const std::string& folder, Options options)
-    : rt_(std::make_unique<runtime::PanelRuntime>(folder, options.errorStream)),
+    : rt_(std::make_unique<runtime::PanelRuntime>(folder, options.errorStream,
+                                                  std::move(options.variables))),
       env_{*rt_, rt_->languageTexts(), 15, 15, {}, {}, {}, {}},
       component_(componentFile(*rt_)),
       session_(std::make_unique<session::PanelSession>(

@@ -50,6 +50,8 @@ class PanelHost : public QObject {
     QWidget* parent = nullptr;
     // Where the operator's messages go; nullptr: the host's own boxes.
     MessageRoute* messageRoute = nullptr;
+    // The application's own process variables; nullptr: the folder's.
+    std::shared_ptr<ProcessVariables> variables;
   };
 
   explicit PanelHost(const std::string& folder);

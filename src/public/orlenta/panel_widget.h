@@ -21,6 +21,9 @@
 #include <memory>
 #include <optional>
 
+#include <orlenta/editing_permission.h>
+#include <orlenta/process_variables.h>
+
 namespace orlenta {
 
 class PanelWidget : public QWidget {
@@ -43,6 +46,14 @@ class PanelWidget : public QWidget {
     // Message boxes for the operator are answered with OK at once, without opening; for
     // tests and unattended runs.
     bool answerMessages = false;
+    // Whether the operator may edit, asked of the application each time the screen starts.
+    // None: the panel folder's variable Ch-1.intern<.bearbeitung_erlaubt> says.
+    std::shared_ptr<EditingPermission> permission;
+    // The application's own process variables (the five levels' settings in its PLC driver,
+    // say), the master of those they hold; the others stay in the panel folder. None: the
+    // folder's (and its controller). A folder that maps a controller as well gives an invalid
+    // widget.
+    std::shared_ptr<ProcessVariables> variables;
   };
 
   // A widget on a folder that another widget of this process left a moment ago waits until

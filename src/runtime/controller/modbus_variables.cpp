@@ -104,12 +104,7 @@ void ModbusVariables::SetValue(const std::string& name, const Variant& value) {
     refused_ = true;
     throw;
   }
-  auto it = std::find_if(pending_.begin(), pending_.end(),
-                         [&](const auto& kept) { return kept.first == name; });
-  if (it != pending_.end())
-    it->second = value;
-  else
-    pending_.emplace_back(name, value);
+  keepChange(pending_, name, value);
 }
 
 // What this panel reads of a variable becomes what its later changes are told from.
@@ -117,8 +112,7 @@ Variant ModbusVariables::GetValue(const std::string& name) {
   const ModbusPlace* p = layout_.place(name);
   if (!p) return rest_->GetValue(name);
   faults_.check("GetValue", name);
-  for (const auto& [kept, value] : pending_)
-    if (kept == name) return value;
+  if (const Variant* set = changeOf(pending_, name)) return *set;
   if (auto why = unreadableInEvent(*p)) throw *why;
   const ModbusVariable& v = *p->variable;
   const auto at = static_cast<size_t>(p->offset);
@@ -274,8 +268,7 @@ ModbusVariables::News ModbusVariables::stop() noexcept {
 std::optional<Variant> ModbusVariables::known(const std::string& name) const {
   const ModbusPlace* p = layout_.place(name);
   if (!p) return std::nullopt;
-  for (const auto& [kept, value] : pending_)
-    if (kept == name) return value;
+  if (const Variant* set = changeOf(pending_, name)) return *set;
   const BlockImage& b = blocks_[p->block];
   if (b.status == BlockImage::Status::Unread) return std::nullopt;
   return decodeValue(*p->variable, &b.cells[static_cast<size_t>(p->offset)]);

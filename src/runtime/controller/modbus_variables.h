@@ -28,12 +28,13 @@
 #include "model/faults.h"
 #include "platform/services.h"
 #include "runtime/controller/controller_image.h"
+#include "runtime/controller/master.h"
 #include "runtime/controller/modbus_blocks.h"
 #include "runtime/controller/modbus_map.h"
 
 namespace orlenta::runtime {
 
-class ModbusVariables : public VariableAccess {
+class ModbusVariables : public Master {
  public:
   ModbusVariables(ModbusMap map, std::shared_ptr<VariableAccess> rest, Faults& faults);
   // Stops the controller's thread at once.
@@ -53,27 +54,21 @@ class ModbusVariables : public VariableAccess {
   // Ends the handled event: hands its changes to the controller's thread. True when it had
   // any. A save refused before any request (a value that does not fit, a block never read)
   // comes back with the next update as any other. Never throws.
-  bool handOver() noexcept;
+  bool handOver() noexcept override;
   // The number of the last hand-over that had changes, which its ControllerSaves carry; and
   // whether one of its saves has yet to come back with update().
-  uint64_t lastHandOver() const { return handOvers_; }
-  bool awaiting(uint64_t handOver) const;
+  uint64_t lastHandOver() const override { return handOvers_; }
+  bool awaiting(uint64_t handOver) const override;
   // The values a hand-over is to write, in the order set; and its release: the controller's
   // thread begins writing them (`write`), or gives them up unwritten.
-  std::vector<std::pair<std::string, Variant>> handedOver(uint64_t handOver) const;
-  void release(uint64_t handOver, bool write);
+  std::vector<std::pair<std::string, Variant>> handedOver(uint64_t handOver) const override;
+  void release(uint64_t handOver, bool write) override;
   // Saves handed over whose outcome update() has not brought yet.
   bool busy() const { return !inFlight_.empty() || !held_.saves.empty(); }
 
-  // What changed in the image since the last update.
-  struct News {
-    bool values = false;  // some block's values or state
-    bool link = false;    // offline or online
-    std::vector<ControllerSave> saves;
-    bool any() const { return values || link || !saves.empty(); }
-  };
-  // Between events, on the screen's thread: takes what the controller's thread has.
-  News update() noexcept;
+  // Between events, on the screen's thread: takes what the controller's thread has (News:
+  // some block's values or state, the link, the saves).
+  News update() noexcept override;
   // Waits until every save handed over is done and a scan started now has ended; update()
   // then takes what they brought. False when that took longer than `within`. For the tests
   // and the scripts.
@@ -89,10 +84,11 @@ class ModbusVariables : public VariableAccess {
   // it did comes with the returned news; one given up fails as not saved.
   News stop() noexcept;
 
-  bool maps(const std::string& name) const { return layout_.place(name) != nullptr; }
+  bool maps(const std::string& name) const override { return layout_.place(name) != nullptr; }
   // A mapped variable as it stands for this panel: kept for writing, or as the image holds
   // it. nullopt when not read.
-  std::optional<Variant> known(const std::string& name) const;
+  std::optional<Variant> known(const std::string& name) const override;
+  std::optional<Variant> held(const std::string& name) const override { return image(name).value; }
   // The image holds a value of the variable that differs from the one this panel last read
   // of it (or it read none then).
   bool moved(const std::string& name) const;
@@ -100,7 +96,7 @@ class ModbusVariables : public VariableAccess {
   // controller is not offline.
   bool unread(const std::string& name) const;
 
-  bool offline() const { return state_ == LinkState::Offline; }
+  bool offline() const override { return state_ == LinkState::Offline; }
   // Why it went offline: the failure of its last request.
   const std::string& offlineWhy() const { return offlineWhy_; }
   // No block was read yet, or one is still unread, while the controller is not offline.
@@ -149,7 +145,7 @@ class ModbusVariables : public VariableAccess {
   // Per variable of the map, the refusal this panel met when it last read it.
   std::vector<std::string> refusalMet_;
 
-  std::vector<std::pair<std::string, Variant>> pending_;  // in the order set
+  EventChanges pending_;
   bool refused_ = false;
   // Reports of the handled event made already: each refusal, and the controller offline.
   std::vector<std::string> refusalsTold_;

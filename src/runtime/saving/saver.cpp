@@ -119,8 +119,8 @@ const char* saveStepName(SaveStep step) {
   return "";
 }
 
-Saver::Saver(VariableStore& store, AuditedVariables& audit, ModbusVariables* controller,
-             DiskFiles& disk, Faults& faults, Paths paths, const SystemJournal* sink, Owner& owner)
+Saver::Saver(VariableStore& store, AuditedVariables& audit, Master* controller, DiskFiles& disk,
+             Faults& faults, Paths paths, const SystemJournal* sink, Owner& owner)
     : store_(store),
       audit_(audit),
       controller_(controller),
@@ -143,12 +143,12 @@ void Saver::decideIntents() {
     std::vector<std::string> completed, dropped;
     bool readable = true;
     for (const auto& [name, value] : it->writes) {
-      const ModbusVariables::Reading r = controller_->image(name);
-      if (!r.value) {
+      const std::optional<Variant> held = controller_->held(name);
+      if (!held) {
         readable = false;
         break;
       }
-      (*r.value == value ? completed : dropped).push_back(name);
+      (*held == value ? completed : dropped).push_back(name);
     }
     if (!readable) {
       ++it;

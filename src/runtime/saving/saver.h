@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "model/faults.h"
-#include "runtime/controller/modbus_variables.h"
+#include "runtime/controller/master.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/reports/audit_log.h"
 #include "runtime/saving/control_files.h"
@@ -54,8 +54,8 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
     std::string auditFile;
   };
 
-  // `controller`: nullptr without one.
-  Saver(VariableStore& store, AuditedVariables& audit, ModbusVariables* controller, DiskFiles& disk,
+  // `master`: the controller or the application's variables; nullptr without either.
+  Saver(VariableStore& store, AuditedVariables& audit, Master* master, DiskFiles& disk,
         Faults& faults, Paths paths, const SystemJournal* sink, Owner& owner);
   Saver(const Saver&) = delete;
   Saver& operator=(const Saver&) = delete;
@@ -124,7 +124,7 @@ class Saver : public ControlFiles::Collector, public SaveWriter::Listener {
 
   VariableStore& store_;
   AuditedVariables& audit_;
-  ModbusVariables* controller_;
+  Master* controller_;
   Faults& faults_;
   Paths paths_;
   Owner& owner_;

@@ -20,6 +20,7 @@
 #include "control/instance/instance.h"
 #include "hosts/qt/panel_host.h"
 #include "hosts/qt/widget/finishing_panels.h"
+#include "session/application_permission.h"
 
 namespace orlenta {
 
@@ -119,11 +120,16 @@ PanelWidget::PanelWidget(const Options& options, QWidget* parent)
       hostOptions.errorStream = nullptr;
       hostOptions.parent = this;
       if (options.message) hostOptions.messageRoute = &session_->messageRoute;
+      hostOptions.variables = options.variables;
       // A widget that went from the folder a moment ago may still be finishing its save: the
       // folder is this one's once that has ended.
       qt::finishing::waitFor(options.panelFolder.toStdString());
       session_->host =
           std::make_unique<qt::PanelHost>(options.panelFolder.toStdString(), hostOptions);
+      runtime::PanelRuntime& rt = session_->host->runtime();
+      if (options.permission)
+        rt.objects.embed(nullptr, std::make_shared<runtime::ApplicationPermission>(
+                                      rt.services, options.permission, rt.faults));
     } catch (const Failure& f) {
       error_ = QString::fromStdString(f.description());
     } catch (const std::exception& e) {
