@@ -162,11 +162,12 @@ TEST_F(LevelSettingsTest, AHandlerThatThrowsIsReportedAndTheSaveStands) {
 TEST(LevelSettingsControllerTest, TheControllerIsWrittenFirstAndALostOneFailsTheSave) {
   ControllerProcess controller(kExampleMap, kSampleValues);
   ControllerFolder f(mapFor(controller.port()));
+  // Set before the panel's first scan, which levels() waits for.
+  Client(controller.port()).setPassword(4, "plc4");
   Panel panel(f.folder.path());
   ASSERT_TRUE(panel.isValid()) << panel.errorString();
   std::vector<SaveOutcome> outcomes;
   panel.setSaveHandler([&](const SaveOutcome& o) { outcomes.push_back(o); });
-  Client(controller.port()).setPassword(4, "plc4");
   LevelTable levels = panel.levels();
   EXPECT_EQ(levels[3].password, "plc4");  // the controller's, not the file's
   levels[1].password = "geheim";
