@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "base/variable_names.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "session/panel_runtime.h"
 #include "tests/panel_process.h"
 

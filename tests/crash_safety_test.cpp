@@ -28,7 +28,7 @@
 #include <thread>
 
 #include "base/text_keys.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "session/panel_runtime.h"
 #include "tests/disk_panel.h"
 #include "tests/panel_session.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "runtime/saving/save_record.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "runtime/variables/variable_journal.h"
 #include "session/panel_runtime.h"
 #include "tests/controller_process.h"

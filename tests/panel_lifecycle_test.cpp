@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "runtime/files/disk_files.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
 #include "tests/panel_process.h"
 

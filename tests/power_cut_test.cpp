@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 
 namespace orlenta::proof {
 namespace {

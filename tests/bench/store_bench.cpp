@@ -14,7 +14,7 @@
 
 #include "base/variable_names.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "runtime/variables/variable_file.h"
 #include "tests/bench/bench_files.h"
 #include "tests/bench/plant_folder.h"

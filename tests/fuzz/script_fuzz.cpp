@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/files/folder_links.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "script/memory_driver.h"
 #include "script/runner.h"
 #include "script/script.h"

@@ -11,7 +11,7 @@
 
 #include "base/failure.h"
 #include "check/panel_check.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 
 namespace orlenta::check {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "script/runner.h"
 #include "script/tests/copied_panel.h"
 

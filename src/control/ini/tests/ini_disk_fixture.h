@@ -10,7 +10,7 @@
 #include "control/ini/ini_tables.h"
 #include "hosts/memory/memory_platform.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 
 namespace orlenta::ini {
 

@@ -11,7 +11,7 @@
 
 #include "hosts/qt/panel_host.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
 
 namespace orlenta::qt::testing {

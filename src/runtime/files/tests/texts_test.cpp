@@ -8,7 +8,7 @@
 #include "runtime/controller/modbus_map.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/files/language_texts.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "runtime/variables/variable_file.h"
 #include "runtime/variables/variable_table.h"
 

@@ -8,7 +8,7 @@
 #include "base/failure.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/files/picture_cache.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 
 namespace orlenta::runtime {
 namespace {

@@ -8,7 +8,7 @@
 #include "runtime/files/panel_lock.h"
 #include "runtime/reports/audit_log.h"
 #include "runtime/reports/audit_reader.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 
 namespace orlenta::runtime {
 namespace {

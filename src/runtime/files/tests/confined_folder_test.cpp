@@ -11,7 +11,7 @@
 
 #include "runtime/files/disk_files.h"
 #include "runtime/files/folder_links.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 
 namespace orlenta::runtime {
 namespace {

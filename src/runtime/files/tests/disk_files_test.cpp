@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 
 namespace orlenta::runtime {
 namespace {

@@ -7,7 +7,7 @@
 #include "base/failure.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/reports/error_log.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "runtime/variables/variable_journal.h"
 #include "session/folder_services.h"
 #include "session/panel_runtime.h"

@@ -7,7 +7,7 @@
 #include "runtime/controller/modbus_codec.h"
 #include "runtime/controller/modbus_context.h"
 #include "runtime/controller/modbus_map.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "session/panel_runtime.h"
 
 namespace orlenta::runtime {

@@ -8,7 +8,7 @@
 
 #include "base/variable_names.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "runtime/variables/variable_journal.h"
 #include "runtime/variables/variable_store.h"
 #include "session/panel_runtime.h"
