@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/tests/test_folders.h"
 #include "base/variable_names.h"
 #include "runtime/files/disk_files.h"
-#include "base/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
 #include "tests/panel_process.h"
 #include "tests/skip_outside_ci.h"

@@ -10,8 +10,8 @@
 #include <functional>
 #include <thread>
 
-#include "runtime/saving/save_record.h"
 #include "base/tests/test_folders.h"
+#include "runtime/saving/save_record.h"
 #include "runtime/variables/variable_journal.h"
 #include "session/panel_runtime.h"
 #include "tests/controller_process.h"

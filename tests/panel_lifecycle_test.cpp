@@ -14,8 +14,8 @@
 #include <set>
 #include <sstream>
 
-#include "runtime/files/disk_files.h"
 #include "base/tests/test_folders.h"
+#include "runtime/files/disk_files.h"
 #include "runtime/variables/variable_store.h"
 #include "tests/panel_process.h"
 

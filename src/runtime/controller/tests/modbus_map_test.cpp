@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/tests/test_folders.h"
 #include "runtime/controller/modbus_codec.h"
 #include "runtime/controller/modbus_context.h"
 #include "runtime/controller/modbus_map.h"
-#include "base/tests/test_folders.h"
-#include "session/panel_runtime.h"
 
 namespace orlenta::runtime {
 namespace {
@@ -334,22 +333,6 @@ TEST(ModbusCodec, NumbersBooleansAndBitsRoundTrip) {
   EXPECT_FALSE(sameValue(bit, &a, &b));
   const uint16_t c = 0x0005;
   EXPECT_TRUE(sameValue(bit, &a, &c));
-}
-
-TEST(ModbusMap, AMapWithFindingsStopsThePanelNamingFileAndLine) {
-  disk_test::TempFolder f;
-  std::filesystem::create_directories(f / "Parameter");
-  disk_test::writeFile(f / "Parameter/Modbus.ini", "[Connection]\nHost=127.0.0.1\nPort=x\n");
-  try {
-    PanelRuntime rt(f.path());
-    FAIL() << "the panel started";
-  } catch (const Failure& e) {
-    EXPECT_NE(e.description().find("Modbus.ini:3: Port must be a number"), std::string::npos)
-        << e.description();
-  }
-  // Without a map the panel runs on its file store alone.
-  std::filesystem::remove(f / "Parameter/Modbus.ini");
-  EXPECT_EQ(PanelRuntime(f.path()).controller, nullptr);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/tests/test_folders.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/files/folder_links.h"
-#include "base/tests/test_folders.h"
 
 namespace orlenta::runtime {
 namespace {

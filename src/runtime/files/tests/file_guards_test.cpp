@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "base/failure.h"
+#include "base/tests/test_folders.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/files/file_limits.h"
-#include "base/tests/test_folders.h"
 
 namespace orlenta::runtime {
 namespace {

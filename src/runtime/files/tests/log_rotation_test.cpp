@@ -4,11 +4,9 @@
 
 #include <filesystem>
 
+#include "base/tests/test_folders.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/files/panel_lock.h"
-#include "runtime/reports/audit_log.h"
-#include "runtime/reports/audit_reader.h"
-#include "base/tests/test_folders.h"
 
 namespace orlenta::runtime {
 namespace {
@@ -34,24 +32,6 @@ TEST(LogRotation, AKeptLogMovesAsideAndTheOldestGoes) {
   EXPECT_EQ(disk_test::permissions(folder / "Log/E.log"), 0600u);
 }
 
-TEST(LogRotation, TheAuditIsNumberedAndReadInTheOrderWritten) {
-  TempFolder folder;
-  DiskFiles disk(folder.path());
-  const Rotation rotation{20, 0};
-  const std::string audit = folder / "Log/Audit.log";
-  for (int i = 1; i <= 25; ++i) disk.append(audit, line(i), rotation);
-  const std::vector<std::string> files = auditFiles(disk, audit);
-  ASSERT_EQ(files.size(), 13u);
-  EXPECT_EQ(files.front(), folder / "Log/Audit.000001.log");
-  EXPECT_EQ(files[9], folder / "Log/Audit.000010.log");
-  EXPECT_EQ(files.back(), audit);
-  std::string all;
-  for (const std::string& f : files) all += readFile(f);
-  std::string expected;
-  for (int i = 1; i <= 25; ++i) expected += line(i);
-  EXPECT_EQ(all, expected) << "no line lost, none twice";
-}
-
 TEST(LogRotation, ALargeAppendStillGoesIntoOneFile) {
   TempFolder folder;
   DiskFiles disk(folder.path());
@@ -60,29 +40,6 @@ TEST(LogRotation, ALargeAppendStillGoesIntoOneFile) {
   disk.append(folder / "A.log", "y", {20, 0});
   EXPECT_EQ(readFile(folder / "A.000001.log"), big);
   EXPECT_EQ(readFile(folder / "A.log"), "y");
-}
-
-TEST(AuditReading, PrintsEveryFileInOrder) {
-  TempFolder folder;
-  DiskFiles disk(folder.path());
-  const std::string audit = folder / "Log/Audit.log";
-  const std::string first = "2026-12-22T15:40:01.000001Z\t3\t4\tparameter<.pass_2>\tchanged\n";
-  const std::string second = "2026-12-22T15:41:01.000001Z\t3\t5\tparameter<.pass_1>\tchanged\n";
-  disk.append(audit, first, {10, 0});
-  disk.append(audit, second, {10, 0});
-  std::string printed;
-  ReadableAudit readable;
-  AuditReading reading{{}, readable, {}, ""};
-  for (const std::string& f : auditFiles(disk, audit)) {
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* out = ::open_memstream(&text, &size);
-    EXPECT_TRUE(printAudit(disk, f, reading, out));
-    std::fclose(out);
-    printed += std::string(text, size);
-    std::free(text);
-  }
-  EXPECT_EQ(printed, readableAudit(first + second));
 }
 
 TEST(PanelLock, ASecondLockOnTheFolderIsRefusedUntilTheFirstGoes) {

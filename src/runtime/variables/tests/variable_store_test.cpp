@@ -440,5 +440,16 @@ TEST_F(Journal, AFileEditedByHandKeepsItsEditsAndTheJournalIsLaidOverIt) {
   EXPECT_EQ(v.at("v2"), Variant("by hand"));
 }
 
+// A journal written before its records carried audit records reads as it did.
+TEST(AuditTest, AnOlderJournalHasNoAuditRecordsAndAnAuditPartIsNoVariable) {
+  const std::string older = journalRecord("Boolean a = True\n");
+  EXPECT_EQ(older.substr(0, older.find('\n')).find(' ', 1), 9u);
+  const JournalContents read =
+      readJournal(older + journalRecord("Boolean b = True\n", "=ready\nx\n"));
+  EXPECT_EQ(read.changes.size(), 2u);
+  EXPECT_EQ(read.audit, "=ready\nx\n");
+  EXPECT_EQ(readJournal(journalRecord("", "=ready\nx\n") + older).audit, "");
+}
+
 }  // namespace
 }  // namespace orlenta::runtime

@@ -15,11 +15,11 @@
 #include <memory>
 #include <regex>
 
+#include "base/tests/test_folders.h"
 #include "base/variable_names.h"
 #include "hosts/qt/tests/wait_until.h"
 #include "hosts/qt/widget/finishing_panels.h"
 #include "runtime/files/disk_files.h"
-#include "base/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
 #include "tests/controller_process.h"
 #include "tests/panel_process.h"
