@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/tests/row_name.h"
 #include "base/tests/test_folders.h"
 #include "runtime/controller/modbus_codec.h"
 #include "runtime/controller/modbus_context.h"
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                "unknown Rts (none, up or down)"},
         BadMap{"comment_after_a_section_name_cut_short",
                std::string(kConnection) + "[v ; a variable]\n", 3, "neither"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 // A ";" with a blank before it starts a comment on every kind of line, so that no value takes
 // the comment in; a whole-line comment may start with ";" or "#".

@@ -5,6 +5,7 @@
 
 #include "base/failure.h"
 #include "base/line_splitter.h"
+#include "base/tests/row_name.h"
 #include "runtime/files/file_limits.h"
 #include "runtime/variables/variable_file.h"
 #include "runtime/variables/variable_journal.h"
@@ -355,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                       CutShort{"ZerosOnly",
                                [](const std::string& r) { return std::string(r.size(), '\0'); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 TEST_F(Journal, DamageBeforeTheLastRecordStopsTheLoadAndIsLeftAsItIs) {
   store.SetValue("v1", Variant("first"));
