@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/tests/test_folders.h"
 #include "base/variable_names.h"
-#include "runtime/tests/test_folders.h"
 #include "session/panel_runtime.h"
 #include "tests/panel_process.h"
 

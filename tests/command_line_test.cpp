@@ -16,9 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/tests/row_name.h"
+#include "base/tests/test_folders.h"
 #include "base/variable_names.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
 #include "tests/panel_process.h"
 #include "tests/skip_outside_ci.h"
@@ -246,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "contact sheet",
                     1616,
                     6688}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::process_test

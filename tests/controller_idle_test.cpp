@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/tests/row_name.h"
 #include "tests/controller_panel.h"
 
 namespace orlenta::proof {
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         // before it.
         Idle{
             "drops_silently", {"--idle-drop", std::to_string(kIdleClose.count())}, "IdleMs=200\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::proof

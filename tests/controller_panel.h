@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/test_folders.h"
 #include "base/text_keys.h"
 #include "control/shell/orlenta.h"
 #include "hosts/memory/memory_platform.h"
-#include "runtime/tests/test_folders.h"
 #include "session/panel_runtime.h"
 #include "tests/controller_process.h"
 #include "tests/disk_panel.h"

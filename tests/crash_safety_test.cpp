@@ -27,8 +27,8 @@
 #include <set>
 #include <thread>
 
+#include "base/tests/test_folders.h"
 #include "base/text_keys.h"
-#include "runtime/tests/test_folders.h"
 #include "session/panel_runtime.h"
 #include "tests/disk_panel.h"
 #include "tests/panel_session.h"

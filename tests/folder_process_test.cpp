@@ -10,8 +10,9 @@
 #include <functional>
 #include <thread>
 
+#include "base/tests/row_name.h"
+#include "base/tests/test_folders.h"
 #include "runtime/saving/save_record.h"
-#include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_journal.h"
 #include "session/panel_runtime.h"
 #include "tests/controller_process.h"
@@ -167,7 +168,7 @@ TEST_P(LockedFolder, ASecondPanelIsRefusedWhateverHappensToALockFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, LockedFolder, ::testing::ValuesIn(kLockAttacks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 // A folder whose entries are links into another panel folder below it (Parameter ->
 // sub/Parameter) once was a second root with a lock of its own: a panel on each folder, at
@@ -232,7 +233,7 @@ TEST_P(LinkedPanelFolders, TheSecondPanelIsRefusedNamingTheFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkedPanelFolders, ::testing::ValuesIn(kLinkedPanels),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 TEST_F(FolderProcess, AScriptRefusesAFolderWithLinksOutAndKeepsLinksInside) {
   fs::create_symlink("Standard", panel / "Inside");
@@ -303,7 +304,7 @@ TEST_P(UncopiedFileScript, IsRefusedAsThePanelRefusesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UncopiedFileScript, ::testing::ValuesIn(kUncopiedFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 // Over the file-size limit a write fails with EFBIG, as on a full disk: reported, the old
 // file kept, the panel not killed by SIGXFSZ.
@@ -516,7 +517,7 @@ TEST_P(RefusedFileProcess, IsReportedOnceWithItsCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFileProcess, ::testing::ValuesIn(kRefusedFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 // A standard error whose reader went away (`orlenta-panel ... 2>&1 | head -1`) killed the
 // panel with SIGPIPE at its first report, before the report reached the log. Now every report
@@ -638,7 +639,7 @@ TEST_P(ClosedStandardError, ReportsReachTheLogAndThePanelGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, ClosedStandardError, ::testing::ValuesIn(kClosedErrorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::process_test

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "tests/panel_process.h"
 #include "tests/skip_outside_ci.h"
 

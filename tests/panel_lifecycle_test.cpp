@@ -14,8 +14,9 @@
 #include <set>
 #include <sstream>
 
+#include "base/tests/row_name.h"
+#include "base/tests/test_folders.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
 #include "tests/panel_process.h"
 
@@ -93,7 +94,7 @@ TEST_P(StopSignal, EndsThePanelWithTheLastSave) {
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
                          testing::Values(StopCase{"SIGTERM", SIGTERM}, StopCase{"SIGINT", SIGINT},
                                          StopCase{"SIGHUP", SIGHUP}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         orlenta::table_test::rowName);
 
 // A stop in the first moments of the start, before Qt runs, ends the panel as cleanly as a
 // later one. Here it is the earliest stop of all: it waits, pending, when the panel starts.
@@ -247,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Qt's eglfs gives up with "Could not find DRM device!", a fatal message.
                     PlatformCase{
                         "eglfs_without_drm_device", {"--platform", "eglfs"}, {}, 75, "/dev/dri"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    orlenta::table_test::rowName);
 
 // A folder that is not there is the first thing said, with status 2, before any platform could
 // say that its device is missing (status 75, which a service would retry for ever).
@@ -278,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlatformCase{"xcb", {"--platform", "xcb"}, kNoDisplay, 2, ""},
                     PlatformCase{"linuxfb", {"--platform", "linuxfb"}, kNoDisplay, 2, ""},
                     PlatformCase{"eglfs", {"--platform", "eglfs"}, kNoDisplay, 2, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    orlenta::table_test::rowName);
 
 TEST_F(PanelLifecycle, HelpNamesTheProgramAndHelpAllAddsQtsOptions) {
   const ProcessRun help = runPanel({"--help"}, {}, work);
@@ -397,6 +398,6 @@ INSTANTIATE_TEST_SUITE_P(
         RunPanelCase{"missing_panel", {"--panel", "/nonexistent/panel"}, 2, "/nonexistent", false},
         RunPanelCase{"check", {"--check"}, 0, "checks clean", false},
         RunPanelCase{"help", {"--help"}, 0, "Usage: orlenta-panel", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    orlenta::table_test::rowName);
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "tests/skip_outside_ci.h"
 
 namespace orlenta::process_test {

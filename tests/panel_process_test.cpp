@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "tests/panel_process.h"
 #include "tests/panel_session.h"
 

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "tests/power_cut.h"
 #include "tests/save_agreement.h"
 

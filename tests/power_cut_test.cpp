@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/tests/test_folders.h"
+#include "base/tests/row_name.h"
+#include "base/tests/test_folders.h"
 
 namespace orlenta::proof {
 namespace {
@@ -170,8 +171,7 @@ const Row kRows[] = {
     {"PanelAppendToNewFileStays", "panel_append_new", {{"Parameter/New.txt", "new\n"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Operations, PowerCutRow, ::testing::ValuesIn(kRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Operations, PowerCutRow, ::testing::ValuesIn(kRows), table_test::rowName);
 
 // A cut begins again: the second child's unsynced writes go, the first one's synced ones stay,
 // although the cut laid every file down anew.

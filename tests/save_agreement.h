@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/test_folders.h"
 #include "runtime/reports/audit_chain.h"
 #include "runtime/reports/audit_record.h"
-#include "runtime/tests/test_folders.h"
 #include "session/panel_runtime.h"
 #include "tests/disk_panel.h"
 #include "tests/panel_session.h"

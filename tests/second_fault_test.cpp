@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/tests/row_name.h"
 #include "tests/panel_session.h"
 
 namespace orlenta::proof {
@@ -115,8 +116,7 @@ TEST_P(SecondFault, TheSessionGoesOnAndNothingEscapes) {
             programIniOf(p.control->state(), p.files.befores[kProgramIni]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Proof, SecondFault, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Proof, SecondFault, testing::ValuesIn(kCases), table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::proof

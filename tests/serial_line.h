@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "tests/controller_process.h"
 
 namespace orlenta::proof {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/failure.h"
+#include "base/tests/row_name.h"
 
 namespace orlenta::app {
 namespace {
@@ -44,8 +45,7 @@ TEST_P(LastResort, ReportsWhatEscapedAndEndsWithItsStatus) {
   EXPECT_EQ(status, e.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Escapes, LastResort, testing::ValuesIn(kEscapes),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Escapes, LastResort, testing::ValuesIn(kEscapes), table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::app

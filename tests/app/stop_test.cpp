@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "app/stop_signals.h"
+#include "base/tests/row_name.h"
 #include "hosts/qt/tests/panel_fixture.h"
 
 namespace orlenta::qt::testing {
@@ -84,7 +85,7 @@ TEST_P(StopWithABox, EndsWithoutAnyoneClosingIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, StopWithABox,
                          ::testing::Values(StopCase{"box_of_the_start", true},
                                            StopCase{"box_of_a_running_panel", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::qt::testing

@@ -10,10 +10,10 @@
 #include <memory>
 #include <optional>
 
+#include "base/tests/test_folders.h"
 #include "base/variable_names.h"
 #include "control/shell/orlenta.h"
 #include "hosts/memory/memory_platform.h"
-#include "runtime/tests/test_folders.h"
 #include "session/panel_runtime.h"
 #include "tests/bench/bench_files.h"
 #include "tests/disk_panel.h"

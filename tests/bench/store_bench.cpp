@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/tests/test_folders.h"
 #include "base/variable_names.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_file.h"
 #include "tests/bench/bench_files.h"
 #include "tests/bench/plant_folder.h"

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/tests/test_folders.h"
 #include "runtime/files/folder_links.h"
-#include "runtime/tests/test_folders.h"
 #include "script/memory_driver.h"
 #include "script/runner.h"
 #include "script/script.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "base/failure.h"
+#include "base/tests/test_folders.h"
 #include "check/panel_check.h"
-#include "runtime/tests/test_folders.h"
 
 namespace orlenta::check {
 

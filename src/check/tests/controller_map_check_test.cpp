@@ -3,6 +3,7 @@
 #include <regex>
 #include <string>
 
+#include "base/tests/row_name.h"
 #include "check/tests/check_fixture.h"
 
 namespace orlenta::check {
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Parameter/Modbus.ini:5: warning: TimeoutMs=500 is above ScanMs=200: a "
                 "controller that does not answer holds each scan for TimeoutMs, so the screen's "
                 "values come no more often than that"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::check

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "base/tests/row_name.h"
 #include "check/display_config.h"
 #include "check/tests/check_fixture.h"
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"AuditNoOperator", "[Audit]\nOperator=\n", 2, "names no variable"},
         LintCase{"AuditPasswordAsOperator", "[Audit]\nOperator=parameter<.pass_2>\n", 2,
                  "never a password"}),
-    [](const auto& info) { return info.param.name; });
+    table_test::rowName);
 
 TEST(LintTest, PassesWhatReadsAsItLooks) {
   EXPECT_TRUE(lintDisplayConfig(

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "base/tests/row_name.h"
 #include "check/tests/check_fixture.h"
 #include "runtime/variables/variable_journal.h"
 
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
             "VariableFileMissing", [](auto& p) { p.remove("Parameter/Variables.txt"); },
             "Parameter/Variables.txt: error: process-variable file is missing: the screen reads "
             "every variable as empty"}),
-    [](const auto& info) { return info.param.name; });
+    table_test::rowName);
 
 // Folders older than the failed-save box's text keep checking clean: the box has a built-in.
 TEST_F(PanelFixture, AFolderWithoutTheFailedSaveTextIsOnlyWarned) {
@@ -260,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                                             "[Passwords]\nDistinct=TRUE\nConfirm=TRUE\n");
                                    },
                                    {"Passwords.2", "Passwords.3", "Passwords.4"}}),
-    [](const auto& info) { return info.param.name; });
+    table_test::rowName);
 
 TEST_F(PanelFixture, NamesEveryMalformedLineOfTheVariableFile) {
   std::string text = disk_test::readFile(folder / "Parameter/Variables.txt");
@@ -390,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
              std::string(kFile) + "11: warning: level 2's password is shorter than four characters",
              std::string(kFile) +
                  "16: warning: level 3's password is shorter than four characters"}}),
-    [](const auto& info) { return info.param.name; });
+    table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::check

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "base/tests/row_name.h"
 #include "base/text.h"
 #include "check/tests/check_fixture.h"
 
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "Parameter/Variables.txt:31: error: the variable is given a second time (first "
                 "on line 2): the panel does not start\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 // Findings of several files come sorted by file, then line, whatever order the checks made
 // them in; each with its severity and its kind.

@@ -9,7 +9,7 @@
 #include <regex>
 #include <thread>
 
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "tests/controller_process.h"
 
 namespace orlenta {

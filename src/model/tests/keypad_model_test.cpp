@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/cp1252.h"
+#include "base/tests/row_name.h"
 #include "model/keypad_model.h"
 
 namespace orlenta::runtime {
@@ -38,7 +39,8 @@ TEST_P(EveryCharacter, IsReachedAndTypedAsItselfThenTheShiftIsReleased) {
   EXPECT_TRUE(m.pathTo("ÿ").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, EveryCharacter, testing::Values("de", "en", "ar"));
+INSTANTIATE_TEST_SUITE_P(Languages, EveryCharacter, testing::Values("de", "en", "ar"),
+                         table_test::rowName);
 
 TEST(KeypadModel, GermanLettersAndTheEuroStandOnThePageThatOpensAndShiftGivesCapitals) {
   KeypadModel m(KeypadLayout::Full, "de");

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "script/memory_driver.h"
 
 namespace orlenta::script {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "base/tests/row_name.h"
 #include "script/dump_json.h"
 #include "script/runner.h"
 #include "script/tests/copied_panel.h"
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SaveCase{"Copied", "", R"({"step":"copies written","saving":false})"},
                       SaveCase{"JournalFailed", "fail write Parameter\\Variables.journal\n",
                                R"({"step":"failed","saving":false})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::script

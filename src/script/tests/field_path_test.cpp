@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/tests/row_name.h"
 #include "script/field_path.h"
 
 namespace orlenta::script {
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"MissingField", "missing", nullptr},
                     PathCase{"EmptyLastPart", "footer.", nullptr},
                     PathCase{"UnclosedVariableName", "vars.parameter<", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::script

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/tests/row_name.h"
 #include "script/script.h"
 
 namespace orlenta::script {
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"WaitQuoted", "wait \"10\"", 1, "whole number"},
         BadLine{"WaitDecimal", "wait 1.5", 1, "whole number"},
         BadLine{"DumpLevelsWithArgument", "dump levels 2", 1, "takes no arguments"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 TEST(ScriptParser, RefusesDeeplyNestedJson) {
   const std::string deep = "start\nexpect state x = " + std::string(65, '[') + std::string(65, ']');

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "runtime/tests/test_folders.h"
+#include "base/tests/row_name.h"
+#include "base/tests/test_folders.h"
 #include "script/runner.h"
 #include "script/tests/copied_panel.h"
 
@@ -76,13 +77,8 @@ TEST(SessionScripts, HeadlessOkWritesTheFilesTheJournalAndTheAudit) {
   EXPECT_NE(audit.find("parameter<.pass_2>\tchanged"), std::string::npos) << audit;
 }
 
-std::string testName(const testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param;
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripts, SessionScript, testing::ValuesIn(sessionScripts()), testName);
+INSTANTIATE_TEST_SUITE_P(Scripts, SessionScript, testing::ValuesIn(sessionScripts()),
+                         table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::script

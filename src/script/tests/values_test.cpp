@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/tests/row_name.h"
 #include "script/values.h"
 
 namespace orlenta::script {
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                               true,
                               Variant("Gr\xFC\xDF"
                                       "e \x80")}),
-    [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 // A text the code page cannot hold, or that is no UTF-8, never reaches the store.
 TEST(ScriptValues, RefusesTextsOutsideTheCodePage) {

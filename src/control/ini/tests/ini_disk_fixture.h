@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "base/tests/test_folders.h"
 #include "control/ini/ini_service.h"
 #include "control/ini/ini_tables.h"
 #include "hosts/memory/memory_platform.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/tests/test_folders.h"
 
 namespace orlenta::ini {
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "base/tests/row_name.h"
 #include "control/ini/tests/ini_disk_fixture.h"
 
 namespace orlenta::ini {
@@ -166,8 +167,7 @@ TEST_P(HostileIniFile, FileGivesAClearOutcomeAndStaysAsItWas) {
   EXPECT_EQ(entriesIn(folder.path()), 1) << row.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HostileIniFile, ::testing::ValuesIn(kHostile),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, HostileIniFile, ::testing::ValuesIn(kHostile), table_test::rowName);
 
 TEST_F(IniDiskTest, LongLineIsKeptWhole) {
   const std::string value(8 << 20, 'v');

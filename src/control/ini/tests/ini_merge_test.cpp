@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/tests/row_name.h"
 #include "control/ini/tests/ini_fixture.h"
 
 namespace orlenta::ini {
@@ -95,8 +96,7 @@ TEST_P(IniMergeRows, MergesAsTheServiceWrites) {
   EXPECT_EQ(mergedIniFile(row.current, row.settings), row.merged);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, IniMergeRows, ::testing::ValuesIn(kMerges),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, IniMergeRows, ::testing::ValuesIn(kMerges), table_test::rowName);
 
 std::string sections(int count, int entriesEach) {
   std::string text;

@@ -1,5 +1,6 @@
 // The three message texts, the missing file, and how values are turned into stored text.
 
+#include "base/tests/row_name.h"
 #include "control/ini/tests/ini_fixture.h"
 
 namespace orlenta::ini {
@@ -115,8 +116,7 @@ TEST_P(IniStoredValue, ValueIsStoredInItsTextForm) {
   EXPECT_EQ(tables().IniGeaendert, kTrue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, IniStoredValue, ::testing::ValuesIn(kStored),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, IniStoredValue, ::testing::ValuesIn(kStored), table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::ini

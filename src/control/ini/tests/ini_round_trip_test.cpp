@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/tests/row_name.h"
 #include "control/ini/tests/ini_fixture.h"
 
 namespace orlenta::ini {
@@ -154,8 +155,7 @@ TEST_P(IniRoundTrip, ReadsLooksUpAndWritesBack) {
   CloseIni(ctx);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, IniRoundTrip, ::testing::ValuesIn(kRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, IniRoundTrip, ::testing::ValuesIn(kRows), table_test::rowName);
 
 // Every fixture, as the panel's files come, reads back to the same tables once written.
 TEST_F(IniTest, FixturesReadBackAsWritten) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "base/tests/row_name.h"
 #include "control/ini/tests/ini_fixture.h"
 
 namespace orlenta::ini {
@@ -194,7 +195,7 @@ TEST_P(IniOutputRefused, NameOrValueThatWouldReadBackOtherwise) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, IniOutputRefused, ::testing::ValuesIn(kRefused),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::ini

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "base/tests/row_name.h"
 #include "hosts/qt/tests/panel_fixture.h"
 
 namespace orlenta::qt::testing {
@@ -89,8 +90,7 @@ TEST_P(LinkOutTest, TheOutsideFileStaysByteIdentical) {
   EXPECT_TRUE(fs::is_symlink(folder / GetParam().link));
 }
 
-INSTANTIATE_TEST_SUITE_P(Folder, LinkOutTest, ::testing::ValuesIn(kLinkRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folder, LinkOutTest, ::testing::ValuesIn(kLinkRows), table_test::rowName);
 
 TEST_F(FolderTest, ASaveThroughALinkInsideReplacesTheTargetAndKeepsTheLink) {
   fs::create_directories(folder / "Real");
@@ -182,7 +182,7 @@ const UnwritableRow kUnwritableRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Folder, UnwritableProgramIniTest, ::testing::ValuesIn(kUnwritableRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::qt::testing

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/tests/test_folders.h"
 #include "hosts/qt/panel_host.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
 
 namespace orlenta::qt::testing {

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "base/tests/row_name.h"
 #include "base/variable_names.h"
 #include "hosts/qt/tests/panel_fixture.h"
 #include "model/appearance.h"
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, ScreenTest,
                          ::testing::Values(Resolution{"800", 800, 600, 0.625f, 0.5859375f},
                                            Resolution{"1024", 1024, 768, 0.8f, 0.75f},
                                            Resolution{"1280", 1280, 1024, 1, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 // The flag keys of the screen, as (name, level), and the share of a key's pixels in the
 // screenshot that have the colours of the look of a flag the screen does not know (as bright
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, UnknownFlagsTest,
                                            Look{"1280", 1280, false},
                                            Look{"800_right_to_left", 800, true},
                                            Look{"1280_right_to_left", 1280, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 // A flag whose reading failed is the only one drawn unknown; the operator's touch sets it, and
 // from then on the key shows its picture.

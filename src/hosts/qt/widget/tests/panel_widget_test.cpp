@@ -15,11 +15,12 @@
 #include <memory>
 #include <regex>
 
+#include "base/tests/row_name.h"
+#include "base/tests/test_folders.h"
 #include "base/variable_names.h"
 #include "hosts/qt/tests/wait_until.h"
 #include "hosts/qt/widget/finishing_panels.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/tests/test_folders.h"
 #include "runtime/variables/variable_store.h"
 #include "tests/controller_process.h"
 #include "tests/panel_process.h"
@@ -192,7 +193,7 @@ TEST_P(DeletedFromTest, ASlotMayDeleteTheWidget) {
 INSTANTIATE_TEST_SUITE_P(Slots, DeletedFromTest,
                          ::testing::Values(DeletedFrom{"SavingChanged", false},
                                            DeletedFrom{"Saved", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 // A file of the save made a folder after the start: the write fails, the operator is told and
 // the application too, with the file named; no saved().
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenSave{"TheMastersJournal", "Parameter/Variables.journal", "Variables",
                                  false},
                       BrokenSave{"ProgramIni", "Parameter/Program.ini", "Program.ini", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 // The machine's controller (the simulated one) goes away while the screen runs: the save is not
 // confirmed, and the widget says that the controller is offline.

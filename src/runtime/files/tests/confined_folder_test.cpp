@@ -9,9 +9,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/tests/row_name.h"
+#include "base/tests/test_folders.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/files/folder_links.h"
-#include "runtime/tests/test_folders.h"
 
 namespace orlenta::runtime {
 namespace {
@@ -98,7 +99,7 @@ TEST_P(LinksOut, NothingOutsideIsReadWrittenOrRemoved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Confinement, LinksOut, ::testing::ValuesIn(kLinksOut),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 // Links that stay inside keep working, and a save through one keeps the link.
 TEST(Confinement, LinksInsideWork) {

@@ -5,6 +5,7 @@
 
 #include "base/failure.h"
 #include "base/line_splitter.h"
+#include "base/tests/row_name.h"
 #include "runtime/files/file_limits.h"
 #include "runtime/variables/variable_file.h"
 #include "runtime/variables/variable_journal.h"
@@ -355,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                       CutShort{"ZerosOnly",
                                [](const std::string& r) { return std::string(r.size(), '\0'); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 TEST_F(Journal, DamageBeforeTheLastRecordStopsTheLoadAndIsLeftAsItIs) {
   store.SetValue("v1", Variant("first"));
@@ -438,6 +439,17 @@ TEST_F(Journal, AFileEditedByHandKeepsItsEditsAndTheJournalIsLaidOverIt) {
   const VariableMap v = reloaded();
   EXPECT_EQ(v.at("v1"), Variant("panel"));
   EXPECT_EQ(v.at("v2"), Variant("by hand"));
+}
+
+// A journal written before its records carried audit records reads as it did.
+TEST(AuditTest, AnOlderJournalHasNoAuditRecordsAndAnAuditPartIsNoVariable) {
+  const std::string older = journalRecord("Boolean a = True\n");
+  EXPECT_EQ(older.substr(0, older.find('\n')).find(' ', 1), 9u);
+  const JournalContents read =
+      readJournal(older + journalRecord("Boolean b = True\n", "=ready\nx\n"));
+  EXPECT_EQ(read.changes.size(), 2u);
+  EXPECT_EQ(read.audit, "=ready\nx\n");
+  EXPECT_EQ(readJournal(journalRecord("", "=ready\nx\n") + older).audit, "");
 }
 
 }  // namespace

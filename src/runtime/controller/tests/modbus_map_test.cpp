@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/tests/row_name.h"
+#include "base/tests/test_folders.h"
 #include "runtime/controller/modbus_codec.h"
 #include "runtime/controller/modbus_context.h"
 #include "runtime/controller/modbus_map.h"
-#include "runtime/tests/test_folders.h"
-#include "session/panel_runtime.h"
 
 namespace orlenta::runtime {
 namespace {
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                "unknown Rts (none, up or down)"},
         BadMap{"comment_after_a_section_name_cut_short",
                std::string(kConnection) + "[v ; a variable]\n", 3, "neither"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 // A ";" with a blank before it starts a comment on every kind of line, so that no value takes
 // the comment in; a whole-line comment may start with ";" or "#".
@@ -334,22 +334,6 @@ TEST(ModbusCodec, NumbersBooleansAndBitsRoundTrip) {
   EXPECT_FALSE(sameValue(bit, &a, &b));
   const uint16_t c = 0x0005;
   EXPECT_TRUE(sameValue(bit, &a, &c));
-}
-
-TEST(ModbusMap, AMapWithFindingsStopsThePanelNamingFileAndLine) {
-  disk_test::TempFolder f;
-  std::filesystem::create_directories(f / "Parameter");
-  disk_test::writeFile(f / "Parameter/Modbus.ini", "[Connection]\nHost=127.0.0.1\nPort=x\n");
-  try {
-    PanelRuntime rt(f.path());
-    FAIL() << "the panel started";
-  } catch (const Failure& e) {
-    EXPECT_NE(e.description().find("Modbus.ini:3: Port must be a number"), std::string::npos)
-        << e.description();
-  }
-  // Without a map the panel runs on its file store alone.
-  std::filesystem::remove(f / "Parameter/Modbus.ini");
-  EXPECT_EQ(PanelRuntime(f.path()).controller, nullptr);
 }
 
 }  // namespace

@@ -1,37 +1,24 @@
-// Logs that grow without bound fill the panel's disk; the audit must still never lose a line.
+// The audit's files: a full one is numbered and kept, never removed, and they are read back in
+// the order written.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdio>
+#include <cstdlib>
 
+#include "base/tests/test_folders.h"
 #include "runtime/files/disk_files.h"
-#include "runtime/files/panel_lock.h"
 #include "runtime/reports/audit_log.h"
 #include "runtime/reports/audit_reader.h"
-#include "runtime/tests/test_folders.h"
 
 namespace orlenta::runtime {
 namespace {
 
-namespace fs = std::filesystem;
 using disk_test::readFile;
 using disk_test::TempFolder;
 
 std::string line(int i) {
   return "line " + std::to_string(i) + "\n";
-}
-
-TEST(LogRotation, AKeptLogMovesAsideAndTheOldestGoes) {
-  TempFolder folder;
-  DiskFiles disk(folder.path());
-  const Rotation rotation{20, 2};
-  for (int i = 1; i <= 8; ++i) disk.append(folder / "Log/E.log", line(i), rotation);
-  // Two lines (14 bytes) fit under 20; the third starts the next file.
-  EXPECT_EQ(readFile(folder / "Log/E.log"), line(7) + line(8));
-  EXPECT_EQ(readFile(folder / "Log/E.log.1"), line(5) + line(6));
-  EXPECT_EQ(readFile(folder / "Log/E.log.2"), line(3) + line(4));
-  EXPECT_FALSE(fs::exists(folder / "Log/E.log.3"));
-  EXPECT_EQ(disk_test::permissions(folder / "Log/E.log"), 0600u);
 }
 
 TEST(LogRotation, TheAuditIsNumberedAndReadInTheOrderWritten) {
@@ -50,16 +37,6 @@ TEST(LogRotation, TheAuditIsNumberedAndReadInTheOrderWritten) {
   std::string expected;
   for (int i = 1; i <= 25; ++i) expected += line(i);
   EXPECT_EQ(all, expected) << "no line lost, none twice";
-}
-
-TEST(LogRotation, ALargeAppendStillGoesIntoOneFile) {
-  TempFolder folder;
-  DiskFiles disk(folder.path());
-  const std::string big(100, 'x');
-  disk.append(folder / "A.log", big, {20, 0});
-  disk.append(folder / "A.log", "y", {20, 0});
-  EXPECT_EQ(readFile(folder / "A.000001.log"), big);
-  EXPECT_EQ(readFile(folder / "A.log"), "y");
 }
 
 TEST(AuditReading, PrintsEveryFileInOrder) {
@@ -83,23 +60,6 @@ TEST(AuditReading, PrintsEveryFileInOrder) {
     std::free(text);
   }
   EXPECT_EQ(printed, readableAudit(first + second));
-}
-
-TEST(PanelLock, ASecondLockOnTheFolderIsRefusedUntilTheFirstGoes) {
-  TempFolder folder;
-  const ConfinedFolder confined(folder.path());
-  auto first = std::make_unique<PanelLock>(confined);
-  try {
-    PanelLock second(confined);
-    ADD_FAILURE() << "two locks on one folder";
-  } catch (const Failure& f) {
-    EXPECT_NE(f.description().find(folder.path()), std::string::npos) << f.description();
-    EXPECT_NE(f.description().find("in use"), std::string::npos) << f.description();
-  }
-  first.reset();
-  EXPECT_NO_THROW(PanelLock again(confined));
-  // The lock is the folder's own: no file in it that could be removed or replaced.
-  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 }  // namespace

@@ -9,9 +9,10 @@
 #include <filesystem>
 
 #include "base/failure.h"
+#include "base/tests/row_name.h"
+#include "base/tests/test_folders.h"
 #include "runtime/files/disk_files.h"
 #include "runtime/files/file_limits.h"
-#include "runtime/tests/test_folders.h"
 
 namespace orlenta::runtime {
 namespace {
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitRow{"display_configuration", "Orlenta/Orlenta.ini", kIniFileLimit},
                       LimitRow{"picture", "Standard/empty_1280.gif", kPictureLimit},
                       LimitRow{"other", "Parameter/notes.txt", kOtherFileLimit}),
-    [](const auto& info) { return std::string(info.param.name); });
+    table_test::rowName);
 
 TEST(SizeLimit, AFileAtTheLimitIsRead) {
   TempFolder folder;
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Appends, HardLink,
                                                      [](DiskFiles& f, const std::string& p) {
                                                        f.append(p, "more\n", {1 << 20, 0});
                                                      }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         table_test::rowName);
 
 }  // namespace
 }  // namespace orlenta::runtime

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "base/failure.h"
+#include "base/tests/test_folders.h"
 #include "runtime/files/panel_folder.h"
 #include "runtime/files/picture_cache.h"
-#include "runtime/tests/test_folders.h"
 
 namespace orlenta::runtime {
 namespace {

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "runtime/tests/test_folders.h"
+#include "base/tests/row_name.h"
+#include "base/tests/test_folders.h"
 
 namespace orlenta::runtime {
 namespace {
@@ -64,8 +65,7 @@ TEST_P(DiskFileLines, SplitsAtEveryLineEnd) {
   EXPECT_EQ(linesOf(files, folder / "f.ini"), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reading, DiskFileLines, ::testing::ValuesIn(kLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reading, DiskFileLines, ::testing::ValuesIn(kLines), table_test::rowName);
 
 TEST(DiskFiles, OpensOnlyRegularReadableFiles) {
   TempFolder folder;
