@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/tests/test_folders.h"
+#include "base/tests/test_folders.h"
 #include "tests/disk_panel.h"
 
 namespace orlenta::proof {
