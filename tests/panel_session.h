@@ -244,9 +244,9 @@ inline const std::vector<SessionStep>& sessionSteps() {
        }},
       {"FußzeileFreigabe",
        [](Panel& p) {
-         int16_t aus = kFalse, ein = kTrue;
-         p.control->FußzeileFreigabe(aus);
-         p.control->FußzeileFreigabe(ein);
+         int16_t off = kFalse, on = kTrue;
+         p.control->FußzeileFreigabe(off);
+         p.control->FußzeileFreigabe(on);
        }},
       {"Rahmen",
        [](Panel& p) {

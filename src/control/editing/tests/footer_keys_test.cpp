@@ -101,7 +101,7 @@ TEST_F(FooterKeysTest, OkSavesThePendingChangesAndReturnsTheFooterToNormal) {
 TEST_F(FooterKeysTest, EscAfterTogglingFlagsAndChangingAPasswordBringsBackAllFiveLevels) {
   screen.key("Tastatur", 1).touch();
   screen.key("SchlüsselSchalter3", 3).touch();
-  screen.passwortFeld(2).touch();
+  screen.passwordLabel(2).touch();
   screen.type("neu");
   screen.enter();
   ASSERT_EQ(s.Passwort(2), "pw2neu");
@@ -136,7 +136,7 @@ TEST_F(FooterKeysTest, AnEntryFinishedUnchangedWhilePendingKeepsOkOperable) {
     Screen screen;
     screen.in.s.FussTasten(10).Belegt = belegt;
     screen.key("Tastatur", 1).touch();
-    screen.passwortFeld(1).touch();
+    screen.passwordLabel(1).touch();
     screen.enter();
     EXPECT_EQ(screen.state(), "Pending");
     EXPECT_TRUE(screen.footerKey(10).enabled);
