@@ -139,7 +139,7 @@ struct Screen {
     site->input->onAenderung([this] { EingabeZeile_Aenderung(in); });
     site->input->onEnde([this](std::string& text) { EingabeZeile_Ende(in, text); });
     site->input->onClick([this] { EingabeZeile_Click(in); });
-    site->footer->onTasteClick([this](int16_t& taste) { Fußzeile_TasteClick(in, taste); });
+    site->footer->onTasteClick([this](int16_t& number) { Fußzeile_TasteClick(in, number); });
     pseudoTaste().onKeyDown(
         [this](int16_t& code, int16_t& shift) { PseudoTaste_KeyDown(in, code, shift); });
     pseudoTaste().onKeyPress([this](int16_t& ascii) { PseudoTaste_KeyPress(in, ascii); });
