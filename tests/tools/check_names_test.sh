@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/check-names on small trees of its own: the control's names pass, alone and inside
 # English ones, and so do German words in comments and texts; a new German name fails with its
-# file and line, whether a listed word, an umlaut or a spelling of one as ae, oe or ue.
+# file and line, whether a listed word, a parameter's name inside another, an umlaut or a
+# spelling of one as ae, oe or ue.
 set -euo pipefail
 check="$1"
 work=$(mktemp -d)
@@ -26,10 +27,11 @@ expect() {  # expect STATUS TEXT ROOT
 }
 
 ok="every German name is one of the control's own"
-expect 0 "$ok" "$(tree names 'void WerteLesen(int16_t Kennung, int kennung, int kAufloesung_);')"
+expect 0 "$ok" "$(tree names 'void PosObjekt(float Hoehe, int kennung, int kAufloesung_);')"
 expect 0 "$ok" "$(tree english 'void onTasteClick(int pixelStep, bool queued, float value);')"
 expect 0 "$ok" "$(tree texts 'const char* kCaption = "Steuerung wird gelesen";')"
-expect 1 "src/control/shell/a.h:3: kRahmenBreiteNeu (neu)" "$(tree listed 'int kRahmenBreiteNeu;')"
+expect 1 "src/control/shell/a.h:3: kFussTasteNeu (neu)" "$(tree listed 'int kFussTasteNeu;')"
+expect 1 "a.h:3: designHoehe (hoehe)" "$(tree parameter 'int designHoehe;')"
 expect 1 "a.h:3: größe (größe)" "$(tree umlaut 'int größe;')"
 expect 1 "a.h:3: aenderungFaelle (faelle)" "$(tree spelt 'int aenderungFaelle;')"
-echo "check-names behaves on all six trees"
+echo "check-names behaves on all seven trees"
