@@ -15,16 +15,7 @@ tree() {  # tree NAME LINE: a src/ with one source file holding LINE at its line
   echo "$root"
 }
 
-expect() {  # expect STATUS TEXT ROOT
-  local status=0 out
-  out=$("$check" --root "$3" 2>&1) || status=$?
-  if [ "$status" -ne "$1" ]; then
-    echo "check-names on $3 exited $status, not $1: $out"; exit 1
-  fi
-  if ! grep -qF -- "$2" <<<"$out"; then
-    echo "check-names on $3 did not say '$2': $out"; exit 1
-  fi
-}
+source "$(dirname "$0")/expect_check.sh"
 
 ok="every German name is one of the control's own"
 expect 0 "$ok" "$(tree names 'void PosObjekt(float Hoehe, int kennung, int kAufloesung_);')"
