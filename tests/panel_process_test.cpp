@@ -188,14 +188,14 @@ std::string randomBytes(size_t n) {
 }
 
 TEST_F(PanelProcess, BrokenPictureFilesGiveTheOperatorsMessageAndNothingWorse) {
-  const fs::path bilder = panel / "Orlenta" / "Bilder";
-  const std::string key = readFile(bilder / "Key_1280.gif");
+  const fs::path pictures = panel / "Orlenta" / "Bilder";
+  const std::string key = readFile(pictures / "Key_1280.gif");
   // A GIF header that promises a picture of 65535 x 65535 pixels.
   const std::string huge = std::string("GIF89a\xff\xff\xff\xff\xf7\x00\x00", 13) + key.substr(13);
   const std::vector<std::pair<fs::path, std::string>> broken = {
-      {bilder / "Key_1280.gif", ""},
-      {bilder / "SoftKey_1280.gif", key.substr(0, 20)},
-      {bilder / "Schloss_1280.gif", "no picture at all\r\n"},
+      {pictures / "Key_1280.gif", ""},
+      {pictures / "SoftKey_1280.gif", key.substr(0, 20)},
+      {pictures / "Schloss_1280.gif", "no picture at all\r\n"},
       {panel / "Standard" / "empty_1280.gif", randomBytes(4096)},
       {panel / "Orlenta" / "Orlenta_Schloss_1280.gif", huge},
   };

@@ -34,7 +34,7 @@ inline const std::string kDisplayConfigText =
 
 struct Level {
   std::string password;
-  bool tast, schl1, schl2, schl3;
+  bool keyboard, key1, key2, key3;
 };
 
 inline const Level kLevels[5] = {
@@ -54,8 +54,8 @@ inline std::string programIni(const std::function<Level(int)>& level) {
   for (int i = 1; i <= 5; ++i) {
     const Level l = level(i);
     text += "[Password" + std::to_string(i) + "]\r\nWord=" + std::string(trimBlanks(l.password)) +
-            "\r\nKeyboard=" + flagText(l.tast) + "\r\nKey1=" + flagText(l.schl1) +
-            "\r\nKey2=" + flagText(l.schl2) + "\r\nKey3=" + flagText(l.schl3) + "\r\n";
+            "\r\nKeyboard=" + flagText(l.keyboard) + "\r\nKey1=" + flagText(l.key1) +
+            "\r\nKey2=" + flagText(l.key2) + "\r\nKey3=" + flagText(l.key3) + "\r\n";
   }
   return text + "[Machine]\r\nSerial=4711\r\n";
 }
@@ -108,10 +108,10 @@ inline void setStartValues(const std::function<void(const std::string&, Variant)
   for (int16_t i = 1; i <= 5; ++i) {
     const Level& l = kLevels[i - 1];
     set(vars::passwort(i), l.password);
-    set(vars::tastatur(i), Variant::boolean(l.tast));
-    set(vars::schluessel(i, 1), Variant::boolean(l.schl1));
-    set(vars::schluessel(i, 2), Variant::boolean(l.schl2));
-    set(vars::schluessel(i, 3), Variant::boolean(l.schl3));
+    set(vars::tastatur(i), Variant::boolean(l.keyboard));
+    set(vars::schluessel(i, 1), Variant::boolean(l.key1));
+    set(vars::schluessel(i, 2), Variant::boolean(l.key2));
+    set(vars::schluessel(i, 3), Variant::boolean(l.key3));
   }
 }
 
@@ -244,9 +244,9 @@ inline const std::vector<SessionStep>& sessionSteps() {
        }},
       {"FußzeileFreigabe",
        [](Panel& p) {
-         int16_t aus = kFalse, ein = kTrue;
-         p.control->FußzeileFreigabe(aus);
-         p.control->FußzeileFreigabe(ein);
+         int16_t off = kFalse, on = kTrue;
+         p.control->FußzeileFreigabe(off);
+         p.control->FußzeileFreigabe(on);
        }},
       {"Rahmen",
        [](Panel& p) {

@@ -128,8 +128,8 @@ struct AuditChain {
 };
 
 inline AuditChain chainOf(const std::vector<FlagRecord>& records) {
-  std::map<std::string, bool> now = {{vars::tastatur(1), kLevels[0].tast},
-                                     {vars::schluessel(2, 1), kLevels[1].schl1}};
+  std::map<std::string, bool> now = {{vars::tastatur(1), kLevels[0].keyboard},
+                                     {vars::schluessel(2, 1), kLevels[1].key1}};
   AuditChain chain;
   for (const FlagRecord& r : records) {
     chain.breaks += r.before != now[r.variable];
@@ -155,8 +155,8 @@ inline std::set<std::string> completeProgramInis() {
     for (int b = 0; b < 2; ++b)
       all.insert(programIni([&](int i) {
         Level l = kLevels[i - 1];
-        if (i == 1 && a) l.tast = !l.tast;
-        if (i == 2 && b) l.schl1 = !l.schl1;
+        if (i == 1 && a) l.keyboard = !l.keyboard;
+        if (i == 2 && b) l.key1 = !l.key1;
         return l;
       }));
   return all;

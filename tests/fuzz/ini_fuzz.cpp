@@ -75,12 +75,12 @@ void modelStore(Model& m, int& entries, const std::string& section, const std::s
         v = value;
         return;
       }
-    if (entries >= kMaxEintraege) return;
+    if (entries >= kMaxEntries) return;
     s.entries.emplace_back(key, value);
     ++entries;
     return;
   }
-  if (m.size() >= static_cast<size_t>(kMaxSektionen) || entries >= kMaxEintraege) return;
+  if (m.size() >= static_cast<size_t>(kMaxSections) || entries >= kMaxEntries) return;
   m.push_back({section, {{key, value}}});
   ++entries;
 }

@@ -19,16 +19,7 @@ tree() {  # tree NAME FILE:INCLUDE ...: a src/ of header files, each including o
   echo "$root"
 }
 
-expect() {  # expect STATUS TEXT ROOT
-  local status=0 out
-  out=$("$check" --root "$3" 2>&1) || status=$?
-  if [ "$status" -ne "$1" ]; then
-    echo "check-layers on $3 exited $status, not $1: $out"; exit 1
-  fi
-  if ! grep -qF -- "$2" <<<"$out"; then
-    echo "check-layers on $3 did not say '$2': $out"; exit 1
-  fi
-}
+source "$(dirname "$0")/expect_check.sh"
 
 expect 0 "every include points down" "$(tree down control/layout/design.h:base/value.h)"
 expect 1 "base includes control/layout" "$(tree up base/value.h:control/layout/design.h)"

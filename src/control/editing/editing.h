@@ -13,7 +13,7 @@ namespace orlenta {
 
 // Change signal and footer keys.
 void KeyClick(Instance& in, int16_t& Index, int16_t& Kennung);
-void Fußzeile_TasteClick(Instance& in, int16_t& Taste);
+void Fußzeile_TasteClick(Instance& in, int16_t& key);
 
 // Keyboard focus and the keys that reach the input line through the focus key.
 void PseudoTaste_KeyDown(Instance& in, int16_t& KeyCode, int16_t& Shift);

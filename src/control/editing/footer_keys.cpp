@@ -22,11 +22,11 @@ void esc(Instance& in, Procedure& p) {
 
 }  // namespace
 
-void Fußzeile_TasteClick(Instance& in, int16_t& Taste) {
+void Fußzeile_TasteClick(Instance& in, int16_t& key) {
   Procedure p(in.ctx, __func__);
-  if (Taste == kOkKey)
+  if (key == kOkKey)
     ok(in, p);
-  else if (Taste == kEscKey)
+  else if (key == kEscKey)
     esc(in, p);
 }
 

@@ -19,7 +19,7 @@ constexpr std::array<KeyCodeRow, 3> kKeyDownCodes{{
 
 // Tested in order: characters 1 to 253 pass as themselves unless a row before gives them a
 // code of their own; 0, 254 and anything beyond pass nothing.
-constexpr int16_t kZeichenSelbst = 0;
+constexpr int16_t kOwnCharacter = 0;
 struct KeyPressRow {
   int16_t from, to;
   int16_t code;
@@ -29,7 +29,7 @@ constexpr std::array<KeyPressRow, 5> kKeyPressCodes{{
     {13, 13, 1013},  // enter
     {27, 27, 1027},  // escape
     {38, 38, 254},   // "&"
-    {1, 253, kZeichenSelbst},
+    {1, 253, kOwnCharacter},
 }};
 
 constexpr std::array<KeyCodeRow, 2> kCursorCodes{{
@@ -68,7 +68,7 @@ std::optional<int16_t> keyDownCode(int16_t KeyCode) {
 std::optional<int16_t> keyPressCode(int16_t KeyAscii) {
   for (const KeyPressRow& row : kKeyPressCodes)
     if (KeyAscii >= row.from && KeyAscii <= row.to)
-      return row.code == kZeichenSelbst ? KeyAscii : row.code;
+      return row.code == kOwnCharacter ? KeyAscii : row.code;
   return std::nullopt;
 }
 

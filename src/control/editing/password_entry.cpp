@@ -40,7 +40,7 @@ Verdict judge(InstanceState& s, const std::string& Text, std::optional<PolicyTex
     why = PolicyText::Mismatch;
     return Verdict::Refuse;
   }
-  if (Text == s.EingabeStarttext) return Verdict::Take;
+  if (Text == s.entryStartText) return Verdict::Take;
   why = refusal(s.policy, s.Passwort, s.GewaehlteStufe, Text);
   if (why) return Verdict::Refuse;
   if (!s.policy.confirm) return Verdict::Take;
@@ -70,13 +70,13 @@ void refuse(Instance& in, Procedure& p, PolicyText why) {
 
 void take(Instance& in, Procedure& p, std::string& Text) {
   InstanceState& s = in.s;
-  bool geaendert = false;
+  bool changed = false;
   p.step([&] {
     s.Passwort(s.GewaehlteStufe) = Text;
-    geaendert = Text != s.EingabeStarttext;
-    if (geaendert) s.known(s.GewaehlteStufe) |= kPasswordValue;
+    changed = Text != s.entryStartText;
+    if (changed) s.known(s.GewaehlteStufe) |= kPasswordValue;
   });
-  if (geaendert && s.Geaendert != kTrue) {
+  if (changed && s.Geaendert != kTrue) {
     p.step([&] {
       int16_t index = s.GewaehlteStufe;
       int16_t kennung = 1;
@@ -103,8 +103,8 @@ void PasswortAusgabe_Click(Instance& in, int16_t& Index) {
     s.firstEntry.reset();
   });
   p.step([&] {
-    s.EingabeStarttext = s.Passwort(Index);
-    element(in.el.EingabeZeile).setStartText(s.EingabeStarttext);
+    s.entryStartText = s.Passwort(Index);
+    element(in.el.EingabeZeile).setStartText(s.entryStartText);
   });
   p.step([&] { element(in.el.EingabeZeile).setVisible(true); });
   enableFooter(in, p, kFalse);

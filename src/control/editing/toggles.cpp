@@ -55,28 +55,28 @@ void toggle(Instance& in, const Toggle& t, int16_t& Index) {
   p.step([&] { element((in.el.*t.keys)(Index)).setPicture(HoleBild(in.ctx, picture)); });
 }
 
-const Toggle kTastatur{"Tastatur_Click", 1, &InstanceState::TastaturFreigabe,
+const Toggle kKeyboard{"Tastatur_Click", 1, &InstanceState::TastaturFreigabe,
                        &HostedElements::Tastatur, keyboardPicture};
-const Toggle kSchalter1{"SchlüsselSchalter1_Click", 2, &InstanceState::Schluessel1Freigabe,
-                        &HostedElements::SchlüsselSchalter1, keySwitchPicture};
-const Toggle kSchalter2{"SchlüsselSchalter2_Click", 3, &InstanceState::Schluessel2Freigabe,
-                        &HostedElements::SchlüsselSchalter2, keySwitchPicture};
-const Toggle kSchalter3{"SchlüsselSchalter3_Click", 4, &InstanceState::Schluessel3Freigabe,
-                        &HostedElements::SchlüsselSchalter3, keySwitchPicture};
+const Toggle kKeySwitch1{"SchlüsselSchalter1_Click", 2, &InstanceState::Schluessel1Freigabe,
+                         &HostedElements::SchlüsselSchalter1, keySwitchPicture};
+const Toggle kKeySwitch2{"SchlüsselSchalter2_Click", 3, &InstanceState::Schluessel2Freigabe,
+                         &HostedElements::SchlüsselSchalter2, keySwitchPicture};
+const Toggle kKeySwitch3{"SchlüsselSchalter3_Click", 4, &InstanceState::Schluessel3Freigabe,
+                         &HostedElements::SchlüsselSchalter3, keySwitchPicture};
 
 }  // namespace
 
 void Tastatur_Click(Instance& in, int16_t& Index) {
-  toggle(in, kTastatur, Index);
+  toggle(in, kKeyboard, Index);
 }
 void SchlüsselSchalter1_Click(Instance& in, int16_t& Index) {
-  toggle(in, kSchalter1, Index);
+  toggle(in, kKeySwitch1, Index);
 }
 void SchlüsselSchalter2_Click(Instance& in, int16_t& Index) {
-  toggle(in, kSchalter2, Index);
+  toggle(in, kKeySwitch2, Index);
 }
 void SchlüsselSchalter3_Click(Instance& in, int16_t& Index) {
-  toggle(in, kSchalter3, Index);
+  toggle(in, kKeySwitch3, Index);
 }
 
 }  // namespace orlenta

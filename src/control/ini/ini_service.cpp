@@ -66,10 +66,10 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
   if (tables == nullptr) return false;
   IniTables& t = *tables;
   // Every open starts from empty tables that are not the file's own until it is read.
-  const auto vergessen = [&] {
+  const auto forget = [&] {
     t.clear();
     t.IniGeaendert = kFalse;
-    t.Herkunft = IniHerkunft::Keine;
+    t.origin = IniOrigin::None;
     t.unreadableBecause.clear();
   };
   // A file still open (its write failed) is given up; the requested one is read all the same.
@@ -83,7 +83,7 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
     named = true;
   });
 
-  vergessen();
+  forget();
   t.unnamed = !named;
   // Line by line, as the store gives them: a failure while reading passes to the caller with
   // the lines before it in the tables.
@@ -95,7 +95,7 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
     if (named)
       p.step([&] {
         if (!ctx.files().exists(t.IniDatei))
-          t.Herkunft = IniHerkunft::Neu;
+          t.origin = IniOrigin::New;
         else
           t.unreadableBecause = ctx.files().whyUnreadable(t.IniDatei);
       });
@@ -110,7 +110,7 @@ bool OpenIni(Context& ctx, const std::string& name, bool resolve, bool message) 
     throw failure(err::kOutOfMemory);
   }
   reader.reset();
-  t.Herkunft = IniHerkunft::Datei;
+  t.origin = IniOrigin::File;
   t.IniOffen = kTrue;
   return !wasOpen;
 }
@@ -122,7 +122,7 @@ void CloseIni(Context& ctx) {
   if (tables == nullptr || tables->IniOffen == 0) return;
   IniTables& t = *tables;
   if (t.IniGeaendert != 0) {
-    if (t.Herkunft == IniHerkunft::Keine) {
+    if (t.origin == IniOrigin::None) {
       t.IniOffen = kFalse;
       const Failure refused = notRewritten(t.unreadableBecause);
       ctx.files().writeRefused(t.unnamed ? std::string() : t.IniDatei);

@@ -16,12 +16,12 @@ Failure notWritable() {
 
 // A change beyond the limits fails before it touches the tables.
 void checkRoom(IniTables& t, bool newSection) {
-  if (newSection && t.AnzahlSektionen >= kMaxSektionen) {
-    t.Herkunft = IniHerkunft::Keine;
+  if (newSection && t.AnzahlSektionen >= kMaxSections) {
+    t.origin = IniOrigin::None;
     throw tooManySections();
   }
-  if (t.AnzahlEintraege >= kMaxEintraege) {
-    t.Herkunft = IniHerkunft::Keine;
+  if (t.AnzahlEintraege >= kMaxEntries) {
+    t.origin = IniOrigin::None;
     throw tooManyEntries();
   }
 }

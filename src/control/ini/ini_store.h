@@ -13,7 +13,7 @@ namespace orlenta::ini {
 // others. Marks the tables changed. Refuses what would not read back as written (a line break
 // anywhere, a "]" in the section name, a "=" or "[" in the key) and fails beyond the limits;
 // either way the tables stay unchanged, and beyond the limits they are then no longer the
-// file's own (IniHerkunft::Keine), so that the file is not rewritten at all.
+// file's own (IniOrigin::None), so that the file is not rewritten at all.
 void storeSetting(IniTables& t, std::string_view section, std::string_view key,
                   std::string_view value);
 

@@ -123,7 +123,7 @@ void IniTables::indexEntry(int16_t section, int16_t entry, uint64_t hash) {
 }
 
 void IniTables::appendSection(std::string_view name) {
-  if (AnzahlSektionen >= kMaxSektionen) throw tooManySections();
+  if (AnzahlSektionen >= kMaxSections) throw tooManySections();
   const int16_t k = i16::add(AnzahlSektionen, 1);
   IniSektion& s = IniSektionen(k);
   assignShort(s.Name, name);
@@ -135,7 +135,7 @@ void IniTables::appendSection(std::string_view name) {
 }
 
 void IniTables::appendEntry(std::string_view name, std::string_view value) {
-  if (AnzahlEintraege >= kMaxEintraege) throw tooManyEntries();
+  if (AnzahlEintraege >= kMaxEntries) throw tooManyEntries();
   const int16_t n = i16::add(AnzahlEintraege, 1);
   const uint64_t hash = setEntry(IniEintraege(n), name, value, entrySeed(AnzahlSektionen));
   AnzahlEintraege = n;
@@ -147,7 +147,7 @@ void IniTables::appendEntry(std::string_view name, std::string_view value) {
 }
 
 void IniTables::insertEntry(int16_t section, std::string_view name, std::string_view value) {
-  if (AnzahlEintraege >= kMaxEintraege) throw tooManyEntries();
+  if (AnzahlEintraege >= kMaxEntries) throw tooManyEntries();
   IniSektion& s = IniSektionen(section);
   const int16_t p =
       s.LetzterEintrag >= s.ErsterEintrag ? i16::add(s.LetzterEintrag, 1) : s.ErsterEintrag;

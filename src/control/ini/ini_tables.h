@@ -29,30 +29,30 @@ struct IniEintrag {
   std::string Wert;
 };
 
-inline constexpr int16_t kMaxSektionen = 1000;
-inline constexpr int16_t kMaxEintraege = 10000;
+inline constexpr int16_t kMaxSections = 1000;
+inline constexpr int16_t kMaxEntries = 10000;
 
 // What the tables hold in relation to IniDatei, which decides whether CloseIni may write them.
-enum class IniHerkunft {
+enum class IniOrigin {
   // Not the contents of IniDatei (a read that failed or was refused, a name that could not be
   // resolved, a change beyond the limits): never written, so the file stays as it is.
-  Keine,
+  None,
   // IniDatei as read to its end, plus the changes since.
-  Datei,
+  File,
   // Nothing stood under IniDatei: the changes create it.
-  Neu,
+  New,
 };
 
 class IniTables {
  public:
-  Indexed<IniSektion, 0, kMaxSektionen> IniSektionen;
-  Indexed<IniEintrag, 0, kMaxEintraege> IniEintraege;
+  Indexed<IniSektion, 0, kMaxSections> IniSektionen;
+  Indexed<IniEintrag, 0, kMaxEntries> IniEintraege;
   int16_t AnzahlSektionen = 0;
   int16_t AnzahlEintraege = 0;
   int16_t IniOffen = kFalse;
   int16_t IniGeaendert = kFalse;
   std::string IniDatei;
-  IniHerkunft Herkunft = IniHerkunft::Keine;
+  IniOrigin origin = IniOrigin::None;
   // Why IniDatei stood there but could not be read; empty when it was read or was missing.
   std::string unreadableBecause;
   // The name could not be resolved: IniDatei is the name as passed, no file's path.
@@ -93,8 +93,8 @@ class IniTables {
   std::array<uint32_t, kSectionSlots> sectionSlots_{};
   std::array<uint32_t, kEntrySlots> entrySlots_{};
   // The slots in use, so that emptying the index costs what the last file held, not its size.
-  std::array<uint16_t, kMaxSektionen> usedSectionSlots_{};
-  std::array<uint16_t, kMaxEintraege> usedEntrySlots_{};
+  std::array<uint16_t, kMaxSections> usedSectionSlots_{};
+  std::array<uint16_t, kMaxEntries> usedEntrySlots_{};
   int usedSections_ = 0;
   int usedEntries_ = 0;
 };

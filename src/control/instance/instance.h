@@ -66,7 +66,7 @@ struct InstanceState {
   int16_t GewaehlteStufe = 0;
   // The selected level's password when its entry started: an entry that ends with another
   // text is a change, also when no change was pending any more by then.
-  std::string EingabeStarttext;
+  std::string entryStartText;
   // Changes were pending when the entry started: a refused password leaves them as they were.
   int16_t pendingBeforeEntry = kFalse;
   PasswordPolicy policy;

@@ -12,7 +12,7 @@ namespace {
 constexpr int16_t kMinFontSize = 8;
 constexpr int16_t kMinTitleFontSize = 10;
 // The first lines are doubled this far above and left of the grid, in twips, never scaled.
-constexpr float kDoppelLinie = 30;
+constexpr float kDoubleLineGap = 30;
 
 float property(Dispatch* e, std::string_view name) {
   return toSingle(element(e).get(name));
@@ -59,15 +59,15 @@ void placeColumn(Instance& in, Procedure& p, int16_t i, int16_t ZeilenAbstand) {
             static_cast<float>(ZeilenAbstand),
         property(el.Kopf(1), "Width"), kFalse, kMinFontSize);
   });
-  auto schalterUnter = [&](RuntimeKey* schalter, RuntimeKey* darueber) {
+  auto placeKeyBelow = [&](RuntimeKey* key, RuntimeKey* above) {
     p.step([&] {
-      pos(ctx, element(schalter), 0, property(el.Tastatur(i), "Left"),
-          below(darueber, ZeilenAbstand), property(el.Tastatur(i), "Width"), kFalse, kMinFontSize);
+      pos(ctx, element(key), 0, property(el.Tastatur(i), "Left"), below(above, ZeilenAbstand),
+          property(el.Tastatur(i), "Width"), kFalse, kMinFontSize);
     });
   };
-  schalterUnter(el.SchlüsselSchalter1(i), el.Tastatur(i));
-  schalterUnter(el.SchlüsselSchalter2(i), el.SchlüsselSchalter1(i));
-  schalterUnter(el.SchlüsselSchalter3(i), el.SchlüsselSchalter2(i));
+  placeKeyBelow(el.SchlüsselSchalter1(i), el.Tastatur(i));
+  placeKeyBelow(el.SchlüsselSchalter2(i), el.SchlüsselSchalter1(i));
+  placeKeyBelow(el.SchlüsselSchalter3(i), el.SchlüsselSchalter2(i));
   p.step([&] {
     pos(ctx, element(el.PasswortAusgabe(i)), property(el.Tastatur(1), "Height"),
         property(el.Tastatur(i), "Left"), below(el.SchlüsselSchalter3(i), ZeilenAbstand),
@@ -118,10 +118,10 @@ void doubleFirstLines(Instance& in, Procedure& p) {
   HostedElements& el = in.el;
   p.step([&] { setProperty(el.HoLinie(0), "X1", property(el.HoLinie(1), "X1")); });
   p.step([&] { setProperty(el.HoLinie(0), "X2", property(el.HoLinie(1), "X2")); });
-  p.step([&] { setProperty(el.HoLinie(0), "Y1", property(el.HoLinie(1), "Y1") - kDoppelLinie); });
-  p.step([&] { setProperty(el.HoLinie(0), "Y2", property(el.HoLinie(1), "Y1") - kDoppelLinie); });
-  p.step([&] { setProperty(el.VeLinie(0), "X1", property(el.VeLinie(1), "X1") - kDoppelLinie); });
-  p.step([&] { setProperty(el.VeLinie(0), "X2", property(el.VeLinie(1), "X1") - kDoppelLinie); });
+  p.step([&] { setProperty(el.HoLinie(0), "Y1", property(el.HoLinie(1), "Y1") - kDoubleLineGap); });
+  p.step([&] { setProperty(el.HoLinie(0), "Y2", property(el.HoLinie(1), "Y1") - kDoubleLineGap); });
+  p.step([&] { setProperty(el.VeLinie(0), "X1", property(el.VeLinie(1), "X1") - kDoubleLineGap); });
+  p.step([&] { setProperty(el.VeLinie(0), "X2", property(el.VeLinie(1), "X1") - kDoubleLineGap); });
   p.step([&] { setProperty(el.VeLinie(0), "Y1", property(el.VeLinie(1), "Y1")); });
   p.step([&] { setProperty(el.VeLinie(0), "Y2", property(el.VeLinie(1), "Y2")); });
 }

@@ -17,9 +17,9 @@ namespace {
 constexpr uint8_t kLevelPictureKey = 3;  // shows the operator's level
 
 // The screen frame at the design resolution: from below the heading to above the footer.
-constexpr float kRahmenOben = 2235;
+constexpr float kFrameTop = 2235;
 constexpr float kFrameWidth = design::kDesignWidth;
-constexpr float kRahmenUnten = 13695;
+constexpr float kFrameBottom = 13695;
 
 std::string keyEntry(int16_t key) {
   return "F" + std::to_string(key);
@@ -47,7 +47,7 @@ void readKey(Instance& in, Procedure& p, int16_t i) {
 
 // The service picture or the drawn frame, as "Ch-1.param_client<.hintergrundgrafik>" says. A
 // variable that cannot be read or taken as a Boolean gets the service picture.
-void hintergrund(Instance& in, Procedure& p) {
+void background(Instance& in, Procedure& p) {
   Context& ctx = in.ctx;
   if (p.when([&] { return toBoolean(ctx.variables().GetValue(vars::kHintergrundgrafik)) != 0; })) {
     p.step([&] {
@@ -58,9 +58,9 @@ void hintergrund(Instance& in, Procedure& p) {
     p.step([&] {
       const ResolutionValues& r = ctx.resolution;
       Variant x1 = int16_t{0};
-      Variant y1 = f32::mul(kRahmenOben, r.FaktorY);
+      Variant y1 = f32::mul(kFrameTop, r.FaktorY);
       Variant x2 = f32::mul(kFrameWidth, r.FaktorX);
-      int16_t y2 = toInteger(Variant(f32::mul(kRahmenUnten, r.FaktorY)));
+      int16_t y2 = toInteger(Variant(f32::mul(kFrameBottom, r.FaktorY)));
       Rahmen(in, x1, y1, x2, y2);
     });
   }
@@ -118,7 +118,7 @@ void UserControl_Show(Instance& in) {
   p.step([&] { WerteLesen(in); });
 
   p.step([&] { element(in.surface).setPersistentDrawing(true); });
-  hintergrund(in, p);
+  background(in, p);
   p.step([&] { element(in.surface).setPersistentDrawing(false); });
 
   p.step([&] {

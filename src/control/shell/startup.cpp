@@ -11,14 +11,14 @@ namespace orlenta {
 namespace {
 
 // What a column above the operator's level shows in place of its password mask.
-constexpr const char* kGesperrt = "#####";
+constexpr const char* kLockedCaption = "#####";
 
 // Columns above the operator's level cannot be operated for the whole life of the instance.
 void disableColumn(Instance& in, Procedure& p, int16_t i) {
   HostedElements& el = in.el;
   p.step([&] { element(el.Kopf(i)).setEnabled(false); });
   enableColumn(in, p, i, false);
-  p.step([&] { element(el.PasswortAusgabe(i)).setCaption(kGesperrt); });
+  p.step([&] { element(el.PasswortAusgabe(i)).setCaption(kLockedCaption); });
 }
 
 std::string lockPicture(const Instance& in) {

@@ -46,12 +46,12 @@ bool isRuntimeText(const Dispatch& object) {
 // One of Height, Left, Top, Width: the given value as it is, or the current one scaled and
 // brought down onto whole pixels when the screen does not run at the design resolution.
 void place(Procedure& p, Dispatch& object, std::string_view name, float value, bool scaled,
-           float faktor, float schritt, float twips) {
+           float factor, float stepSize, float twips) {
   p.step([&] {
     if (value != 0) {
       object.put(name, value);
     } else if (scaled) {
-      const float pixel = std::floor(f32::div(toSingle(object.get(name)) * faktor, schritt));
+      const float pixel = std::floor(f32::div(toSingle(object.get(name)) * factor, stepSize));
       object.put(name, f32::mul(pixel, twips));
     }
   });
@@ -60,24 +60,24 @@ void place(Procedure& p, Dispatch& object, std::string_view name, float value, b
 void fitFont(Procedure& p, Dispatch& object, int16_t MinSchrift, int16_t BasisAufloesung,
              int16_t OhneSpiegelung) {
   const ResolutionValues& r = p.context().resolution;
-  int16_t groesse = 0;
+  int16_t fontSize = 0;
   // A size that could not be read at all is not written: the element keeps the font it has.
-  bool gelesen = false;
+  bool sizeRead = false;
   p.step([&] {
-    groesse = toInteger(fontOf(object).get("Size"));
-    gelesen = true;
+    fontSize = toInteger(fontOf(object).get("Size"));
+    sizeRead = true;
   });
   if (r.Aufloesung != BasisAufloesung) {
     p.step([&] {
-      const float skaliert = r.FaktorY * toSingle(fontOf(object).get("Size"));
-      groesse = i16::narrow(static_cast<long long>(std::floor(skaliert)));
-      gelesen = true;
+      const float scaled = r.FaktorY * toSingle(fontOf(object).get("Size"));
+      fontSize = i16::narrow(static_cast<long long>(std::floor(scaled)));
+      sizeRead = true;
     });
-    if (groesse < MinSchrift) groesse = MinSchrift;
+    if (fontSize < MinSchrift) fontSize = MinSchrift;
   }
-  if (!gelesen) return;
+  if (!sizeRead) return;
   if (isRuntimeText(object)) {
-    p.step([&] { object.put("FontClass", "LSU" + std::to_string(groesse)); });
+    p.step([&] { object.put("FontClass", "LSU" + std::to_string(fontSize)); });
     if (OhneSpiegelung == 0 && r.Arabisch != 0) {
       if (p.when([&] {
             const int16_t a = toInteger(object.get("Alignment"));
@@ -86,7 +86,7 @@ void fitFont(Procedure& p, Dispatch& object, int16_t MinSchrift, int16_t BasisAu
         p.step([&] { object.put("Alignment", i16::add(toInteger(object.get("Alignment")), 3)); });
     }
   } else {
-    p.step([&] { fontOf(object).put("Size", static_cast<float>(groesse)); });
+    p.step([&] { fontOf(object).put("Size", static_cast<float>(fontSize)); });
   }
 }
 
@@ -109,8 +109,8 @@ std::string HoleOCXNamen(Context& ctx) {
 void HoleAufloesung(Context& ctx, int16_t BasisAufloesung) {
   Procedure p(ctx, __func__);
   ResolutionValues& r = ctx.resolution;
-  int16_t designHoehe = 0;
-  p.step([&] { designHoehe = heightFor(BasisAufloesung); });
+  int16_t designHeight = 0;
+  p.step([&] { designHeight = heightFor(BasisAufloesung); });
   p.step([&] { r.Aufloesung = toInteger(ctx.variables().GetValue(vars::kAufloesung)); });
   if (p.when([&] { return r.Aufloesung > BasisAufloesung || r.Aufloesung < 800; }))
     p.step([&] { r.Aufloesung = BasisAufloesung; });
@@ -127,8 +127,8 @@ void HoleAufloesung(Context& ctx, int16_t BasisAufloesung) {
   const int16_t height = heightFor(r.Aufloesung);
   if (height != 0) {
     p.step([&] {
-      if (designHoehe == 0) throw failure(err::kDivisionByZero);
-      r.FaktorY = static_cast<float>(static_cast<double>(height) / designHoehe);
+      if (designHeight == 0) throw failure(err::kDivisionByZero);
+      r.FaktorY = static_cast<float>(static_cast<double>(height) / designHeight);
     });
   } else if (r.FaktorY == 0) {
     r.FaktorY = 1;
@@ -163,14 +163,14 @@ int16_t KorrekturTwipPix(Context& ctx, float Distanz, int16_t Waagerecht, int16_
                          int16_t BasisTwipsY) {
   Procedure p(ctx, __func__);
   const ResolutionValues& r = ctx.resolution;
-  float schritt = 0;
+  float stepSize = 0;
   int16_t result = 0;
   p.step([&] {
-    schritt = Waagerecht == kTrue ? pixelStep(r.TwipsProPixelX, BasisTwipsX)
-                                  : pixelStep(r.TwipsProPixelY, BasisTwipsY);
+    stepSize = Waagerecht == kTrue ? pixelStep(r.TwipsProPixelX, BasisTwipsX)
+                                   : pixelStep(r.TwipsProPixelY, BasisTwipsY);
   });
   p.step([&] {
-    const float twips = std::floor(f32::div(Distanz, schritt)) * std::floor(schritt);
+    const float twips = std::floor(f32::div(Distanz, stepSize)) * std::floor(stepSize);
     result = toInteger(Variant(twips));
   });
   return result;

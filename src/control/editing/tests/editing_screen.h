@@ -39,8 +39,8 @@ struct Screen {
       site->label("PasswortAusgabe", i).setCaption("#####");
     }
     if (bound) bind();
-    int16_t aus = kFalse;
-    FußzeileFreigabe(in, aus);
+    int16_t off = kFalse;
+    FußzeileFreigabe(in, off);
     WerteLesen(in);
     mp.variables->writes.clear();
     mp.faults.clearCalls();
@@ -51,7 +51,7 @@ struct Screen {
 
   memory::MemoryFooter::Key& footerKey(int n) { return site->footer->keys[static_cast<size_t>(n)]; }
   memory::MemoryKey& key(const char* name, int i) { return site->key(name, i); }
-  memory::MemoryLabel& passwortFeld(int i) { return site->label("PasswortAusgabe", i); }
+  memory::MemoryLabel& passwordLabel(int i) { return site->label("PasswortAusgabe", i); }
   memory::MemoryKey& pseudoTaste() { return site->key("PseudoTaste"); }
 
   // Typing on the panel's keyboard, which reaches the control through the focus key.
@@ -85,14 +85,14 @@ struct Screen {
     std::ostringstream o;
     const InstanceState& s = in.s;
     o << "Geaendert " << s.Geaendert << " OkEscAktiv " << s.OkEscAktiv << " GewaehlteStufe "
-      << s.GewaehlteStufe << " Starttext " << s.EingabeStarttext << "\n";
+      << s.GewaehlteStufe << " Starttext " << s.entryStartText << "\n";
     for (int i = 1; i <= 5; ++i) {
       o << "level " << i << ": " << s.Passwort(i) << " " << s.TastaturFreigabe(i) << " "
         << s.Schluessel1Freigabe(i) << " " << s.Schluessel2Freigabe(i) << " "
         << s.Schluessel3Freigabe(i) << " |";
       for (const char* name : kToggleArrays)
         o << " " << key(name, i).enabled() << " " << key(name, i).picture;
-      o << " | " << passwortFeld(i).enabled() << " " << passwortFeld(i).caption() << "\n";
+      o << " | " << passwordLabel(i).enabled() << " " << passwordLabel(i).caption() << "\n";
     }
     for (int n = 1; n <= 11; ++n) {
       const auto& k = footerKey(n);
@@ -123,7 +123,7 @@ struct Screen {
 
   void bind() {
     for (int16_t i = 1; i <= 5; ++i)
-      passwortFeld(i).onClick([this, i] {
+      passwordLabel(i).onClick([this, i] {
         int16_t index = i;
         PasswortAusgabe_Click(in, index);
       });
@@ -139,7 +139,7 @@ struct Screen {
     site->input->onAenderung([this] { EingabeZeile_Aenderung(in); });
     site->input->onEnde([this](std::string& text) { EingabeZeile_Ende(in, text); });
     site->input->onClick([this] { EingabeZeile_Click(in); });
-    site->footer->onTasteClick([this](int16_t& taste) { Fußzeile_TasteClick(in, taste); });
+    site->footer->onTasteClick([this](int16_t& number) { Fußzeile_TasteClick(in, number); });
     pseudoTaste().onKeyDown(
         [this](int16_t& code, int16_t& shift) { PseudoTaste_KeyDown(in, code, shift); });
     pseudoTaste().onKeyPress([this](int16_t& ascii) { PseudoTaste_KeyPress(in, ascii); });

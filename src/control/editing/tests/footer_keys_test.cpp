@@ -11,7 +11,7 @@ class FooterKeysTest : public ::testing::Test {
   InstanceState& s = screen.in.s;
 
   void keyClick(int16_t index, int16_t kennung) { KeyClick(screen.in, index, kennung); }
-  void taste(int16_t n) { Fußzeile_TasteClick(screen.in, n); }
+  void pressFooterKey(int16_t n) { Fußzeile_TasteClick(screen.in, n); }
 
   void expectOkEscMode() {
     for (int n = 1; n <= 9; ++n) {
@@ -66,7 +66,7 @@ TEST_F(FooterKeysTest, AFooterThatRejectsOneKeyCostsOneReport) {
 
 TEST_F(FooterKeysTest, OkWithNothingPendingWritesNothing) {
   s.OkEscAktiv = kTrue;  // as after a reading by the container while changes were pending
-  taste(10);
+  pressFooterKey(10);
   EXPECT_EQ(s.OkEscAktiv, kFalse);
   EXPECT_TRUE(screen.mp.variables->writes.empty());
   EXPECT_EQ(screen.mp.files.writes, 0);
@@ -76,7 +76,7 @@ TEST_F(FooterKeysTest, EscWhileOkEscIsNotActiveDoesNothing) {
   s.Geaendert = kTrue;
   s.Passwort(2) = "ungespeichert";
   const std::string before = screen.snapshot();
-  taste(11);
+  pressFooterKey(11);
   EXPECT_EQ(screen.snapshot(), before);
   EXPECT_EQ(screen.reads(), 0u);
 }
@@ -84,7 +84,7 @@ TEST_F(FooterKeysTest, EscWhileOkEscIsNotActiveDoesNothing) {
 TEST_F(FooterKeysTest, OtherKeysDoNothing) {
   keyClick(1, 1);
   const std::string before = screen.snapshot();
-  for (int16_t n : {0, 1, 9, 12, -1}) taste(n);
+  for (int16_t n : {0, 1, 9, 12, -1}) pressFooterKey(n);
   EXPECT_EQ(screen.snapshot(), before);
 }
 
@@ -101,7 +101,7 @@ TEST_F(FooterKeysTest, OkSavesThePendingChangesAndReturnsTheFooterToNormal) {
 TEST_F(FooterKeysTest, EscAfterTogglingFlagsAndChangingAPasswordBringsBackAllFiveLevels) {
   screen.key("Tastatur", 1).touch();
   screen.key("SchlüsselSchalter3", 3).touch();
-  screen.passwortFeld(2).touch();
+  screen.passwordLabel(2).touch();
   screen.type("neu");
   screen.enter();
   ASSERT_EQ(s.Passwort(2), "pw2neu");
@@ -136,7 +136,7 @@ TEST_F(FooterKeysTest, AnEntryFinishedUnchangedWhilePendingKeepsOkOperable) {
     Screen screen;
     screen.in.s.FussTasten(10).Belegt = belegt;
     screen.key("Tastatur", 1).touch();
-    screen.passwortFeld(1).touch();
+    screen.passwordLabel(1).touch();
     screen.enter();
     EXPECT_EQ(screen.state(), "Pending");
     EXPECT_TRUE(screen.footerKey(10).enabled);

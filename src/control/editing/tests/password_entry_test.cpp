@@ -10,11 +10,11 @@ namespace {
 
 // The events of the editing state table, delivered as the panel delivers them: a disabled
 // element raises nothing, keys reach a hidden input line not at all.
-enum class Event { PasswortFeld, Aenderung, Ende, Toggle, Ok, Esc };
+enum class Event { PasswortAusgabe, Aenderung, Ende, Toggle, Ok, Esc };
 
 const char* nameOf(Event e) {
   switch (e) {
-    case Event::PasswortFeld:
+    case Event::PasswortAusgabe:
       return "password field touched";
     case Event::Aenderung:
       return "input line reports a change";
@@ -32,8 +32,8 @@ const char* nameOf(Event e) {
 
 void deliver(Screen& screen, Event e) {
   switch (e) {
-    case Event::PasswortFeld:
-      return screen.passwortFeld(2).touch();
+    case Event::PasswortAusgabe:
+      return screen.passwordLabel(2).touch();
     case Event::Aenderung:
       return screen.type("x");
     case Event::Ende:
@@ -66,7 +66,7 @@ const char* nameOf(From f) {
 
 void reach(Screen& screen, From f) {
   if (f == From::Pending) screen.key("Tastatur", 1).touch();
-  if (f == From::Entering || f == From::EnteringChanged) screen.passwortFeld(2).touch();
+  if (f == From::Entering || f == From::EnteringChanged) screen.passwordLabel(2).touch();
   if (f == From::EnteringChanged) screen.type("x");
   ASSERT_EQ(screen.state(), f == From::EnteringChanged ? "Entering" : nameOf(f));
 }
@@ -77,7 +77,7 @@ void expectColumnsEnabled(Screen& screen, bool enabled) {
   for (int i = 1; i <= 3; ++i) {
     for (const char* name : Screen::kToggleArrays)
       EXPECT_EQ(screen.key(name, i).enabled(), enabled);
-    EXPECT_EQ(screen.passwortFeld(i).enabled(), enabled) << i;
+    EXPECT_EQ(screen.passwordLabel(i).enabled(), enabled) << i;
   }
 }
 
@@ -163,12 +163,12 @@ const auto kNotPermitted = [](Screen& screen) { screen.in.s.BearbeitungErlaubt =
 const auto kOkEscActive = [](Screen& screen) { screen.in.s.OkEscAktiv = kTrue; };
 
 const Row kStateTable[] = {
-    {From::Viewing, Event::PasswortFeld, "not permitted", kNotPermitted, kOnlyTheMessage,
+    {From::Viewing, Event::PasswortAusgabe, "not permitted", kNotPermitted, kOnlyTheMessage,
      "Viewing"},
-    {From::Pending, Event::PasswortFeld, "not permitted", kNotPermitted, kOnlyTheMessage,
+    {From::Pending, Event::PasswortAusgabe, "not permitted", kNotPermitted, kOnlyTheMessage,
      "Pending"},
-    {From::Viewing, Event::PasswortFeld, "permitted", kNone, kSelected, "Entering"},
-    {From::Pending, Event::PasswortFeld, "permitted", kNone, kSelected, "Entering"},
+    {From::Viewing, Event::PasswortAusgabe, "permitted", kNone, kSelected, "Entering"},
+    {From::Pending, Event::PasswortAusgabe, "permitted", kNone, kSelected, "Entering"},
     {From::Entering, Event::Aenderung, "", kNone, kSignalled, "Entering"},
     {From::Entering, Event::Ende, "Geaendert False", kNone, finished("pw2"), "Viewing"},
     {From::EnteringChanged, Event::Ende, "Geaendert True", kNone, finished("pw2x"), "Pending"},
@@ -217,7 +217,7 @@ TEST(EditingStateTest, PairsTheTableDoesNotAllowLeaveEverythingUnchanged) {
   allowed.erase({From::Entering, Event::Esc});
   int pairs = 0;
   for (From from : {From::Viewing, From::Entering, From::EnteringChanged, From::Pending}) {
-    for (Event event : {Event::PasswortFeld, Event::Aenderung, Event::Ende, Event::Toggle,
+    for (Event event : {Event::PasswortAusgabe, Event::Aenderung, Event::Ende, Event::Toggle,
                         Event::Ok, Event::Esc}) {
       if (allowed.count({from, event}) != 0) continue;
       SCOPED_TRACE(std::string(nameOf(from)) + " / " + nameOf(event));
@@ -239,17 +239,17 @@ class PasswordEntryTest : public ::testing::Test {
 };
 
 TEST_F(PasswordEntryTest, TheFieldKeepsItsMaskAndTheTextIsTakenAsDelivered) {
-  const std::string mask = screen.passwortFeld(2).caption();
-  screen.passwortFeld(2).touch();
-  EXPECT_EQ(screen.passwortFeld(2).caption(), mask);
+  const std::string mask = screen.passwordLabel(2).caption();
+  screen.passwordLabel(2).touch();
+  EXPECT_EQ(screen.passwordLabel(2).caption(), mask);
   std::string text = "  mit & Blanks  ";
   EingabeZeile_Ende(screen.in, text);
   EXPECT_EQ(s.Passwort(2), "  mit & Blanks  ");
-  EXPECT_EQ(screen.passwortFeld(2).caption(), mask);
+  EXPECT_EQ(screen.passwordLabel(2).caption(), mask);
 }
 
 TEST_F(PasswordEntryTest, AnEmptyTextGivesAnEmptyPassword) {
-  screen.passwortFeld(3).touch();
+  screen.passwordLabel(3).touch();
   for (int i = 0; i < 3; ++i) screen.backspace();
   screen.enter();
   EXPECT_EQ(s.Passwort(3), "");
@@ -274,7 +274,7 @@ TEST_F(PasswordEntryTest, AnEndWithoutASelectedLevelIsReportedAndTheRestStillHap
 TEST_F(PasswordEntryTest, ALanguageTextThatCannotBeFetchedIsReportedAndNoBoxShown) {
   s.BearbeitungErlaubt = kFalse;
   screen.mp.faults.failNext("text", "Standard.15000");
-  screen.passwortFeld(1).touch();
+  screen.passwordLabel(1).touch();
   EXPECT_EQ(screen.reportTexts(), std::vector<std::string>{reportFor("PasswortAusgabe_Click")});
   EXPECT_TRUE(screen.mp.messages.shown.empty());
   EXPECT_FALSE(screen.site->input->shown());
@@ -286,7 +286,7 @@ TEST_F(PasswordEntryTest, ColumnsBeyondTheFifthAreReportedAndTheFiveHandled) {
   PasswortAusgabe_Click(screen.in, level);
   EXPECT_EQ(screen.mp.reports().size(), 1u);  // the missing columns 6 and 7, reported once
   for (const memory::Report& r : screen.mp.reports()) EXPECT_EQ(r.number, err::kSubscript);
-  for (int i = 1; i <= 5; ++i) EXPECT_FALSE(screen.passwortFeld(i).enabled()) << i;
+  for (int i = 1; i <= 5; ++i) EXPECT_FALSE(screen.passwordLabel(i).enabled()) << i;
   EXPECT_EQ(s.GewaehlteStufe, 5);
   EXPECT_TRUE(screen.site->input->shown());
 }
@@ -306,7 +306,7 @@ TEST(AccessRightTest, LevelsOutsideTheOperatorsOwnAreRefused) {
         handler(screen.in, index);
       }
       if (level <= 5 && level >= 1) {
-        screen.passwortFeld(level).raiseClick();
+        screen.passwordLabel(level).raiseClick();
         for (const char* name : Screen::kToggleArrays) screen.key(name, level).raiseClick();
       }
       EXPECT_EQ(screen.snapshot(), before);
@@ -331,12 +331,12 @@ TEST(AccessRightTest, AboveTheFifthLevelOnlyTheFiveExist) {
 TEST(AccessRightTest, ALevelFarAboveTheColumnsIsReportedOncePerLoop) {
   Screen screen;
   screen.in.s.AktuelleStufe = 32767;
-  screen.passwortFeld(2).touch();
+  screen.passwordLabel(2).touch();
   screen.type("x");
   screen.enter();
   EXPECT_EQ(screen.in.s.Passwort(2), "pw2x");
   EXPECT_EQ(screen.mp.reports().size(), 2u);
-  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(screen.passwortFeld(i).enabled()) << i;
+  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(screen.passwordLabel(i).enabled()) << i;
 }
 
 // OK pressed while the line is still open clears the pending change; the text that ends the
@@ -345,7 +345,7 @@ TEST(UnsavedPasswordTest, ANewTextAfterOkInTheMiddleOfAnEntryStaysPending) {
   for (Event key : {Event::Ok, Event::Esc}) {
     SCOPED_TRACE(nameOf(key));
     Screen screen;
-    screen.passwortFeld(2).touch();
+    screen.passwordLabel(2).touch();
     screen.type("neu");
     deliver(screen, key);
     ASSERT_EQ(screen.in.s.Geaendert, kFalse);
@@ -367,7 +367,7 @@ TEST(UnsavedPasswordTest, ANewTextAfterOkInTheMiddleOfAnEntryStaysPending) {
 
 TEST(UnsavedPasswordTest, TheStartingTextUnchangedAfterOkStaysViewing) {
   Screen screen;
-  screen.passwortFeld(2).touch();
+  screen.passwordLabel(2).touch();
   screen.type("x");
   screen.backspace();
   screen.site->footer->touch(10);

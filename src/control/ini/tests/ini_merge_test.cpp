@@ -108,16 +108,16 @@ std::string sections(int count, int entriesEach) {
 }
 
 TEST(IniMerge, FailsBeyondTheLimitsAndForWhatWouldNotReadBack) {
-  const std::string full = sections(kMaxSektionen, 10);
+  const std::string full = sections(kMaxSections, 10);
   EXPECT_EQ(mergedIniFile(full, {{"Section1000", "Key10", "2"}}).size(), full.size());
   const struct {
     std::optional<std::string> current;
     IniSetting setting;
     int number;
   } failing[] = {
-      {sections(kMaxSektionen + 1, 0), {"Section1", "Key1", "x"}, err::kSubscript},
+      {sections(kMaxSections + 1, 0), {"Section1", "Key1", "x"}, err::kSubscript},
       {full, {"Section1", "New", "x"}, err::kSubscript},
-      {sections(kMaxSektionen, 0), {"New", "Key1", "x"}, err::kSubscript},
+      {sections(kMaxSections, 0), {"New", "Key1", "x"}, err::kSubscript},
       {std::nullopt, {"Pass]word1", "Word", "x"}, err::kInvalidCall},
       {std::nullopt, {"Password1", "Wo=rd", "x"}, err::kInvalidCall},
       {std::nullopt, {"Password1", "Word", "a\r\n[Password9]"}, err::kInvalidCall},

@@ -121,17 +121,17 @@ TEST_F(IniTest, ChangesWhileClosedStayInTheTablesOnly) {
 }
 
 TEST_F(IniTest, FileAtTheLimitsIsRead) {
-  file() = sections(kMaxSektionen, 10);
+  file() = sections(kMaxSections, 10);
   ASSERT_TRUE(OpenIni(ctx, kPath, false, false));
-  EXPECT_EQ(tables().AnzahlSektionen, kMaxSektionen);
-  EXPECT_EQ(tables().AnzahlEintraege, kMaxEintraege);
+  EXPECT_EQ(tables().AnzahlSektionen, kMaxSections);
+  EXPECT_EQ(tables().AnzahlEintraege, kMaxEntries);
   EXPECT_EQ(FindeIniEintrag(ctx, "section1000", "key10", false), "100010");
   EXPECT_EQ(held(), file());
 }
 
 TEST_F(IniTest, FileBeyondTheLimitsFailsToTheCaller) {
   for (const std::string& text :
-       {sections(kMaxSektionen + 1, 0), sections(1, 11) + sections(kMaxSektionen - 1, 10)}) {
+       {sections(kMaxSections + 1, 0), sections(1, 11) + sections(kMaxSections - 1, 10)}) {
     file() = text;
     EXPECT_EQ(failureNumber([&] { OpenIni(ctx, kPath, false, false); }), err::kSubscript);
     EXPECT_EQ(tables().IniOffen, kFalse);
@@ -143,7 +143,7 @@ TEST_F(IniTest, FileBeyondTheLimitsFailsToTheCaller) {
 }
 
 TEST_F(IniTest, ChangeBeyondTheLimitsChangesNothingAndKeepsTheFile) {
-  file() = sections(kMaxSektionen, 10);
+  file() = sections(kMaxSections, 10);
   ASSERT_TRUE(OpenIni(ctx, kPath, false, false));
   OutputIni(ctx, "x", "Section1", "Key1");
   OutputIni(ctx, "x", "Section1", "NewKey");
@@ -155,8 +155,8 @@ TEST_F(IniTest, ChangeBeyondTheLimitsChangesNothingAndKeepsTheFile) {
   }
   EXPECT_EQ(FindeIniEintrag(ctx, "Section1", "Key1", false), "x");
   EXPECT_EQ(FindeIniEintrag(ctx, "Section2", "Key1", false), "201") << "nothing moved";
-  EXPECT_EQ(tables().AnzahlEintraege, kMaxEintraege);
-  EXPECT_EQ(tables().AnzahlSektionen, kMaxSektionen);
+  EXPECT_EQ(tables().AnzahlEintraege, kMaxEntries);
+  EXPECT_EQ(tables().AnzahlSektionen, kMaxSections);
   const std::string before = file();
   EXPECT_EQ(failureNumber([&] { CloseIni(ctx); }), err::kPathFileAccess);
   EXPECT_EQ(file(), before) << "not a part of the changes either";

@@ -10,25 +10,25 @@
 namespace orlenta {
 namespace {
 
-constexpr int32_t kWeiss = 0xFFFFFF;
-constexpr int32_t kGrau = 0x808080;
+constexpr int32_t kWhite = 0xFFFFFF;
+constexpr int32_t kGrey = 0x808080;
 
-struct Figur {
+struct Figure {
   bool rectangle;
   float x1, y1, x2, y2;
   int32_t colour;
-  bool operator==(const Figur&) const = default;
+  bool operator==(const Figure&) const = default;
 };
 
-void PrintTo(const Figur& f, std::ostream* os) {
+void PrintTo(const Figure& f, std::ostream* os) {
   *os << (f.rectangle ? "rect " : "line ") << f.x1 << "," << f.y1 << " " << f.x2 << "," << f.y2
       << " #" << std::hex << f.colour;
 }
 
 class FrameTest : public ::testing::Test {
  protected:
-  std::vector<Figur> figures() {
-    std::vector<Figur> out;
+  std::vector<Figure> figures() {
+    std::vector<Figure> out;
     for (const auto& f : site->surface.figures)
       out.push_back({f.rectangle, f.x1, f.y1, f.x2, f.y2, f.colour});
     return out;
@@ -46,10 +46,10 @@ const std::string kRahmenReport = "###U:### ###B:false### ###F:0###Rahmen";
 
 // The screen frame at the design resolution: light rows 2235 and 2250, dark rows 13680 and
 // 13695, light columns 0 and 15, dark columns 19185 and 19170, in this order.
-const std::vector<Figur> kBildschirmRahmen{
-    {true, 0, 2235, 19200, 2250, kWeiss},      {true, 0, 13680, 19200, 13695, kGrau},
-    {false, 0, 2235, 0, 13695, kWeiss},        {false, 15, 2235, 15, 13680, kWeiss},
-    {false, 19185, 2250, 19185, 13695, kGrau}, {false, 19170, 2265, 19170, 13695, kGrau},
+const std::vector<Figure> kScreenFrame{
+    {true, 0, 2235, 19200, 2250, kWhite},      {true, 0, 13680, 19200, 13695, kGrey},
+    {false, 0, 2235, 0, 13695, kWhite},        {false, 15, 2235, 15, 13680, kWhite},
+    {false, 19185, 2250, 19185, 13695, kGrey}, {false, 19170, 2265, 19170, 13695, kGrey},
 };
 
 TEST_F(FrameTest, ScreenFrameAtTheDesignResolution) {
@@ -58,7 +58,7 @@ TEST_F(FrameTest, ScreenFrameAtTheDesignResolution) {
   Variant x2 = int16_t{19200};
   int16_t y2 = 13695;
   ctl.Rahmen(x1, y1, x2, y2);
-  EXPECT_EQ(figures(), kBildschirmRahmen);
+  EXPECT_EQ(figures(), kScreenFrame);
   EXPECT_TRUE(mp.reports().empty());
   // By reference, and left as they were.
   EXPECT_EQ(x1, Variant(int16_t{0}));
@@ -82,7 +82,7 @@ TEST_F(FrameTest, CoordinatesOfAnyNumericType) {
     const auto& row = rows[i];
     site->surface.figures.clear();
     rahmen(row[0], row[1], row[2], 13695);
-    EXPECT_EQ(figures(), kBildschirmRahmen);
+    EXPECT_EQ(figures(), kScreenFrame);
   }
   EXPECT_TRUE(mp.reports().empty());
 }
@@ -123,10 +123,10 @@ TEST_F(FrameTest, SixteenBitBottomEdge) {
   // y2 - 15 leaves 16 bits: the dark bottom band and the inner light column fail.
   site->surface.figures.clear();
   rahmen(int16_t{0}, int16_t{-32768}, int16_t{100}, -32754);
-  const std::vector<Figur> drawn = figures();
+  const std::vector<Figure> drawn = figures();
   ASSERT_EQ(drawn.size(), 4u);
-  EXPECT_EQ(drawn[0], (Figur{true, 0, -32768, 100, -32753, kWeiss}));
-  EXPECT_EQ(drawn[1], (Figur{false, 0, -32768, 0, -32754, kWeiss}));
+  EXPECT_EQ(drawn[0], (Figure{true, 0, -32768, 100, -32753, kWhite}));
+  EXPECT_EQ(drawn[1], (Figure{false, 0, -32768, 0, -32754, kWhite}));
   EXPECT_EQ(drawn[2].x1, 85);
   EXPECT_EQ(drawn[3].x1, 70);
   ASSERT_EQ(mp.reports().size(), 2u);
@@ -138,8 +138,8 @@ TEST_F(FrameTest, AFailingFigureCostsOnlyItself) {
   mp.faults.failNext("surface.rectangle");
   mp.faults.failNext("surface.line");
   rahmen(int16_t{0}, int16_t{2235}, int16_t{19200}, 13695);
-  const std::vector<Figur> expected{kBildschirmRahmen[1], kBildschirmRahmen[3],
-                                    kBildschirmRahmen[4], kBildschirmRahmen[5]};
+  const std::vector<Figure> expected{kScreenFrame[1], kScreenFrame[3], kScreenFrame[4],
+                                     kScreenFrame[5]};
   EXPECT_EQ(figures(), expected);
   EXPECT_EQ(reportTexts(), std::vector<std::string>(2, kRahmenReport));
 }

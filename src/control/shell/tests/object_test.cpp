@@ -251,11 +251,11 @@ TEST_F(ObjectTest, OperationsAndHandlersRunInsideAnotherHandler) {
   mp.faults.caller = [&] {
     if (reentered == 0 && ctx.currentProcedure() == "Tastatur_Click") {
       ++reentered;
-      int16_t an = kTrue, eins = 1, y2 = 13695;
+      int16_t on = kTrue, one = 1, y2 = 13695;
       Variant x1 = int16_t{0}, y1 = int16_t{2235}, x2 = int16_t{19200};
       c->ctl.WerteSchreiben();
-      c->ctl.FußzeileFreigabe(an);
-      c->ctl.KeyClick(eins, eins);
+      c->ctl.FußzeileFreigabe(on);
+      c->ctl.KeyClick(one, one);
       c->ctl.Rahmen(x1, y1, x2, y2);
       c->ctl.WerteLesen();
       c->key("SchlüsselSchalter1", 2).raiseClick();

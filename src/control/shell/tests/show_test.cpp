@@ -45,7 +45,7 @@ class ShowTest : public ::testing::Test {
     site->surface.repaint();
   }
   memory::MemoryFooter::Key& key(int n) { return site->footer->keys[static_cast<size_t>(n)]; }
-  const FussTaste& taste(int n) { return ctl.state().FussTasten(n); }
+  const FussTaste& footerKeyState(int n) { return ctl.state().FussTasten(n); }
   int reportsOf(const std::string& text) {
     int n = 0;
     for (const memory::Report& r : mp.reports()) n += r.text == text ? 1 : 0;
@@ -64,12 +64,12 @@ TEST_F(ShowTest, ConfiguresTheFooterOfTheMachine) {
   start();
   show();
 
-  EXPECT_EQ(taste(1).Belegt, kTrue);
-  EXPECT_EQ(taste(1).Bild, "Standard\\F_Back_1280.gif");
-  EXPECT_EQ(taste(2).Belegt, kFalse);  // only "TRUE" in any case counts
-  EXPECT_EQ(taste(2).Bild, "Standard\\empty_1280.gif");
-  EXPECT_EQ(taste(3).Bild, "Orlenta\\3_1280.gif");  // prefix, level, resolution
-  EXPECT_EQ(taste(10).Bild, " Standard\\F_Save_1280.gif ");
+  EXPECT_EQ(footerKeyState(1).Belegt, kTrue);
+  EXPECT_EQ(footerKeyState(1).Bild, "Standard\\F_Back_1280.gif");
+  EXPECT_EQ(footerKeyState(2).Belegt, kFalse);  // only "TRUE" in any case counts
+  EXPECT_EQ(footerKeyState(2).Bild, "Standard\\empty_1280.gif");
+  EXPECT_EQ(footerKeyState(3).Bild, "Orlenta\\3_1280.gif");  // prefix, level, resolution
+  EXPECT_EQ(footerKeyState(10).Bild, " Standard\\F_Save_1280.gif ");
   EXPECT_EQ(ctl.state().BildPfad, "Orlenta\\");
 
   for (int i = 1; i <= 10; ++i) {
@@ -96,11 +96,11 @@ TEST_F(ShowTest, MissingFileGivesOnlyTheMessageForF3) {
   EXPECT_EQ(mp.messages.shown, std::vector<std::string>{notFound("Footer", "F3")});
   for (int i = 1; i <= 10; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(taste(i).Belegt, kFalse);
+    EXPECT_EQ(footerKeyState(i).Belegt, kFalse);
     EXPECT_EQ(key(i).code, 1100 + i);
     EXPECT_FALSE(key(i).enabled);
   }
-  EXPECT_EQ(taste(3).Bild, "3_1280.gif");
+  EXPECT_EQ(footerKeyState(3).Bild, "3_1280.gif");
   EXPECT_EQ(ctl.state().BildPfad, "");
   EXPECT_TRUE(key(11).enabled);
   EXPECT_EQ(key(11).picture, "Standard\\F_Exit_1280.gif");
@@ -114,15 +114,15 @@ TEST_F(ShowTest, MachineWithoutSection) {
   show();
   for (int i = 1; i <= 10; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(taste(i).Belegt, kFalse);
+    EXPECT_EQ(footerKeyState(i).Belegt, kFalse);
     if (i != 3) {
-      EXPECT_EQ(taste(i).Bild, "Standard\\empty_1280.gif");
+      EXPECT_EQ(footerKeyState(i).Bild, "Standard\\empty_1280.gif");
     }
     EXPECT_EQ(key(i).code, 1200 + i);
     EXPECT_FALSE(key(i).enabled);
   }
   // Key 3's name comes from "F3" whether the key is in use or not.
-  EXPECT_EQ(taste(3).Bild, "Orlenta\\3_1280.gif");
+  EXPECT_EQ(footerKeyState(3).Bild, "Orlenta\\3_1280.gif");
   EXPECT_EQ(key(3).picture, "");
   EXPECT_TRUE(key(11).enabled);
   EXPECT_TRUE(mp.messages.shown.empty());
@@ -141,22 +141,22 @@ TEST_F(ShowTest, KeyInUseWithoutPictureName) {
     EXPECT_TRUE(key(i).enabled);
     EXPECT_EQ(key(i).picture, "before.gif");
   }
-  EXPECT_EQ(taste(2).Bild, "   ");
-  EXPECT_EQ(taste(4).Bild, "");
+  EXPECT_EQ(footerKeyState(2).Bild, "   ");
+  EXPECT_EQ(footerKeyState(4).Bild, "");
 }
 
 // From machine 318 on N x 100 + 1000 + i leaves 16 bits: each code step fails, the keys keep
 // their codes, and everything else of the show still happens.
 TEST_F(ShowTest, MachineNumberBeyondTheKeyCodes) {
   struct Row {
-    int16_t maschine;
+    int16_t machine;
     int codeReports;
   };
   for (const Row& row : {Row{317, 0}, Row{318, 10}}) {
-    SCOPED_TRACE(row.maschine);
-    mp.set(vars::kAktuelleMaschine, row.maschine);
+    SCOPED_TRACE(row.machine);
+    mp.set(vars::kAktuelleMaschine, row.machine);
     mp.files.files[kIni] =
-        "[Machine" + std::to_string(row.maschine) + "]\nF1=TRUE\n[Footer]\nF1=one.gif\nF3=P\n";
+        "[Machine" + std::to_string(row.machine) + "]\nF1=TRUE\n[Footer]\nF1=one.gif\nF3=P\n";
     start();
     for (int i = 1; i <= 11; ++i) key(i).code = 7;
     site->surface.figures.clear();
@@ -258,12 +258,12 @@ TEST_F(ShowTest, EveryShowReadsTheFileAgain) {
 
   mp.files.files[kIni] = kSample;
   show();
-  EXPECT_EQ(taste(1).Belegt, kTrue);
+  EXPECT_EQ(footerKeyState(1).Belegt, kTrue);
   mp.files.files[kIni] = "[Machine1]\nF3=TRUE\n[Footer]\nF3=Q\n";
   show();
-  EXPECT_EQ(taste(1).Belegt, kFalse);
-  EXPECT_EQ(taste(1).Bild, "Standard\\empty_1280.gif");
-  EXPECT_EQ(taste(3).Bild, "Q3_1280.gif");
+  EXPECT_EQ(footerKeyState(1).Belegt, kFalse);
+  EXPECT_EQ(footerKeyState(1).Bild, "Standard\\empty_1280.gif");
+  EXPECT_EQ(footerKeyState(3).Bild, "Q3_1280.gif");
   EXPECT_EQ(ctl.state().BildPfad, "Q");
 }
 
@@ -280,7 +280,7 @@ TEST_F(ShowTest, UnreadableFile) {
   mp.reports().clear();
   show();
   EXPECT_TRUE(mp.reports().empty());
-  EXPECT_EQ(taste(1).Belegt, kTrue);
+  EXPECT_EQ(footerKeyState(1).Belegt, kTrue);
 }
 
 }  // namespace

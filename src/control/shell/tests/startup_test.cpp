@@ -321,7 +321,7 @@ TEST(StartupStateTest, PermissionIsThePanelsAnswer) {
 // ---- columns above the operator's level ----
 
 struct LevelRow {
-  Variant stufe;
+  Variant level;
   int firstLocked;  // 6: none
   size_t reports;
 };
@@ -341,7 +341,7 @@ TEST(StartupLevelTest, ColumnsAboveTheOperatorsLevelAreLocked) {
   };
   for (const LevelRow& row : rows) {
     Panel panel;
-    panel.mp.set(vars::kPasswortStufe, row.stufe);
+    panel.mp.set(vars::kPasswortStufe, row.level);
     panel.start();
     SCOPED_TRACE(panel.in.s.AktuelleStufe);
     for (int i = 1; i <= 5; ++i) {

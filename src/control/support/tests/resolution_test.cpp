@@ -37,7 +37,7 @@ class ResolutionTest : public ::testing::Test {
   Context ctx{mp.platform()};
   std::unique_ptr<memory::MemorySite> site = mp.createSite();
   memory::MemoryElement& kopf = site->element("Kopf", 1);
-  memory::MemoryElement& titel = site->element("Überschrift");
+  memory::MemoryElement& heading = site->element("Überschrift");
 };
 
 std::string reportFor(const std::string& procedure) {
@@ -168,28 +168,28 @@ TEST_F(ResolutionTest, AtTheDesignResolutionGeometryStaysAndFontsAreRounded) {
   aufloesung(int16_t{1280});
   memory::MemoryElement& passwort = site->element("PasswortAusgabe", 1);
   pos(passwort, 0, 0, 0, 0, kTrue);
-  pos(titel, 0, 0, 0, 0, kTrue, 10);
+  pos(heading, 0, 0, 0, 0, kTrue, 10);
   EXPECT_EQ(prop(passwort, "Left"), 7110);
   EXPECT_EQ(prop(passwort, "Top"), 5910);
   EXPECT_EQ(prop(passwort, "Width"), 2250);
   EXPECT_EQ(prop(passwort, "Height"), 480);
   EXPECT_EQ(fontSize(passwort), 16);  // 15.75 rounded
-  EXPECT_EQ(toText(titel.property("FontClass")), "LSU26");
-  EXPECT_EQ(fontSize(titel), 26.25f);  // a runtime text keeps its font, it gets a class
+  EXPECT_EQ(toText(heading.property("FontClass")), "LSU26");
+  EXPECT_EQ(fontSize(heading), 26.25f);  // a runtime text keeps its font, it gets a class
   EXPECT_TRUE(mp.reports().empty());
 }
 
 TEST_F(ResolutionTest, At1024ALabelIsScaledOntoWholePixels) {
   aufloesung(int16_t{1024});
   pos(kopf, 0, 0, 0, 0, kTrue);
-  pos(titel, 0, 0, 0, 0, kTrue, 10);
+  pos(heading, 0, 0, 0, 0, kTrue, 10);
   // 7110 × 0.8 / 15 = 379.2 → 379 px; 2445 × 0.75 / 15 = 122.25 → 122 px; 18 × 0.75 = 13.5
   EXPECT_EQ(prop(kopf, "Left"), 5685);
   EXPECT_EQ(prop(kopf, "Top"), 1830);
   EXPECT_EQ(prop(kopf, "Width"), 1800);
   EXPECT_EQ(prop(kopf, "Height"), 360);
   EXPECT_EQ(fontSize(kopf), 13);
-  EXPECT_EQ(toText(titel.property("FontClass")), "LSU19");  // 26.25 × 0.75 = 19.6875
+  EXPECT_EQ(toText(heading.property("FontClass")), "LSU19");  // 26.25 × 0.75 = 19.6875
 }
 
 TEST_F(ResolutionTest, GeometryFollowsTheScreensOwnTwipsPerPixel) {
@@ -272,9 +272,9 @@ TEST_F(ResolutionTest, RightToLeftMirrorsOnlyTheAlignmentsOfRuntimeTexts) {
 
 TEST_F(ResolutionTest, WithoutRightToLeftAlignmentsStay) {
   aufloesung(int16_t{1280});
-  titel.put("Alignment", int16_t{1});
-  pos(titel, 0, 0, 0, 0, kTrue, 10);
-  EXPECT_EQ(toInteger(titel.property("Alignment")), 1);
+  heading.put("Alignment", int16_t{1});
+  pos(heading, 0, 0, 0, 0, kTrue, 10);
+  EXPECT_EQ(toInteger(heading.property("Alignment")), 1);
 }
 
 TEST_F(ResolutionTest, AnElementWithoutAFontIsStillPlaced) {
@@ -308,9 +308,9 @@ TEST_F(ResolutionTest, AFontThatCouldNotBeReadIsNotOverwritten) {
   mp.faults.failNext("get", "Kopf(1).Font");
   mp.faults.failNext("get", "Überschrift.Font");
   pos(kopf, 0, 0, 0, 0, kTrue);
-  pos(titel, 0, 0, 0, 0, kTrue, 10);
+  pos(heading, 0, 0, 0, 0, kTrue, 10);
   EXPECT_EQ(fontSize(kopf), 18);
-  EXPECT_EQ(toText(titel.property("FontClass")), "");
+  EXPECT_EQ(toText(heading.property("FontClass")), "");
   EXPECT_EQ(mp.reports().size(), 2u);
 }
 
