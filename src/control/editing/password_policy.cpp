@@ -63,8 +63,9 @@ std::optional<PolicyText> refusal(const PasswordPolicy& policy,
 // The language's text, else the built-in one, with the least length for "%1".
 std::string policyText(PolicyText which, const std::optional<std::string>& languageText,
                        int minLength) {
-  std::string text =
-      languageText && !languageText->empty() ? *languageText : texts::builtInText(policyTextKey(which));
+  std::string text = languageText && !languageText->empty()
+                         ? *languageText
+                         : texts::builtInText(policyTextKey(which));
   const size_t at = text.find("%1");
   if (at != std::string::npos) text.replace(at, 2, std::to_string(minLength));
   return text;
