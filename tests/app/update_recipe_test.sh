@@ -70,4 +70,16 @@ for case in unlogged logged; do
     [ ! -e "$live/Log" ] || fail "unlogged: a Log the old folder did not have"
   fi
 done
-echo "the README's update recipe ran as written, with and without Log/"
+# A new folder the check refuses: the folders stay where they were, and the panel starts again
+# on the old one.
+at="$work/refused"
+mkdir -p "$at/srv/panel"
+cp -a "$sample" "$at/srv/panel/machine7"
+cp -a "$sample" "$at/new-folder"
+printf '[Connection]\nHost=\n' >"$at/new-folder/Parameter/Modbus.ini"
+run refused
+[ ! -e "$at/srv/panel/machine7.old" ] || fail "refused: the folders changed places"
+[ ! -e "$at/srv/panel/machine7/Parameter/Modbus.ini" ] || fail "refused: the new folder went live"
+[ -d "$at/srv/panel/machine7.new" ] || fail "refused: the new folder is gone"
+grep -qx "systemctl start orlenta-panel@machine7" "$at/calls" || fail "refused: not started"
+echo "the README's update recipe ran as written, with and without Log/, and kept the old folder where the check refused the new"
